@@ -1,0 +1,57 @@
+// Every shot in the game: the bullet base and its six kinds.
+#pragma once
+#include "world/item.h"
+#include "world/rotation_table.h"
+
+enum weapon_number { WEAPON_LASER, WEAPON_PROTON_GUN, WEAPON_MATTER_CANNON,
+                     WEAPON_MISSILE, WEAPON_TORPEDO, WEAPON_MINE, WEAPON_COUNT };
+
+class bullet : public item {
+public:
+    int is_missile = 0;        // -1 for missiles, torpedoes and mines
+    int damage = 0;
+    int angle = 0;
+    int life = 0;
+    const item *owner = nullptr;   // compared, never dereferenced; null for a mine
+    rotation_table *rotations = nullptr;
+
+    bullet(int weapon, int angle, const item *owner);
+    int update() override;
+};
+
+class laser : public bullet {
+public:
+    laser(int angle, world_pos vx, world_pos vy, const item *owner);
+};
+
+class proton_gun : public bullet {
+public:
+    proton_gun(int angle, world_pos vx, world_pos vy, const item *owner);
+};
+
+class matter_cannon : public bullet {
+public:
+    matter_cannon(int angle, world_pos vx, world_pos vy, const item *owner);
+};
+
+class missile : public bullet {
+public:
+    int turn = 0;
+    int turn_period = 0;
+    int turn_count = 0;
+    missile(int angle, world_pos vx, world_pos vy, const item *owner);
+    int update() override;
+};
+
+class torpedo : public bullet {
+public:
+    world_pos accel_x = 0, accel_y = 0;
+    torpedo(int angle, world_pos vx, world_pos vy, const item *owner);
+    int update() override;
+};
+
+class mine : public bullet {
+public:
+    explicit mine(int angle);
+    int update() override;
+};

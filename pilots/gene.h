@@ -1,0 +1,69 @@
+// A parsed pilot script: up to sixteen genes, each five values and a list of
+// rules that turn sensor readings into votes.
+#pragma once
+#include <cstdint>
+
+struct condition {
+    std::int32_t left_is_number;    // 0: sensor number, -1: the number itself
+    std::int32_t right_is_number;
+    std::int32_t left;
+    std::int32_t right;
+    std::int32_t op;                // 0: no condition (always holds), else 1..7
+};
+
+enum condition_operator { OP_NONE, OP_EQUAL, OP_NOT_EQUAL, OP_GREATER, OP_LESS,
+                          OP_GREATER_EQUAL, OP_LESS_EQUAL, OP_NEAR };
+
+enum { STEER_NONE = -1, MEMORY_KEEP = -2, MEMORY_DECREASE = -1 };
+
+struct rule {
+    condition first;
+    condition second;
+    std::int32_t left;
+    std::int32_t right;
+    std::int32_t forwards;
+    std::int32_t fire;
+    std::int32_t steer_target;      // STEER_NONE or a direction sensor 0..5
+    std::int32_t steer_offset;      // 0..7
+    std::int32_t steer_amount;
+    std::int32_t v1_action;         // MEMORY_KEEP, MEMORY_DECREASE or a value to set
+    std::int32_t v2_action;
+};
+
+// A rule before its line is parsed.
+rule blank_rule();
+
+struct gene {
+    std::int32_t speed = 0;         // 0..2: 1, 2 or 4 pixels per tick
+    std::int32_t turn_speed = 0;    // 0..2: 1, 2 or 3 angle units per tick
+    std::int32_t weapon = 0;        // 0 laser, 1 proton gun, 2 matter cannon
+    std::int32_t shields = 0;
+    std::int32_t rule_count = 0;    // 0..99
+    rule *rules = nullptr;          // owned
+
+    gene() = default;
+    gene(const gene &other);
+    gene &operator=(const gene &) = delete;
+    ~gene();
+};
+
+enum { GENE_SLOTS = 16, POOL_NAME_SIZE = 80 };
+
+struct gene_pool {
+    char name[POOL_NAME_SIZE] = {};   // the script file as opened; empty for a preset
+    gene *slots[GENE_SLOTS] = {};     // owned
+    std::int32_t cursor = 0;
+
+    gene_pool() = default;
+    gene_pool(const gene_pool &) = delete;
+    gene_pool &operator=(const gene_pool &) = delete;
+    ~gene_pool();
+};
+
+struct gene_slot {
+    int slot;
+    gene *pilot;
+};
+
+// Hands out slot 1, 2, ... 15, 0, 1, ... in turn.
+gene_slot next_gene(gene_pool *pool);

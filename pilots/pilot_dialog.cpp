@@ -1,0 +1,3 @@
+#include "pilots/pilot_dialog.h"
+
+int choose_pilot(gene_pool *) { return 0; }

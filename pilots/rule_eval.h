@@ -1,0 +1,16 @@
+// Runs a gene's rules against an enemy's sensors.
+#pragma once
+#include <cstdint>
+#include "pilots/gene.h"
+#include "pilots/sensor_frame.h"
+
+struct action_totals {
+    std::int32_t left;
+    std::int32_t right;
+    std::int32_t forwards;
+    std::int32_t fire;
+};
+
+std::int32_t read_sensor(const sensor_frame &frame, std::int32_t number);
+bool test_condition(const condition &c, const sensor_frame &frame);
+void evaluate_gene(const gene &pilot, sensor_frame &frame, action_totals &totals);

@@ -1,0 +1,16 @@
+// The loaded data file and the back buffer, both alive from start-up to
+// shutdown, with typed access to the data file's objects.
+#pragma once
+#include <allegro.h>
+#include "shell/datafile_ids.h"
+
+extern DATAFILE *game_data;
+extern BITMAP *back_buffer;
+
+inline void *data_object(int n) { return game_data[n].dat; }
+inline BITMAP *data_bitmap(int n) { return static_cast<BITMAP *>(game_data[n].dat); }
+inline FONT *data_font(int n) { return static_cast<FONT *>(game_data[n].dat); }
+inline SAMPLE *data_sample(int n) { return static_cast<SAMPLE *>(game_data[n].dat); }
+inline MIDI *data_midi(int n) { return static_cast<MIDI *>(game_data[n].dat); }
+inline RGB *data_palette(int n) { return static_cast<RGB *>(game_data[n].dat); }
+inline long data_size(int n) { return game_data[n].size; }

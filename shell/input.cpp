@@ -1,0 +1,87 @@
+#include "shell/input.h"
+
+#include <cstring>
+#include <deque>
+
+namespace {
+input_frame current;
+void (*active_feeder)() = nullptr;
+std::deque<int> fed_typed;
+
+void snapshot_live()
+{
+    poll_joystick();
+    for (int k = 0; k < KEY_MAX; k++)
+        current.held[k] = key[k] ? 1 : 0;   // a pressed key reads -1 in key[]
+    const JOYSTICK_INFO &j = joy[0];
+    bool present = num_joysticks > 0;
+    current.joy[JOY_LEFT] = present && j.stick[0].axis[0].d1;
+    current.joy[JOY_RIGHT] = present && j.stick[0].axis[0].d2;
+    current.joy[JOY_UP] = present && j.stick[0].axis[1].d1;
+    current.joy[JOY_DOWN] = present && j.stick[0].axis[1].d2;
+    current.joy[JOY_BUTTON0] = present && j.button[0].b;
+    current.joy[JOY_BUTTON1] = present && j.button[1].b;
+}
+}
+
+void input_refresh()
+{
+    if (active_feeder)
+        active_feeder();
+    else
+        snapshot_live();
+}
+
+bool key_held(int scancode)
+{
+    return scancode > 0 && scancode < KEY_MAX && current.held[scancode];
+}
+
+bool joy_held(joy_control control) { return current.joy[control]; }
+
+bool typed_ready() { return active_feeder ? !fed_typed.empty() : keypressed(); }
+
+int typed_read()
+{
+    if (!active_feeder)
+        return readkey();
+    if (fed_typed.empty())
+        return 0;
+    int k = fed_typed.front();
+    fed_typed.pop_front();
+    return k;
+}
+
+void typed_clear()
+{
+    if (active_feeder)
+        fed_typed.clear();
+    else
+        clear_keybuf();
+}
+
+const input_frame &input_current() { return current; }
+
+void input_feed(void (*feeder)())
+{
+    active_feeder = feeder;
+    input_feed_release_all();
+}
+
+bool input_is_fed() { return active_feeder != nullptr; }
+
+void input_feed_key(int scancode, bool down)
+{
+    if (scancode > 0 && scancode < KEY_MAX)
+        current.held[scancode] = down;
+}
+
+void input_feed_joy(joy_control control, bool down) { current.joy[control] = down; }
+
+void input_feed_typed(int readkey_value) { fed_typed.push_back(readkey_value); }
+
+void input_feed_release_all()
+{
+    std::memset(&current, 0, sizeof current);
+    fed_typed.clear();
+}

@@ -1,0 +1,36 @@
+// All player input passes through here: held keys, typed characters and
+// joystick 0. The game reads a snapshot that input_refresh() takes, so all
+// ticks of one pass see the same keys. Tests, soaks and replays switch the
+// module to a fed source and decide themselves what is held and typed.
+#pragma once
+#include <allegro.h>
+
+enum joy_control { JOY_LEFT, JOY_RIGHT, JOY_UP, JOY_DOWN, JOY_BUTTON0, JOY_BUTTON1, JOY_CONTROLS };
+
+struct input_frame {
+    unsigned char held[KEY_MAX];
+    unsigned char joy[JOY_CONTROLS];
+};
+
+// Takes a new snapshot: polls the joystick and copies key[] (live), or asks
+// the feeder for the next state (fed). Call it at the start of each pass and
+// on every turn of a loop that waits for keys.
+void input_refresh();
+
+bool key_held(int scancode);
+bool joy_held(joy_control control);
+bool typed_ready();          // keypressed()
+int typed_read();            // readkey(): scancode in the high byte, character in the low byte
+void typed_clear();          // clear_keybuf()
+
+const input_frame &input_current();
+
+// Fed input. While a feeder is installed, the keyboard and joystick are not
+// read at all; input_refresh() calls the feeder, which may change the fed
+// state with the calls below. Passing nullptr returns to live input.
+void input_feed(void (*feeder)());
+bool input_is_fed();
+void input_feed_key(int scancode, bool down);
+void input_feed_joy(joy_control control, bool down);
+void input_feed_typed(int readkey_value);
+void input_feed_release_all();   // releases every key and control, empties the typed queue

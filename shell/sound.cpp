@@ -1,0 +1,9 @@
+#include "shell/sound.h"
+
+int music_ready = 0;
+
+void play_tune(MIDI *tune, int loop)
+{
+    if (music_ready && tune)
+        play_midi(tune, loop);
+}

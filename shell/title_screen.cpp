@@ -1,0 +1,3 @@
+#include "shell/title_screen.h"
+
+int title_screen() { return 0; }

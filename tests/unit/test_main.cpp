@@ -1,0 +1,45 @@
+// Unit tests run Allegro without a window: memory bitmaps, fonts, the data
+// file and the sprite routines all work under the "none" system driver.
+#include <gtest/gtest.h>
+#include <allegro.h>
+#include <cstdio>
+#include <cstdlib>
+
+#include "tests/unit/test_support.h"
+#include "shell/game_data.h"
+#include "world/sprites.h"
+
+namespace {
+bool sprites_ready = false;
+}
+
+void require_game_data()
+{
+    if (game_data)
+        return;
+    game_data = load_datafile(VOIDRAKE_DAT);
+    if (!game_data) {
+        std::fprintf(stderr, "cannot load %s\n", VOIDRAKE_DAT);
+        std::abort();
+    }
+}
+
+void require_sprites()
+{
+    require_game_data();
+    if (!sprites_ready) {
+        prepare_sprites();
+        sprites_ready = true;
+    }
+}
+
+int main(int argc, char **argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    if (install_allegro(SYSTEM_NONE, &errno, atexit) != 0) {
+        std::fprintf(stderr, "cannot start Allegro\n");
+        return 1;
+    }
+    set_color_depth(8);
+    return RUN_ALL_TESTS();
+}

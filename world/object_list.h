@@ -1,0 +1,22 @@
+// An owning array of world objects kept in ascending x order (signed), so
+// that contact tests and searches look only at a window of neighbours.
+#pragma once
+#include "world/item.h"
+
+struct object_list {
+    int capacity = 0;        // grows by 8, never shrinks
+    int count = 0;
+    item **items = nullptr;
+};
+
+object_list *list_create();
+// Puts the object at (x, y) snapped down to whole pixels, after every
+// entry with an equal x.
+item *list_add_at(object_list *list, item *object, world_pos x, world_pos y);
+// A free random whole-pixel place, away from avoid (may be null).
+item *list_add_random(object_list *list, item *object, const item *avoid);
+// First object whose box, widened by border on every side, holds (x, y).
+item *list_find_in_box(const object_list *list, world_pos x, world_pos y, world_pos border);
+// Up to n updates per object, removal of finished objects, then a re-sort.
+void list_step(object_list *list, int n);
+void list_destroy(object_list *list);

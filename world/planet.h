@@ -1,0 +1,14 @@
+// Planets: fixed places where ships trade and the player docks.
+#pragma once
+#include "world/item.h"
+
+extern int planet_type_counter;   // 1 at program start, never reset
+
+class planet : public item {
+public:
+    int planet_type = 0;   // 0..4
+    planet();
+};
+
+// Radar colour of each planet type.
+int planet_radar_colour(int planet_type);

@@ -1,0 +1,58 @@
+// The player's ship: flown from the keyboard and joystick, bounces off
+// planets and ships, takes hits and collects treasure.
+#pragma once
+#include <cstdint>
+#include "world/item.h"
+#include "world/rotation_table.h"
+
+struct loadout {
+    int money;
+    int cargo;
+    int shields;
+    int missiles;
+    int torpedoes;
+    int mines;
+    int has_proton_gun;
+    int has_matter_cannon;
+    int has_afterburner;
+};
+
+extern const loadout start_loadout;
+
+enum { STAR_COUNT = 24 };
+
+struct star_point {
+    std::uint32_t x, y;     // view coordinates in world units, wrapped by star_mask
+};
+
+class playership : public spaceship {
+public:
+    std::uint32_t star_mask = 0;
+    int money = 0;
+    int cargo = 0;
+    int shields = 0;
+    int missiles = 0;
+    int torpedoes = 0;
+    int mines = 0;
+    int has_proton_gun = 0;
+    int has_matter_cannon = 0;
+    int has_afterburner = 0;
+    int quit_requested = 0;
+    int panel_dirty = 0;
+    int kills = 0;
+    rotation_table *thrust_images = nullptr;
+    rotation_table *afterburner_images = nullptr;
+    rotation_table *idle_images = nullptr;
+    int weapon = 0;
+    star_point stars[STAR_COUNT] = {};
+    int fire_delay = 0;
+    const item *last_mine = nullptr;   // compared, never dereferenced
+    int mine_grace = 0;
+
+    playership(const loadout &start, rotation_table *thrust, rotation_table *afterburner,
+               rotation_table *idle);
+    int update() override;
+    void collide(item *other) override;
+};
+
+extern int engine_sound_countdown;

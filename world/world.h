@@ -1,0 +1,12 @@
+// The objects of one game: the five lists and the player's ship.
+#pragma once
+#include "world/object_list.h"
+
+class playership;
+
+extern object_list *enemy_list;
+extern object_list *planet_list;
+extern object_list *projectile_list;
+extern object_list *effect_list;
+extern object_list *treasure_list;
+extern playership *player;
