@@ -1,6 +1,204 @@
 #include "pilots/alien.h"
 
-alien::alien(gene_pool *p) : pool(p) { kind = KIND_SHIP; }
-int alien::update() { return 0; }
-void alien::collide(item *) {}
-void play_positional_sample(const item *, SAMPLE *, int) {}
+#include <cstdlib>
+
+#include "cockpit/projectiles.h"
+#include "cockpit/weapons.h"
+#include "pilots/rule_eval.h"
+#include "shell/game_data.h"
+#include "shell/random.h"
+#include "world/effects.h"
+#include "world/player_ship.h"
+#include "world/sprites.h"
+#include "world/treasure.h"
+#include "world/world.h"
+
+namespace {
+
+// Repairs cost 1000 for 10 % and are bought only while 10 is left over.
+constexpr int REPAIR_STEP = 10;
+constexpr int REPAIR_PRICE = 1000;
+constexpr int REPAIR_RESERVE = 1010;
+// Trading 10 % of the hold: bought for 1 at a buying planet, sold for 100.
+constexpr int CARGO_STEP = 10;
+constexpr int CARGO_BUY_PRICE = 1;
+constexpr int CARGO_SELL_PRICE_PER_PERCENT = 10;
+constexpr int HIT_DELAY_TICKS = 12;
+
+// The heading's unit vector scaled to the ship's speed, in world units per
+// tick. Multiplied, not shifted: the sine may be negative.
+world_pos flight_vx(int heading, int speed_shift) { return heading_sin(heading) * (1 << speed_shift); }
+world_pos flight_vy(int heading, int speed_shift) { return -heading_cos(heading) * (1 << speed_shift); }
+
+void add_effect(item *effect, world_pos x, world_pos y) { list_add_at(effect_list, effect, x, y); }
+
+void add_hit_explosion(world_pos x, world_pos y) { add_effect(new explosion(explosion_frames, 0), x, y); }
+
+// Tests may run the ships without the data file: they are then silent.
+void play_sound_of(const item *source, int object, int frequency)
+{
+    if (game_data)
+        play_positional_sample(source, data_sample(object), frequency);
+}
+
+}  // namespace
+
+alien::alien(gene_pool *p) : pool(p)
+{
+    kind = KIND_SHIP;
+    gene_slot chosen = next_gene(pool);
+    design_slot = chosen.slot & (ENEMY_DESIGNS - 1);
+    pilot_gene = chosen.pilot;
+    design = enemy_designs[design_slot].table;
+    radar_colour = enemy_designs[design_slot].radar_colour;
+    if (design) {
+        image = rotation_image(design, 0);
+        take_size_of(image);
+        radius = image_radius(image);
+    }
+    if (pilot_gene) {
+        speed_shift = pilot_gene->speed + 4;
+        turn_step = pilot_gene->turn_speed + 1;
+        shields = pilot_gene->shields;
+    }
+    heading = game_random() & 255;
+    frame = fresh_sensor_frame();
+    frame.v1 = 0;
+    frame.v2 = 0;
+}
+
+int alien::update()
+{
+    if (damage > 99) {
+        if (cargo || money) {
+            list_add_at(treasure_list, new treasure(cargo, money), x, y);
+            money = 0;
+            cargo = 0;
+        }
+        return -1;
+    }
+    if (hit_delay)
+        hit_delay--;
+
+    frame.money = money;
+    frame.cargo = cargo;
+    frame.damage = damage;
+    action_totals votes{0, 0, 0, 0};
+    if (pilot_gene)
+        evaluate_gene(*pilot_gene, frame, votes);
+
+    // Left must beat both others strictly; a tie between left and right
+    // above forwards turns right, a tie between right and forwards flies on.
+    if (votes.left > votes.right && votes.left > votes.forwards)
+        heading -= turn_step;
+    else if (votes.right > votes.forwards)
+        heading += turn_step;
+    heading &= 255;
+
+    // The rules may only allow a shot; it goes off only at a ship that is
+    // already dead ahead and close.
+    if (fire_cooldown) {
+        fire_cooldown--;
+    } else if (votes.fire > 0 && frame.ship_dir == 0 && frame.ship_gap <= ENEMY_FIRE_RANGE && pilot_gene) {
+        fire_cooldown = enemy_launch(this, pilot_gene->weapon, flight_vx(heading, speed_shift),
+                                     flight_vy(heading, speed_shift));
+    }
+
+    if (frame.planet_gap <= ENEMY_TRADE_RANGE) {
+        while (damage >= REPAIR_STEP && money > REPAIR_RESERVE) {
+            damage -= REPAIR_STEP;
+            money -= REPAIR_PRICE;
+        }
+        if (frame.buy_flag) {
+            int bought = 0;
+            while (cargo <= 100 - CARGO_STEP && money > 0) {
+                cargo += CARGO_STEP;
+                money -= CARGO_BUY_PRICE;
+                bought = -1;
+            }
+            if (bought)
+                add_effect(new yippee("BUY"), x, y);
+        } else if (frame.sell_flag && cargo > 0) {
+            money += cargo * CARGO_SELL_PRICE_PER_PERCENT;
+            add_effect(new yippee("SELL"), x, y);
+            cargo = 0;
+        }
+    }
+
+    x = wrap_add(x, flight_vx(heading, speed_shift));
+    y = wrap_add(y, flight_vy(heading, speed_shift));
+    if (design)
+        image = rotation_image(design, heading);
+    return 0;
+}
+
+void alien::collide(item *other)
+{
+    switch (other->kind) {
+    case KIND_PLANET:
+        damage = 100;
+        add_hit_explosion(x, y);
+        play_sound_of(this, DAT_EXPLOSION_SOUND, 1000);
+        break;
+    case KIND_PROJECTILE: {
+        bullet *shot = static_cast<bullet *>(other);
+        if (shot->owner == this)
+            return;
+        int was_flying = damage <= 99;
+        // (shields + 2) / 2, written so that the largest shields value
+        // cannot overflow.
+        damage += shot->damage / (shields / 2 + 1);
+        // Only the hit that destroys the ship scores: further shots that
+        // reach the wreck before it is removed are not extra kills.
+        if (was_flying && damage > 99 && player && (shot->owner == player || shot->owner == nullptr))
+            player->kills++;
+        shot->life = 0;
+        if (hit_delay && damage <= 99)
+            return;
+        add_hit_explosion(shot->x, shot->y);
+        hit_delay = HIT_DELAY_TICKS;
+        if (damage > 99)
+            play_sound_of(this, DAT_EXPLOSION_SOUND, 1000);
+        else
+            play_sound_of(this, DAT_MINE_SOUND, 350);
+        break;
+    }
+    case KIND_TREASURE: {
+        treasure *found = static_cast<treasure *>(other);
+        money += found->money;
+        cargo += found->cargo;
+        if (cargo > 100)
+            cargo = 100;
+        found->life = 0;
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+positional_mix positional_mix_at(int dx, int dy)
+{
+    positional_mix mix;
+    mix.volume = 255 - (std::abs(dx) + std::abs(dy)) / 2;
+    mix.pan = dx + 128;
+    if (mix.pan < 0)
+        mix.pan = 0;
+    if (mix.pan > 255)
+        mix.pan = 255;
+    return mix;
+}
+
+void play_positional_sample(const item *source, SAMPLE *sample, int frequency)
+{
+    if (!player || !sample)
+        return;
+    // Whole pixels of a wrapped difference: at most 2048 each way, so the
+    // sum below cannot overflow.
+    int dx = wrap_diff(source->x, player->x) >> PIXEL_SHIFT;
+    int dy = wrap_diff(source->y, player->y) >> PIXEL_SHIFT;
+    positional_mix mix = positional_mix_at(dx, dy);
+    if (mix.volume <= 0)
+        return;
+    play_sample(sample, mix.volume, mix.pan, frequency, 0);
+}

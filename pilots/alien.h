@@ -1,4 +1,10 @@
 // Enemy ships, each flown by one gene of the game's pool.
+//
+// An enemy moves its position directly at the constant speed of its gene
+// (vx and vy stay 0), turns by its rules' votes, fires only when another
+// ship is dead ahead and close, and trades and repairs next to planets.
+// Destroyed ships stay in the enemy list until their next update, which
+// drops their money and cargo as treasure and asks for removal.
 #pragma once
 #include "world/item.h"
 #include "world/rotation_table.h"
@@ -23,6 +29,19 @@ public:
     int update() override;
     void collide(item *other) override;
 };
+
+// Closest range at which an enemy opens fire and at which it trades, in
+// world units: below 100 and below 40 pixels.
+constexpr world_pos ENEMY_FIRE_RANGE = 100 * PIXEL - 1;
+constexpr world_pos ENEMY_TRADE_RANGE = 40 * PIXEL - 1;
+
+// How loud and where a sound at a pixel offset (dx, dy) from the player's
+// ship is heard. Volume 0 or less means it is not heard at all.
+struct positional_mix {
+    int volume;
+    int pan;
+};
+positional_mix positional_mix_at(int dx, int dy);
 
 // Plays a sample as heard from the player's ship: quieter with distance,
 // panned by the horizontal offset; nothing when too far away.
