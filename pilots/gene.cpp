@@ -1,7 +1,37 @@
 #include "pilots/gene.h"
 
-rule blank_rule() { return rule{}; }
-gene::gene(const gene &) {}
-gene::~gene() {}
-gene_pool::~gene_pool() {}
-gene_slot next_gene(gene_pool *pool) { return {0, pool->slots[0]}; }
+rule blank_rule()
+{
+    rule r{};   // every field 0: both conditions hold, no votes
+    r.steer_target = STEER_NONE;
+    r.v1_action = MEMORY_KEEP;
+    r.v2_action = MEMORY_KEEP;
+    return r;
+}
+
+gene::gene(const gene &other)
+    : speed(other.speed), turn_speed(other.turn_speed), weapon(other.weapon),
+      shields(other.shields), rule_count(other.rule_count)
+{
+    if (rule_count > 0) {
+        rules = new rule[rule_count];
+        for (int i = 0; i < rule_count; i++)
+            rules[i] = other.rules[i];
+    }
+}
+
+gene::~gene() { delete[] rules; }
+
+gene_pool::~gene_pool()
+{
+    for (gene *g : slots)
+        delete g;
+}
+
+gene_slot next_gene(gene_pool *pool)
+{
+    pool->cursor++;
+    if (pool->cursor >= GENE_SLOTS)
+        pool->cursor = 0;
+    return {pool->cursor, pool->slots[pool->cursor]};
+}

@@ -30,7 +30,8 @@ struct rule {
     std::int32_t v2_action;
 };
 
-// A rule before its line is parsed.
+// A rule before its line is parsed: no conditions, no votes, no steering,
+// both memory values left alone.
 rule blank_rule();
 
 struct gene {
@@ -42,6 +43,8 @@ struct gene {
     rule *rules = nullptr;          // owned
 
     gene() = default;
+    // Genes are only ever copied (the sixteen slots repeat a short script):
+    // the copy owns its own rule array.
     gene(const gene &other);
     gene &operator=(const gene &) = delete;
     ~gene();
@@ -53,6 +56,9 @@ struct gene_pool {
     char name[POOL_NAME_SIZE] = {};   // the script file as opened; empty for a preset
     gene *slots[GENE_SLOTS] = {};     // owned
     std::int32_t cursor = 0;
+    // How many genes the script itself held; the slots after them are
+    // copies. Set by a successful parse_script.
+    std::int32_t script_genes = 0;
 
     gene_pool() = default;
     gene_pool(const gene_pool &) = delete;

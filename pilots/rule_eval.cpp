@@ -1,5 +1,118 @@
 #include "pilots/rule_eval.h"
 
-std::int32_t read_sensor(const sensor_frame &, std::int32_t) { return 0; }
-bool test_condition(const condition &, const sensor_frame &) { return true; }
-void evaluate_gene(const gene &, sensor_frame &, action_totals &totals) { totals = action_totals{}; }
+#include <cstdint>
+
+namespace {
+
+// Gaps are kept in world units (2^20 per pixel); rules read whole pixels,
+// rounded down, so a small overlap reads -1.
+std::int32_t in_pixels(std::int32_t gap) { return gap >> 20; }
+
+// Totals and memory values wrap at 32 bits rather than saturate, so a
+// script cannot make a ship misbehave by summing huge votes; the sum is done
+// unsigned because signed overflow is undefined.
+std::int32_t wrapping_add(std::int32_t a, std::int32_t b)
+{
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
+}
+
+std::int32_t operand_value(std::int32_t is_number, std::int32_t operand, const sensor_frame &frame)
+{
+    return is_number ? operand : read_sensor(frame, operand);
+}
+
+// Within one step on the compass of direction codes, 7 and 0 being neighbours.
+bool near_on_compass(std::int32_t a, std::int32_t b)
+{
+    std::int64_t d = static_cast<std::int64_t>(a) - b;
+    if (d >= -1 && d <= 1)
+        return true;
+    return (a == 0 && b == 7) || (a == 7 && b == 0);
+}
+
+// Where the steering vote goes: the target's direction code turned by the
+// offset, 0 straight on, 1-3 to the right, 4-7 to the left (so a target dead
+// behind is a left vote).
+void steer(const rule &r, const sensor_frame &frame, action_totals &totals)
+{
+    std::uint32_t code = static_cast<std::uint32_t>(read_sensor(frame, r.steer_target))
+                       + static_cast<std::uint32_t>(r.steer_offset);
+    switch (code & 7) {
+    case 0: totals.forwards = wrapping_add(totals.forwards, r.steer_amount); break;
+    case 1: case 2: case 3: totals.right = wrapping_add(totals.right, r.steer_amount); break;
+    default: totals.left = wrapping_add(totals.left, r.steer_amount); break;
+    }
+}
+
+// The memory actions take effect at once: later rules of the same
+// evaluation see the new value.
+void change_memory(std::int32_t action, std::int32_t &memory)
+{
+    if (action == MEMORY_KEEP)
+        return;
+    memory = action == MEMORY_DECREASE ? wrapping_add(memory, -1) : action;
+}
+
+} // namespace
+
+std::int32_t read_sensor(const sensor_frame &frame, std::int32_t number)
+{
+    switch (number) {
+    case SENSOR_TREASURE_DIR: return frame.treasure_dir;
+    case SENSOR_PLANET_DIR: return frame.planet_dir;
+    case SENSOR_SHIP_DIR: return frame.ship_dir;
+    case SENSOR_PLAYER_DIR: return frame.player_dir;
+    case SENSOR_LASER_DIR: return frame.laser_dir;
+    case SENSOR_MISSILE_DIR: return frame.missile_dir;
+    case SENSOR_TREASURE_DIST: return in_pixels(frame.treasure_gap);
+    case SENSOR_PLANET_DIST: return in_pixels(frame.planet_gap);
+    case SENSOR_SHIP_DIST: return in_pixels(frame.ship_gap);
+    case SENSOR_PLAYER_DIST: return in_pixels(frame.player_gap);
+    case SENSOR_LASER_DIST: return in_pixels(frame.laser_gap);
+    case SENSOR_MISSILE_DIST: return in_pixels(frame.missile_gap);
+    case SENSOR_BUY_PLANET: return frame.buy_flag;
+    case SENSOR_SELL_PLANET: return frame.sell_flag;
+    case SENSOR_MONEY: return frame.money;
+    case SENSOR_CARGO: return frame.cargo;
+    case SENSOR_DAMAGE: return frame.damage;
+    case SENSOR_V1: return frame.v1;
+    case SENSOR_V2: return frame.v2;
+    default: return 0;
+    }
+}
+
+bool test_condition(const condition &c, const sensor_frame &frame)
+{
+    if (c.op == OP_NONE)
+        return true;
+    std::int32_t left = operand_value(c.left_is_number, c.left, frame);
+    std::int32_t right = operand_value(c.right_is_number, c.right, frame);
+    switch (c.op) {
+    case OP_EQUAL: return left == right;
+    case OP_NOT_EQUAL: return left != right;
+    case OP_GREATER: return left > right;
+    case OP_LESS: return left < right;
+    case OP_GREATER_EQUAL: return left >= right;
+    case OP_LESS_EQUAL: return left <= right;
+    case OP_NEAR: return near_on_compass(left, right);
+    default: return false;
+    }
+}
+
+void evaluate_gene(const gene &pilot, sensor_frame &frame, action_totals &totals)
+{
+    totals = action_totals{0, 0, 0, 0};
+    for (int i = 0; i < pilot.rule_count; i++) {
+        const rule &r = pilot.rules[i];
+        if (!test_condition(r.first, frame) || !test_condition(r.second, frame))
+            continue;
+        totals.left = wrapping_add(totals.left, r.left);
+        totals.right = wrapping_add(totals.right, r.right);
+        totals.forwards = wrapping_add(totals.forwards, r.forwards);
+        totals.fire = wrapping_add(totals.fire, r.fire);
+        if (r.steer_target != STEER_NONE)
+            steer(r, frame, totals);
+        change_memory(r.v1_action, frame.v1);
+        change_memory(r.v2_action, frame.v2);
+    }
+}

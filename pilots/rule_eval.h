@@ -11,6 +11,11 @@ struct action_totals {
     std::int32_t fire;
 };
 
+// Sensor 0..18 as the rules see it (gaps in whole pixels); any other
+// number reads 0.
 std::int32_t read_sensor(const sensor_frame &frame, std::int32_t number);
 bool test_condition(const condition &c, const sensor_frame &frame);
+// Runs every rule in order and sums the votes of those whose conditions
+// hold; the rules' V1/V2 actions change the frame as they run. Called for
+// every enemy on every tick, so it allocates nothing.
 void evaluate_gene(const gene &pilot, sensor_frame &frame, action_totals &totals);

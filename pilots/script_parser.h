@@ -1,14 +1,24 @@
 // Reads a pilot script into a gene pool. The text has a known length and
-// need not end with a NUL.
+// need not end with a NUL; any bytes at all may stand in it.
 #pragma once
 #include <cstddef>
 #include "pilots/gene.h"
 
-// Nonzero on success: all sixteen slots then hold genes. On failure the
-// error has been reported (except for the silent end-of-text case).
+// Nonzero on success: all sixteen slots then hold genes, and
+// pool->script_genes says how many the script itself held. On failure the
+// error has been reported (see below) and some slots may hold genes; the
+// caller destroys the pool.
 int parse_script(gene_pool *pool, const char *text, std::size_t length);
 
-// Where parse errors go. The game shows an alert; tools collect the text.
-// line is the line counter, text the alert's second line.
-typedef void (*script_error_handler)(int line, const char *text);
-void set_script_error_handler(script_error_handler handler);   // nullptr: the alert
+// Every failure of parse_script is reported here, once, with the line counter
+// at that point and the text of the alert's second line. silent is nonzero
+// for the one failure the game shows no alert for (the text ends where an
+// operand is due); its text is SCRIPT_END_MESSAGE.
+typedef void (*script_error_handler)(int line, const char *text, int silent);
+
+// nullptr restores the game's handler, which shows an Allegro alert
+// ("Error at line N:", the text, one button "OK" on Enter) and nothing for
+// the silent failure. Tools install their own to print the same text.
+void set_script_error_handler(script_error_handler handler);
+
+#define SCRIPT_END_MESSAGE "Unexpected end of script"
