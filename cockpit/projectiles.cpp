@@ -1,13 +1,138 @@
 #include "cockpit/projectiles.h"
+#include "shell/random.h"
+#include "world/sprites.h"
 
-bullet::bullet(int, int a, const item *o) : angle(a), owner(o) { kind = KIND_PROJECTILE; }
-int bullet::update() { return 1; }
-laser::laser(int a, world_pos, world_pos, const item *o) : bullet(WEAPON_LASER, a, o) {}
-proton_gun::proton_gun(int a, world_pos, world_pos, const item *o) : bullet(WEAPON_PROTON_GUN, a, o) {}
-matter_cannon::matter_cannon(int a, world_pos, world_pos, const item *o) : bullet(WEAPON_MATTER_CANNON, a, o) {}
-missile::missile(int a, world_pos, world_pos, const item *o) : bullet(WEAPON_MISSILE, a, o) {}
-int missile::update() { return 1; }
-torpedo::torpedo(int a, world_pos, world_pos, const item *o) : bullet(WEAPON_TORPEDO, a, o) {}
-int torpedo::update() { return 1; }
+namespace {
+
+struct projectile_constants {
+    int damage;
+    int life;
+    int is_missile;
+};
+
+// By weapon number. A mine's life is never counted down: only a hit ends it.
+const projectile_constants constants[WEAPON_COUNT] = {
+    {8, 48, 0},       // laser
+    {8, 48, 0},       // proton gun
+    {35, 48, 0},      // matter cannon
+    {100, 96, -1},    // missile
+    {100, 48, -1},    // torpedo
+    {100, 48, -1},    // mine
+};
+
+// The nearest of the 32 picture directions; a heading exactly between two
+// rounds up. Shots fly along it so that they go where their picture points.
+int rounded_heading(int angle) { return (angle + 4) & 0xF8; }
+
+// Adds a multiple of a 16.16 sine to a velocity without signed overflow.
+world_pos plus_scaled(world_pos v, int factor, int unit)
+{
+    return wrap_add(v, factor * unit);
+}
+
+BITMAP *picture_for(const rotation_table *rotations, int angle)
+{
+    return rotations ? rotation_image(rotations, angle) : nullptr;
+}
+
+}
+
+bullet::bullet(int weapon, int a, const item *o) : angle(a), owner(o)
+{
+    kind = KIND_PROJECTILE;
+    life = constants[weapon].life;
+    damage = constants[weapon].damage;
+    is_missile = constants[weapon].is_missile;
+    rotations = projectile_images[weapon];
+    radius = projectile_radius[weapon];
+    image = picture_for(rotations, angle);
+    take_size_of(image);
+}
+
+int bullet::update()
+{
+    x = wrap_add(x, vx);
+    y = wrap_add(y, vy);
+    life -= 1;
+    return life <= 0 ? -1 : 0;
+}
+
+// The three guns: the firer's velocity plus 4 pixels per tick (64 sixteenths)
+// along the rounded heading.
+static void launch_straight(bullet *shot, world_pos fvx, world_pos fvy)
+{
+    int h8 = rounded_heading(shot->angle);
+    shot->vx = plus_scaled(fvx, 64, heading_sin(h8));
+    shot->vy = plus_scaled(fvy, -64, heading_cos(h8));
+}
+
+laser::laser(int a, world_pos fvx, world_pos fvy, const item *o) : bullet(WEAPON_LASER, a, o)
+{
+    launch_straight(this, fvx, fvy);
+}
+
+proton_gun::proton_gun(int a, world_pos fvx, world_pos fvy, const item *o)
+    : bullet(WEAPON_PROTON_GUN, a, o)
+{
+    launch_straight(this, fvx, fvy);
+}
+
+matter_cannon::matter_cannon(int a, world_pos fvx, world_pos fvy, const item *o)
+    : bullet(WEAPON_MATTER_CANNON, a, o)
+{
+    launch_straight(this, fvx, fvy);
+}
+
+// Missiles start at rest in the world whatever the firer's speed, and bend
+// steadily to one side; they do not seek.
+missile::missile(int a, world_pos, world_pos, const item *o) : bullet(WEAPON_MISSILE, a, o)
+{
+    turn = (game_random() & 1) ? 1 : -1;
+    turn_period = game_random() & 7;
+    turn_count = 0;
+}
+
+int missile::update()
+{
+    x = wrap_add(x, vx);
+    y = wrap_add(y, vy);
+    vx = plus_scaled(vx, 2, heading_sin(angle));
+    vy = plus_scaled(vy, -2, heading_cos(angle));
+    turn_count += 1;
+    if (turn_count >= turn_period) {   // a period of 0 turns every tick, like 1
+        angle += turn;
+        turn_count = 0;
+    }
+    image = picture_for(rotations, angle);
+    life -= 1;
+    return life <= 0 ? -1 : 0;
+}
+
+// The acceleration is fixed at launch along the rounded heading.
+torpedo::torpedo(int a, world_pos, world_pos, const item *o) : bullet(WEAPON_TORPEDO, a, o)
+{
+    int h8 = rounded_heading(a);
+    accel_x = 6 * heading_sin(h8);
+    accel_y = -6 * heading_cos(h8);
+}
+
+int torpedo::update()
+{
+    x = wrap_add(x, vx);
+    y = wrap_add(y, vy);
+    vx = wrap_add(vx, accel_x);
+    vy = wrap_add(vy, accel_y);
+    life -= 1;
+    return life <= 0 ? -1 : 0;
+}
+
+// Mines have no owner, so even the ship that laid one can set it off once
+// its grace is over.
 mine::mine(int a) : bullet(WEAPON_MINE, a, nullptr) {}
-int mine::update() { return 1; }
+
+int mine::update()
+{
+    image = picture_for(rotations, angle);
+    angle -= 1;
+    return life <= 0 ? -1 : 0;
+}

@@ -1,8 +1,256 @@
 #include "world/player_ship.h"
 
+#include <cstdint>
+#include "cockpit/projectiles.h"
+#include "cockpit/sound_effects.h"
+#include "cockpit/weapons.h"
+#include "shell/commands.h"
+#include "shell/game_data.h"
+#include "shell/input.h"
+#include "shell/random.h"
+#include "shell/screen_update.h"
+#include "shell/sound.h"
+#include "world/effects.h"
+#include "world/object_list.h"
+#include "world/sprites.h"
+#include "world/treasure.h"
+#include "world/world.h"
+
 const loadout start_loadout = {1000, 0, 0, 0, 0, 0, 0, 0, 0};
+
+// One countdown for the whole program, not per ship: the engine sample is
+// restarted every 7 ticks while thrust is held.
 int engine_sound_countdown = 0;
 
-playership::playership(const loadout &, rotation_table *, rotation_table *, rotation_table *) {}
-int playership::update() { return 0; }
-void playership::collide(item *) {}
+namespace {
+
+enum { BUMP_HIT_DELAY = 24, SHOT_HIT_DELAY = 12, ENGINE_REPEAT = 6, TURN_STEP = 4 };
+
+// The star field wraps within a square a little larger than the view.
+std::uint32_t star_mask_for_width(int width)
+{
+    if (width == 320)
+        return (1u << 28) - 1;
+    if (width == 640)
+        return (1u << 29) - 1;
+    return (1u << 30) - 1;
+}
+
+// v * k in wrapping arithmetic: a set-back of four ticks of motion must not
+// overflow even at absurd speeds.
+world_pos times(world_pos v, int k)
+{
+    return static_cast<world_pos>(static_cast<std::uint32_t>(v) * static_cast<std::uint32_t>(k));
+}
+
+// An arithmetic shift right of a drag, free of overflow for any velocity.
+world_pos minus_drag(world_pos v) { return wrap_diff(v, v >> 8); }
+
+std::int64_t abs64(world_pos v) { return v < 0 ? -static_cast<std::int64_t>(v) : v; }
+
+void add_explosion_at(world_pos x, world_pos y, int final)
+{
+    list_add_at(effect_list, new explosion(explosion_frames, final ? -1 : 0), x, y);
+}
+
+}
+
+playership::playership(const loadout &start, rotation_table *thrust, rotation_table *afterburner,
+                       rotation_table *idle)
+{
+    money = start.money;
+    cargo = start.cargo;
+    shields = start.shields;
+    missiles = start.missiles;
+    torpedoes = start.torpedoes;
+    mines = start.mines;
+    has_proton_gun = start.has_proton_gun;
+    has_matter_cannon = start.has_matter_cannon;
+    has_afterburner = start.has_afterburner;
+    thrust_images = thrust;
+    afterburner_images = afterburner;
+    idle_images = idle;
+
+    image = rotation_image(idle_images, 0);
+    take_size_of(image);
+    radius = image_radius(image);
+    quit_requested = 0;
+
+    star_mask = star_mask_for_width(SCREEN_W);
+    std::uint32_t pixel_mask = star_mask >> PIXEL_SHIFT;
+    for (star_point &s : stars) {
+        s.x = (static_cast<std::uint32_t>(game_random()) & pixel_mask) << PIXEL_SHIFT;
+        s.y = (static_cast<std::uint32_t>(game_random()) & pixel_mask) << PIXEL_SHIFT;
+    }
+
+    weapon = WEAPON_LASER;
+    panel_dirty = 0;
+    radar_colour = 240;
+    fire_delay = 0;
+    last_mine = nullptr;
+    mine_grace = 0;
+    kills = 0;
+}
+
+namespace {
+
+void turn(playership *ship)
+{
+    if (key_held(KEY_LEFT) || joy_held(JOY_LEFT))
+        ship->heading = (ship->heading - TURN_STEP) & 255;
+    if (key_held(KEY_RIGHT) || joy_held(JOY_RIGHT))
+        ship->heading = (ship->heading + TURN_STEP) & 255;
+}
+
+void run_engine_sound(const playership *ship)
+{
+    if (engine_sound_countdown <= 0) {
+        play_effect(DAT_ENGINE_SOUND, 32, 128, ship->has_afterburner ? 1500 : 1100);
+        engine_sound_countdown = ENGINE_REPEAT;
+    } else {
+        engine_sound_countdown -= 1;
+    }
+}
+
+// 1/16 pixel per tick per tick, or 1/4 with the afterburner, which also
+// brings its own drag: top speeds are about 16 and 32 pixels per tick.
+void thrust(playership *ship)
+{
+    int s = heading_sin(ship->heading);
+    int c = heading_cos(ship->heading);
+    if (ship->has_afterburner) {
+        ship->image = rotation_image(ship->afterburner_images, ship->heading);
+        ship->vx = wrap_add(ship->vx, 4 * s);
+        ship->vy = wrap_add(ship->vy, -4 * c);
+        ship->vx = minus_drag(ship->vx);
+        ship->vy = minus_drag(ship->vy);
+    } else {
+        ship->image = rotation_image(ship->thrust_images, ship->heading);
+        ship->vx = wrap_add(ship->vx, s);
+        ship->vy = wrap_add(ship->vy, -c);
+    }
+    run_engine_sound(ship);
+}
+
+// The stars move against the ship's motion, wrapped within star_mask.
+void shift_stars(playership *ship, world_pos dx, world_pos dy)
+{
+    for (star_point &s : ship->stars) {
+        s.x = (s.x + static_cast<std::uint32_t>(dx)) & ship->star_mask;
+        s.y = (s.y + static_cast<std::uint32_t>(dy)) & ship->star_mask;
+    }
+}
+
+}
+
+int playership::update()
+{
+    quit_requested = key_held(KEY_ESC) ? -1 : 0;
+    turn(this);
+    if (key_held(KEY_UP) || joy_held(JOY_UP)) {
+        thrust(this);
+    } else {
+        engine_sound_countdown = 0;   // the next thrust sounds at once
+        image = rotation_image(idle_images, heading);
+    }
+    vx = minus_drag(vx);
+    vy = minus_drag(vy);
+    x = wrap_add(x, vx);
+    y = wrap_add(y, vy);
+    shift_stars(this, times(vx, -1), times(vy, -1));
+    player_weapon_step(this);
+    if (hit_delay)
+        hit_delay -= 1;
+    // The mine just laid stays harmless to this ship while the grace runs;
+    // touching it puts the grace back to 8.
+    if (mine_grace)
+        mine_grace -= 1;
+    else
+        last_mine = nullptr;
+    return 0;
+}
+
+namespace {
+
+// Planets and enemy ships stop the ship: it is set back by four ticks of
+// its own motion and rebounds at an eighth of its speed. Returns nonzero
+// when the contact makes an explosion and a sound.
+int bounce(playership *ship, int other_kind)
+{
+    int shift = other_kind == KIND_PLANET ? 18 : 19;
+    std::int64_t speed = abs64(ship->vx) + abs64(ship->vy);
+    ship->damage += static_cast<int>((speed >> shift) / (ship->shields + 1));
+
+    ship->x = wrap_add(ship->x, times(ship->vx, -4));
+    ship->y = wrap_add(ship->y, times(ship->vy, -4));
+    shift_stars(ship, times(ship->vx, 4), times(ship->vy, 4));
+    ship->vx = static_cast<world_pos>((-static_cast<std::int64_t>(ship->vx)) >> 3);
+    ship->vy = static_cast<world_pos>((-static_cast<std::int64_t>(ship->vy)) >> 3);
+
+    if (ship->hit_delay && ship->damage <= 99)
+        return 0;
+    add_explosion_at(ship->x, ship->y, ship->damage > 99);
+    ship->hit_delay = BUMP_HIT_DELAY;
+    play_effect(DAT_EXPLOSION_SOUND, 255, 128, other_kind == KIND_PLANET ? 1000 : 2000);
+    return 1;
+}
+
+// A shot's owner and the ship's last mine are only compared: either may
+// already be gone.
+void take_hit(playership *ship, bullet *shot)
+{
+    ship->damage += shot->damage / (ship->shields + 1);
+    shot->life = 0;
+    if (ship->hit_delay && ship->damage <= 99)
+        return;
+    add_explosion_at(shot->x, shot->y, ship->damage > 99);
+    play_effect(DAT_EXPLOSION_SOUND, 255, 128, 1000);
+    ship->hit_delay = SHOT_HIT_DELAY;
+}
+
+void pick_up(playership *ship, treasure *found)
+{
+    ship->money += found->money;
+    ship->cargo += found->cargo;
+    if (ship->cargo > 100)
+        ship->cargo = 100;
+    list_add_at(effect_list, new yippee("$%d", found->money), found->x, found->y);
+    found->life = 0;
+    play_effect(DAT_TREASURE_SOUND, 255, 128, 800);
+}
+
+void play_death_tune()
+{
+    if (game_data)
+        play_tune(data_midi(DAT_DEATH_TUNE), 0);
+}
+
+}
+
+void playership::collide(item *other)
+{
+    int destroyed_before = damage > 99;
+    if (!invulnerable) {
+        if (other->kind == KIND_SHIP || other->kind == KIND_PLANET) {
+            bounce(this, other->kind);
+        } else if (other->kind == KIND_PROJECTILE) {
+            bullet *shot = static_cast<bullet *>(other);
+            if (shot->owner == this)
+                return;
+            if (shot == last_mine) {
+                mine_grace = 8;
+                return;
+            }
+            take_hit(this, shot);
+        }
+        if (damage > 99 && !destroyed_before)
+            play_death_tune();
+    }
+    if (other->kind == KIND_TREASURE)
+        pick_up(this, static_cast<treasure *>(other));
+    if (damage > 99) {
+        damage = 100;
+        flash = -1;
+    }
+    panel_dirty = -1;
+}
