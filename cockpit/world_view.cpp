@@ -1,7 +1,181 @@
 #include "cockpit/world_view.h"
 
-void draw_world() {}
-void draw_panel() {}
-void draw_list(const object_list *, BITMAP *, const playership *) {}
-void draw_item(const item *, BITMAP *, int, int) {}
-void draw_stars(const playership *, BITMAP *) {}
+#include <cstdio>
+#include <cstring>
+
+#include "shell/commands.h"
+#include "shell/game_data.h"
+#include "shell/game_loop.h"
+#include "world/player_ship.h"
+#include "world/world.h"
+
+namespace {
+
+enum {
+    PANEL_INK = 234,        // owned weapons and the values
+    PANEL_MISSING = 240,    // weapons the ship does not have
+    STAR_COLOUR = 135,      // star i is drawn in 135 + i
+    CHEAT_COLOUR = 32,
+    MESSAGE_COLOUR = 60,
+    MESSAGE_Y = 12,
+    GLYPH_W = 8,            // the small font is 8 x 8
+    PANEL_TEXT_INSET = 6,   // the panel texts start 74 columns from the right edge
+    LINE_STEP = 11,
+    MONEY_Y = 81,
+    FIRST_WEAPON_Y = 125,
+    AMMO_Y = 191,
+};
+
+FONT *small_font() { return data_font(DAT_SMALL_FONT); }
+
+void panel_line(int y, int colour, const char *format, int value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, format, value);
+    textout_ex(back_buffer, small_font(), text, game_screen_w() - COCKPIT_WIDTH + PANEL_TEXT_INSET,
+               y, colour, -1);
+}
+
+void panel_text(int y, int colour, const char *text)
+{
+    textout_ex(back_buffer, small_font(), text, game_screen_w() - COCKPIT_WIDTH + PANEL_TEXT_INSET,
+               y, colour, -1);
+}
+
+int weapon_colour(int owned) { return owned ? PANEL_INK : PANEL_MISSING; }
+
+// The ammunition of the selected weapon, or -1 for the guns, which need none.
+int selected_ammo(const playership &ship)
+{
+    switch (ship.weapon) {
+    case 3: return ship.missiles;
+    case 4: return ship.torpedoes;
+    case 5: return ship.mines;
+    default: return -1;
+    }
+}
+
+void draw_message(const char *text)
+{
+    int w = GLYPH_W * static_cast<int>(std::strlen(text));
+    int x = (world_view_w() - w) / 2;
+    textout_ex(back_buffer, small_font(), text, x, MESSAGE_Y, MESSAGE_COLOUR, -1);
+    rect_list_add(&drawn_rects, x, MESSAGE_Y, w, 8);
+}
+
+}
+
+void draw_item(const item *object, BITMAP *bitmap, int cx, int cy)
+{
+    // Sizes are made odd so that the box is centred exactly on the point.
+    int w = (object->half_w >> 19) | 1;
+    int h = (object->half_h >> 19) | 1;
+    int x = cx - w / 2;
+    int y = cy - h / 2;
+    if (x > bitmap->w - COCKPIT_WIDTH || y > bitmap->h || x + w < 0 || y + h < 0)
+        return;
+    if (object->image)
+        draw_sprite(bitmap, object->image, x, y);
+    rect_list_add(&drawn_rects, x, y, w, h);
+}
+
+// The difference wraps, so an object is drawn at its nearest copy on the torus.
+void draw_list(const object_list *list, BITMAP *bitmap, const playership *ship)
+{
+    int centre_x = (bitmap->w - COCKPIT_WIDTH) / 2;
+    int centre_y = bitmap->h / 2;
+    for (int i = 0; i < list->count; i++) {
+        const item *object = list->items[i];
+        int cx = (wrap_diff(object->x, ship->x) >> PIXEL_SHIFT) + centre_x;
+        int cy = (wrap_diff(object->y, ship->y) >> PIXEL_SHIFT) + centre_y;
+        draw_item(object, bitmap, cx, cy);
+    }
+}
+
+void draw_stars(const playership *ship, BITMAP *bitmap)
+{
+    for (int i = 0; i < STAR_COUNT; i++) {
+        int x = static_cast<int>(ship->stars[i].x >> PIXEL_SHIFT);
+        int y = static_cast<int>(ship->stars[i].y >> PIXEL_SHIFT);
+        putpixel(bitmap, x, y, STAR_COLOUR + i);
+        rect_list_add(&drawn_rects, x, y, 1, 1);
+    }
+}
+
+void erase_dirty(const rect_list *list, BITMAP *bitmap)
+{
+    for (int i = 0; i < list->count; i++) {
+        const dirty_rect &r = list->rects[i];
+        if (r.w == 1 && r.h == 1)
+            putpixel(bitmap, r.x, r.y, 0);
+        else
+            rectfill(bitmap, r.x, r.y, r.x + r.w - 1, r.y + r.h - 1, 0);
+    }
+}
+
+void draw_panel()
+{
+    const playership &ship = *player;
+    int left = game_screen_w() - COCKPIT_WIDTH;
+    blit(data_bitmap(DAT_STATUS_PANEL), back_buffer, 0, PANEL_TOP, left, PANEL_TOP, COCKPIT_WIDTH,
+         game_screen_h() - PANEL_TOP);
+
+    panel_line(MONEY_Y, PANEL_INK, "$%d", ship.money);
+    panel_line(MONEY_Y + LINE_STEP, PANEL_INK, "carg:%d%%", ship.cargo);
+    panel_line(MONEY_Y + 2 * LINE_STEP, PANEL_INK, "damg:%d%%", ship.damage);
+    panel_line(MONEY_Y + 3 * LINE_STEP, PANEL_INK, "shld:%d", ship.shields);
+
+    static const char *const weapon_names[6] = {"1:laser", "2:ptn.gun", "3:cannon",
+                                                "4:missile", "5:torpedo", "6:mine"};
+    const int owned[6] = {-1, ship.has_proton_gun, ship.has_matter_cannon,
+                          ship.missiles, ship.torpedoes, ship.mines};
+    for (int n = 0; n < 6; n++)
+        panel_text(FIRST_WEAPON_Y + LINE_STEP * n, weapon_colour(owned[n]), weapon_names[n]);
+
+    int selected = ship.weapon;
+    circlefill(back_buffer, left + 17, 128 + LINE_STEP * selected, 2, PANEL_INK);
+    circlefill(back_buffer, left + 17, 129 + LINE_STEP * selected, 2, PANEL_INK);
+
+    int ammo = selected_ammo(ship);
+    if (ammo >= 0)
+        panel_line(AMMO_Y, PANEL_INK, "ammo:%d", ammo);
+}
+
+void draw_world()
+{
+    const int w = game_screen_w();
+    const int h = game_screen_h();
+    if (player->panel_dirty) {
+        player->panel_dirty = 0;
+        draw_panel();
+        blit(back_buffer, screen, w - COCKPIT_WIDTH, PANEL_TOP, w - COCKPIT_WIDTH, PANEL_TOP,
+             COCKPIT_WIDTH, h - PANEL_TOP);
+    }
+
+    // Nothing drawn below may spill into the cockpit column.
+    set_clip_rect(back_buffer, 0, 0, w - COCKPIT_WIDTH - 1, h - 1);
+    erase_dirty(&drawn_rects, back_buffer);
+    rect_list_clear(&drawn_rects);
+
+    draw_stars(player, back_buffer);
+    draw_list(planet_list, back_buffer, player);
+    draw_list(enemy_list, back_buffer, player);
+    draw_list(effect_list, back_buffer, player);
+    if (player->damage <= 99)
+        draw_item(player, back_buffer, (w - COCKPIT_WIDTH) / 2, h / 2);
+    // Shots and treasure are drawn over the ship.
+    draw_list(projectile_list, back_buffer, player);
+    draw_list(treasure_list, back_buffer, player);
+
+    // The disc is not recorded: it only hides what was drawn this frame.
+    if (cloak)
+        circlefill(back_buffer, (w - COCKPIT_WIDTH) / 2, h / 2, 10, 0);
+    if (cheated) {
+        textout_ex(back_buffer, small_font(), "cheat!", 0, 0, CHEAT_COLOUR, -1);
+        rect_list_add(&drawn_rects, 0, 0, 48, 8);
+    }
+    if (message)
+        draw_message(message);
+
+    set_clip_rect(back_buffer, 0, 0, w - 1, h - 1);
+}

@@ -1,12 +1,22 @@
 // Drawing of the world view and the status panel into the back buffer.
+//
+// The world view is the screen but its right 80 columns (the cockpit
+// column), centred on the player's ship. Everything drawn into it is
+// recorded in drawn_rects, so the next frame erases just that and the
+// screen update copies just that.
 #pragma once
 #include <allegro.h>
 #include "world/object_list.h"
+#include "shell/screen_update.h"
 
 class playership;
+
+enum { PANEL_TOP = 75 };   // the status panel lies below the radar frame
 
 void draw_world();
 void draw_panel();
 void draw_list(const object_list *list, BITMAP *bitmap, const playership *player);
 void draw_item(const item *object, BITMAP *bitmap, int cx, int cy);
 void draw_stars(const playership *player, BITMAP *bitmap);
+// Fills every rectangle of the list with colour 0.
+void erase_dirty(const rect_list *list, BITMAP *bitmap);

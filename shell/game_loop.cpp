@@ -1,11 +1,270 @@
 #include "shell/game_loop.h"
 
+#include <allegro.h>
+
+#include "cockpit/radar.h"
+#include "cockpit/world_view.h"
+#include "pilots/alien.h"
+#include "pilots/gene.h"
+#include "pilots/pilot_dialog.h"
+#include "shell/commands.h"
+#include "shell/game_data.h"
+#include "shell/input.h"
+#include "shell/random.h"
+#include "shell/screen_update.h"
+#include "shell/sound.h"
+#include "world/planet.h"
+#include "world/player_ship.h"
+#include "world/sprites.h"
+#include "world/world.h"
+#include "world/world_step.h"
+
 std::atomic<int> pending_ticks{0};
 std::atomic<int> frozen{0};
 int game_over = 0;
 int radar_age = 0;
 const char *message = nullptr;
 
-void play_game() {}
-void redraw_all() {}
-int game_pass(int) { return 0; }
+int (*pilot_chooser)(gene_pool *pool) = choose_pilot;
+
+namespace {
+
+enum {
+    PLANET_COUNT = 32,
+    ENEMY_TARGET = 16,          // the enemy list is topped up while it holds 15 or fewer
+    RADAR_REFRESH_STEPS = 8,    // the radar is copied after every ninth world step
+    RADAR_X_FROM_RIGHT = 72,
+    RADAR_Y = 8,
+    RADAR_SIZE = 64,
+    END_SCREEN_STARS = 48,
+    END_TEXT_COLOUR = 160,
+};
+
+gene_pool *pool = nullptr;
+
+void add_enemy()
+{
+    list_add_random(enemy_list, new alien(pool), player);
+}
+
+void wait_while_held(int k1, int k2)
+{
+    for (;;) {
+        input_refresh();
+        if (!key_held(k1) && !key_held(k2))
+            return;
+        rest(1);
+    }
+}
+
+void wait_until_held(int k1, int k2)
+{
+    for (;;) {
+        input_refresh();
+        if (key_held(k1) || key_held(k2))
+            return;
+        rest(1);
+    }
+}
+
+// More than 32 ticks between two passes: rather than simulate a huge step
+// the game gives up with an apology.
+void too_slow_stop()
+{
+    clear(screen);
+    static const char *const lines[] = {
+        "Look mate, I'm sorry but this just",
+        "isn't working. I'm doing my best,",
+        "but your computer is too slow.",
+        "Sorry and all that.",
+    };
+    for (int i = 0; i < 4; i++)
+        textout_ex(screen, font, lines[i], 16, 20 + 10 * i, 255, 0);
+    wait_while_held(KEY_SPACE, KEY_ENTER);
+    wait_until_held(KEY_SPACE, KEY_ENTER);
+    typed_clear();
+}
+
+void refresh_radar()
+{
+    int x = game_screen_w() - RADAR_X_FROM_RIGHT;
+    draw_radar();
+    blit(back_buffer, screen, x, RADAR_Y, x, RADAR_Y, RADAR_SIZE, RADAR_SIZE);
+    radar_age = 0;
+}
+
+}
+
+void game_tick()
+{
+    if (!frozen.load())
+        pending_ticks.fetch_add(1);
+}
+END_OF_FUNCTION(game_tick)
+
+void redraw_all()
+{
+    rect_list_reset(&drawn_rects);
+    rect_list_reset(&update_rects);
+    draw_world();
+    blit(data_bitmap(DAT_STATUS_PANEL), back_buffer, 0, 0, game_screen_w() - COCKPIT_WIDTH, 0,
+         COCKPIT_WIDTH, PANEL_TOP);
+    draw_panel();
+    draw_radar();
+    show_back_buffer();
+}
+
+int game_setup()
+{
+    pool = new gene_pool;
+    if (!pilot_chooser(pool)) {
+        delete pool;
+        pool = nullptr;
+        clear(screen);
+        return 0;
+    }
+
+    enemy_list = list_create();
+    planet_list = list_create();
+    projectile_list = list_create();
+    effect_list = list_create();
+    treasure_list = list_create();
+    player = new playership(start_loadout, ship_thrust_images, ship_afterburner_images,
+                            ship_idle_images);
+
+    reset_cheats();
+    flash = 0;
+    get_palette(flash_palette);
+    message = nullptr;
+
+    for (int i = 0; i < PLANET_COUNT; i++)
+        list_add_random(planet_list, new planet, player);
+    while (enemy_list->count < ENEMY_TARGET)
+        add_enemy();
+
+    play_tune(data_midi(DAT_GAME_TUNE), 1);
+    // Sixteen silent plays, as the game always started its sound this way.
+    for (int i = 0; i < 16; i++)
+        play_sample(data_sample(DAT_LASER_SOUND), 0, 0, 10000, 0);
+    redraw_all();
+    game_over = 0;
+    frozen = 0;
+    pending_ticks = 0;
+    return -1;
+}
+
+int game_pass(int n)
+{
+    if (player->quit_requested || game_over)
+        return 0;
+    input_refresh();
+    if (n > 0) {
+        if (n > MAX_TICKS_PER_PASS) {
+            too_slow_stop();
+            return 0;
+        }
+        if (flash)
+            flash_step(n);
+        world_step(n);
+    }
+    // At most one enemy per pass: losses are made good over the next passes.
+    if (enemy_list->count < ENEMY_TARGET)
+        add_enemy();
+
+    acquire_screen();
+    draw_world();
+    screen_update();
+    message = nullptr;
+    if (radar_age > RADAR_REFRESH_STEPS)
+        refresh_radar();
+    release_screen();
+
+    handle_commands();
+    return -1;
+}
+
+void game_cleanup()
+{
+    // The enemies still point at genes of the pool when it goes; nothing
+    // touches them between the two steps.
+    delete pool;
+    pool = nullptr;
+    list_destroy(enemy_list);
+    list_destroy(planet_list);
+    list_destroy(projectile_list);
+    list_destroy(effect_list);
+    list_destroy(treasure_list);
+    delete player;
+    enemy_list = planet_list = projectile_list = effect_list = treasure_list = nullptr;
+    player = nullptr;
+}
+
+void end_of_game_screen()
+{
+    const int w = game_screen_w();
+    const int h = game_screen_h();
+    set_clip_rect(back_buffer, 0, 0, w - 1, h - 1);
+    clear(back_buffer);
+    for (int i = 0; i < END_SCREEN_STARS; i++) {
+        int x = game_random() % w;
+        int y = game_random() % h;
+        int k = game_random() % 32;
+        putpixel(back_buffer, x, y, 135 + k);
+    }
+    blit(back_buffer, screen, 0, 0, 0, 0, w, h);
+
+    BITMAP *picture = data_bitmap(DAT_GAME_OVER_IMAGE);
+    draw_sprite(screen, picture, w / 2 - picture->w / 2, h / 6);
+    FONT *big = data_font(DAT_BIG_FONT);
+    textout_ex(screen, big, "Kills:", w / 3, h / 2 + 32, END_TEXT_COLOUR, -1);
+    draw_number(screen, w / 3 + 64, h / 2 + 32, 0, player->kills, 0);
+    textout_ex(screen, big, "Money:", w / 3, h / 2 + 64, END_TEXT_COLOUR, -1);
+    draw_number(screen, w / 3 + 64, h / 2 + 64, '$', player->money, 0);
+
+    // The flash left the palette nearly white: the screen emerges from it.
+    fade_down_to(data_palette(DAT_GAME_PALETTE));
+
+    // Only the joystick buttons must be let go first; a key still held
+    // when the fade ends closes the screen at once.
+    for (;;) {
+        input_refresh();
+        if (!joy_held(JOY_BUTTON0) && !joy_held(JOY_BUTTON1))
+            break;
+        rest(1);
+    }
+    rest(20);
+    for (;;) {
+        input_refresh();
+        if (key_held(KEY_ENTER) || key_held(KEY_SPACE) || key_held(KEY_ESC) ||
+            joy_held(JOY_BUTTON0) || joy_held(JOY_BUTTON1))
+            break;
+        rest(1);
+    }
+}
+
+void play_game()
+{
+    if (!game_setup())
+        return;
+    LOCK_FUNCTION(game_tick);
+    install_int_ex(game_tick, BPS_TO_TIMER(GAME_TICKS_PER_SECOND));
+
+    // Taking the ticks with an exchange loses none that arrive meanwhile.
+    for (;;) {
+        int n = pending_ticks.exchange(0);
+        if (!game_pass(n))
+            break;
+        if (n == 0)
+            rest(0);   // give the timer thread its turn while nothing has elapsed
+    }
+
+    remove_int(game_tick);
+    if (game_over) {
+        end_of_game_screen();
+    } else {
+        fade_out(6);
+        clear(screen);
+        set_palette(data_palette(DAT_GAME_PALETTE));
+    }
+    game_cleanup();
+}

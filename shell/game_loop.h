@@ -2,6 +2,8 @@
 #pragma once
 #include <atomic>
 
+struct gene_pool;
+
 // Shared with the 50 Hz timer thread.
 extern std::atomic<int> pending_ticks;
 extern std::atomic<int> frozen;
@@ -10,9 +12,28 @@ extern int game_over;      // set by the player's final explosion
 extern int radar_age;      // world steps since the radar was last copied; carries over
 extern const char *message;   // shown in the world view on the next pass only
 
+enum { MAX_TICKS_PER_PASS = 32, GAME_TICKS_PER_SECOND = 50 };
+
+// Who fills the gene pool before a game: the pilot dialog in the game, a
+// preset in tests and headless tools. Returns nonzero when the pool is filled.
+extern int (*pilot_chooser)(gene_pool *pool);
+
 void play_game();
 void redraw_all();
+
+// The 50 Hz timer handler: counts ticks unless frozen.
+void game_tick();
+
+// The parts of a game that need no timer, so that tests and headless tools
+// can run passes themselves. game_setup chooses the pilot and populates the
+// world; it returns 0 (having created nothing) when the pilot choice was
+// cancelled. game_cleanup destroys everything a game created.
+int game_setup();
+void game_cleanup();
 
 // One pass of the loop with n elapsed ticks (the real loop takes them from
 // the timer). Returns nonzero while the game goes on.
 int game_pass(int n);
+
+// The end-of-game screen with the kills and the money.
+void end_of_game_screen();

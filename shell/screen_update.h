@@ -4,13 +4,13 @@
 #include <allegro.h>
 
 struct dirty_rect {
-    int x, y, w, h;
+    int x, y, w, h;   // w or h of 0 or less: empty, never drawn or copied
 };
 
 struct rect_list {
     int capacity = 0;
     int count = 0;
-    dirty_rect *rects = nullptr;
+    dirty_rect *rects = nullptr;   // grows to fit, never shrinks
 };
 
 extern rect_list drawn_rects;    // what draw_world drew in this pass
@@ -20,10 +20,20 @@ void rect_list_clear(rect_list *list);
 void rect_list_add(rect_list *list, int x, int y, int w, int h);
 void rect_list_append(rect_list *dst, const rect_list *src);
 void rect_list_assign(rect_list *dst, const rect_list *src);
+// The single entry becomes the whole world view.
 void rect_list_reset(rect_list *list);
 void rect_list_free(rect_list *list);
 void merge_rects(rect_list *list);
 void copy_rects(const rect_list *list, BITMAP *src, BITMAP *dst);
+
+// The game screen's size. The back buffer is made the size of the screen,
+// so the game measures it rather than SCREEN_W and SCREEN_H: the two agree
+// in the game, and headless runs (tests, tools) that point `screen` at a
+// memory bitmap get the same layout without a graphics mode.
+int game_screen_w();
+int game_screen_h();
+enum { COCKPIT_WIDTH = 80 };
+inline int world_view_w() { return game_screen_w() - COCKPIT_WIDTH; }
 
 void screen_update();
 void show_back_buffer();
@@ -33,4 +43,10 @@ extern int flash;             // the palette flash of the dying ship is running
 extern PALETTE flash_palette;
 extern int alarm_countdown;
 void flash_step(int n);
+// The parts of flash_step that need no graphics mode.
+void flash_alarm();
+void flash_palette_tick(RGB *palette);
 void fade_down_to(const RGB *target);
+// One sweep of the fade: lowers every component above the target's by 1.
+// Nonzero when anything changed.
+int fade_sweep(RGB *working, const RGB *target);
