@@ -304,3 +304,18 @@ void set_script_error_handler(script_error_handler handler)
 {
     error_handler = handler ? handler : show_alert;
 }
+
+const char *sensor_name(std::int32_t number)
+{
+    return number >= 0 && number < SENSOR_COUNT ? sensor_names[number] : nullptr;
+}
+
+const char *action_name(std::int32_t number)
+{
+    return number >= 0 && number < ACTION_COUNT ? action_names[number] : nullptr;
+}
+
+char operator_char(std::int32_t op)
+{
+    return op >= 1 && op <= 7 ? operator_chars[op - 1] : '\0';
+}

@@ -2,6 +2,7 @@
 // need not end with a NUL; any bytes at all may stand in it.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include "pilots/gene.h"
 
 // Nonzero on success: all sixteen slots then hold genes, and
@@ -22,3 +23,11 @@ typedef void (*script_error_handler)(int line, const char *text, int silent);
 void set_script_error_handler(script_error_handler handler);
 
 #define SCRIPT_END_MESSAGE "Unexpected end of script"
+
+// The script words, for tools that write a parsed script back out:
+// the name of sensor 0..18 ("TreasureDir" ... "V2"), of action 0..11
+// ("Treasure" ... "V2"; 0..5 are the steering targets), and the character of
+// operator 1..7. nullptr or '\0' outside those ranges.
+const char *sensor_name(std::int32_t number);
+const char *action_name(std::int32_t number);
+char operator_char(std::int32_t op);

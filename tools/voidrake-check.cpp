@@ -1,0 +1,199 @@
+// voidrake-check: checks pilot scripts exactly as the game reads them, with
+// the game's own parser, and says what the game's alert would say.
+//
+//   voidrake-check [--json] FILE...
+//
+// Exit status 0 when every file is a good script, 1 when any is faulty,
+// 2 when a file cannot be read or the arguments are wrong. It never starts
+// Allegro, so it needs no display.
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "pilots/gene.h"
+#include "pilots/script_parser.h"
+
+namespace {
+
+using json = nlohmann::ordered_json;   // keys in the order a reader expects
+
+enum exit_status { ALL_GOOD = 0, SCRIPT_FAULTY = 1, CANNOT_CHECK = 2 };
+
+struct script_failure {
+    int line = 0;
+    std::string message;
+};
+
+script_failure last_failure;
+
+// Installed in place of the game's alert: the same line and text, kept for
+// printing. The silent failure arrives here too, with its own text.
+void record_failure(int line, const char *text, int)
+{
+    last_failure.line = line;
+    last_failure.message = text;
+}
+
+void print_usage(std::FILE *to)
+{
+    std::fputs("usage: voidrake-check [--json] FILE...\n"
+               "Checks pilot scripts (.BRN) as the game reads them.\n"
+               "  --json  one JSON object per file and line, with the parsed genes\n", to);
+}
+
+int read_file(const char *path, std::vector<char> &bytes)
+{
+    std::FILE *file = std::fopen(path, "rb");
+    if (!file) {
+        std::fprintf(stderr, "voidrake-check: %s: %s\n", path, std::strerror(errno));
+        return 0;
+    }
+    char buffer[1 << 16];
+    std::size_t got;
+    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+        bytes.insert(bytes.end(), buffer, buffer + got);
+    int error = std::ferror(file) ? errno : 0;
+    std::fclose(file);
+    if (error) {
+        std::fprintf(stderr, "voidrake-check: %s: %s\n", path, std::strerror(error));
+        return 0;
+    }
+    return 1;
+}
+
+json operand_json(std::int32_t is_number, std::int32_t operand)
+{
+    const char *name = is_number ? nullptr : sensor_name(operand);
+    return name ? json(name) : json(operand);
+}
+
+json condition_json(const condition &c)
+{
+    return {{"left", operand_json(c.left_is_number, c.left)},
+            {"op", std::string(1, operator_char(c.op))},
+            {"right", operand_json(c.right_is_number, c.right)}};
+}
+
+json steer_json(const rule &r)
+{
+    if (r.steer_target == STEER_NONE)
+        return nullptr;
+    return {{"target", action_name(r.steer_target)},
+            {"offset", r.steer_offset},
+            {"amount", r.steer_amount}};
+}
+
+json memory_json(std::int32_t action)
+{
+    return action == MEMORY_KEEP ? json(nullptr) : json(action);
+}
+
+json rule_json(const rule &r)
+{
+    json conditions = json::array();
+    for (const condition *c : {&r.first, &r.second})
+        if (c->op != OP_NONE)
+            conditions.push_back(condition_json(*c));
+    return {{"conditions", conditions},
+            {"left", r.left}, {"right", r.right}, {"forwards", r.forwards}, {"fire", r.fire},
+            {"steer", steer_json(r)},
+            {"v1", memory_json(r.v1_action)}, {"v2", memory_json(r.v2_action)}};
+}
+
+json gene_json(const gene &g)
+{
+    json rules = json::array();
+    for (int i = 0; i < g.rule_count; i++)
+        rules.push_back(rule_json(g.rules[i]));
+    return {{"speed", g.speed}, {"turn_speed", g.turn_speed}, {"weapon", g.weapon},
+            {"shields", g.shields}, {"rules", rules}};
+}
+
+// File names need not be UTF-8; JSON text must be, so odd bytes are replaced.
+std::string dump(const json &object)
+{
+    return object.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+void report_json(const char *path, int ok, const gene_pool &pool)
+{
+    json out = {{"file", path}, {"ok", ok != 0}};
+    if (ok) {
+        // The genes as the script wrote them, not the sixteen slots.
+        json genes = json::array();
+        for (int i = 0; i < pool.script_genes; i++)
+            genes.push_back(gene_json(*pool.slots[i]));
+        out["genes"] = genes;
+    } else {
+        out["line"] = last_failure.line;
+        out["message"] = last_failure.message;
+    }
+    std::cout << dump(out) << '\n';
+}
+
+void report_text(const char *path, int ok, const gene_pool &pool)
+{
+    if (ok)
+        std::cout << path << ": ok, " << pool.script_genes << " genes\n";
+    else
+        std::cout << path << ':' << last_failure.line << ": " << last_failure.message << '\n';
+}
+
+exit_status check_file(const char *path, bool as_json)
+{
+    std::vector<char> bytes;
+    if (!read_file(path, bytes))
+        return CANNOT_CHECK;
+    gene_pool pool;
+    last_failure = script_failure{};
+    int ok = parse_script(&pool, bytes.data(), bytes.size());
+    if (as_json)
+        report_json(path, ok, pool);
+    else
+        report_text(path, ok, pool);
+    return ok ? ALL_GOOD : SCRIPT_FAULTY;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    bool as_json = false;
+    std::vector<const char *> files;
+    bool options_done = false;
+    for (int i = 1; i < argc; i++) {
+        const char *arg = argv[i];
+        if (options_done || arg[0] != '-' || arg[1] == '\0') {
+            files.push_back(arg);
+        } else if (std::strcmp(arg, "--") == 0) {
+            options_done = true;
+        } else if (std::strcmp(arg, "--json") == 0) {
+            as_json = true;
+        } else if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
+            print_usage(stdout);
+            return ALL_GOOD;
+        } else {
+            std::fprintf(stderr, "voidrake-check: unknown option %s\n", arg);
+            print_usage(stderr);
+            return CANNOT_CHECK;
+        }
+    }
+    if (files.empty()) {
+        print_usage(stderr);
+        return CANNOT_CHECK;
+    }
+
+    set_script_error_handler(record_failure);
+    exit_status worst = ALL_GOOD;
+    for (const char *path : files) {
+        exit_status status = check_file(path, as_json);
+        if (status > worst)
+            worst = status;
+    }
+    return worst;
+}
