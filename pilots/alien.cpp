@@ -1,8 +1,7 @@
 #include "pilots/alien.h"
 
-#include <cstdlib>
-
 #include "cockpit/projectiles.h"
+#include "cockpit/sound_effects.h"
 #include "cockpit/weapons.h"
 #include "pilots/rule_eval.h"
 #include "shell/game_data.h"
@@ -34,12 +33,6 @@ void add_effect(item *effect, world_pos x, world_pos y) { list_add_at(effect_lis
 
 void add_hit_explosion(world_pos x, world_pos y) { add_effect(new explosion(explosion_frames, 0), x, y); }
 
-// Tests may run the ships without the data file: they are then silent.
-void play_sound_of(const item *source, int object, int frequency)
-{
-    if (game_data)
-        play_positional_sample(source, data_sample(object), frequency);
-}
 
 }  // namespace
 
@@ -138,7 +131,7 @@ void alien::collide(item *other)
     case KIND_PLANET:
         damage = 100;
         add_hit_explosion(x, y);
-        play_sound_of(this, DAT_EXPLOSION_SOUND, 1000);
+        play_positional_effect(this, DAT_EXPLOSION_SOUND, 1000);
         break;
     case KIND_PROJECTILE: {
         bullet *shot = static_cast<bullet *>(other);
@@ -158,9 +151,9 @@ void alien::collide(item *other)
         add_hit_explosion(shot->x, shot->y);
         hit_delay = HIT_DELAY_TICKS;
         if (damage > 99)
-            play_sound_of(this, DAT_EXPLOSION_SOUND, 1000);
+            play_positional_effect(this, DAT_EXPLOSION_SOUND, 1000);
         else
-            play_sound_of(this, DAT_MINE_SOUND, 350);
+            play_positional_effect(this, DAT_MINE_SOUND, 350);
         break;
     }
     case KIND_TREASURE: {
@@ -175,30 +168,4 @@ void alien::collide(item *other)
     default:
         break;
     }
-}
-
-positional_mix positional_mix_at(int dx, int dy)
-{
-    positional_mix mix;
-    mix.volume = 255 - (std::abs(dx) + std::abs(dy)) / 2;
-    mix.pan = dx + 128;
-    if (mix.pan < 0)
-        mix.pan = 0;
-    if (mix.pan > 255)
-        mix.pan = 255;
-    return mix;
-}
-
-void play_positional_sample(const item *source, SAMPLE *sample, int frequency)
-{
-    if (!player || !sample)
-        return;
-    // Whole pixels of a wrapped difference: at most 2048 each way, so the
-    // sum below cannot overflow.
-    int dx = wrap_diff(source->x, player->x) >> PIXEL_SHIFT;
-    int dy = wrap_diff(source->y, player->y) >> PIXEL_SHIFT;
-    positional_mix mix = positional_mix_at(dx, dy);
-    if (mix.volume <= 0)
-        return;
-    play_sample(sample, mix.volume, mix.pan, frequency, 0);
 }

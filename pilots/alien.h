@@ -35,14 +35,7 @@ public:
 constexpr world_pos ENEMY_FIRE_RANGE = 100 * PIXEL - 1;
 constexpr world_pos ENEMY_TRADE_RANGE = 40 * PIXEL - 1;
 
-// How loud and where a sound at a pixel offset (dx, dy) from the player's
-// ship is heard. Volume 0 or less means it is not heard at all.
-struct positional_mix {
-    int volume;
-    int pan;
-};
-positional_mix positional_mix_at(int dx, int dy);
-
+// Defined with the other sound effects (cockpit/sound_effects.cpp).
 // Plays a sample as heard from the player's ship: quieter with distance,
 // panned by the horizontal offset; nothing when too far away.
 void play_positional_sample(const item *source, SAMPLE *sample, int frequency);
