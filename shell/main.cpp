@@ -1,1 +1,11 @@
-int main() { return 0; }
+// The game's entry point. Everything it does lives in the game library, so
+// the tests and tools link the same code; the command line is ignored.
+#include <allegro.h>
+
+#include "shell/startup.h"
+
+int main()
+{
+    return run_voidrake();
+}
+END_OF_MAIN()

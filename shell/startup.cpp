@@ -1,4 +1,142 @@
+#include "shell/startup.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "shell/datafile_check.h"
+#include "shell/datafile_path.h"
 #include "shell/game_data.h"
+#include "shell/game_loop.h"
+#include "shell/sound.h"
+#include "shell/title_screen.h"
+#include "world/sprites.h"
 
 DATAFILE *game_data = nullptr;
 BITMAP *back_buffer = nullptr;
+
+namespace {
+
+const char sound_error[] = "Error setting up sound hardware (check sound.cfg settings)\n";
+const char data_file_error[] = "Fatal error loading voidrake.dat!\n";
+const char graphics_error[] = "Error setting graphics mode\n";
+const char back_buffer_error[] = "Error creating the back buffer (out of memory)\n";
+const char no_display_error[] =
+    "voidrake: Allegro could not start: no X display could be opened (is DISPLAY set?)\n";
+
+// Allegro's exit handler, registered by allegro_init, puts the machine back.
+[[noreturn]] void stop_with(const char *message)
+{
+    allegro_message("%s", message);
+    std::exit(1);
+}
+
+void console(const char *text)
+{
+    std::fputs(text, stdout);
+    std::fflush(stdout);
+}
+
+void start_allegro()
+{
+    // Without an X display allegro_init fails with no system driver and no
+    // message, and install_timer would then crash: say why here and stop.
+    if (allegro_init() != 0) {
+        std::fputs(no_display_error, stderr);
+        std::exit(1);
+    }
+    install_keyboard();
+    install_timer();
+}
+
+void start_sound()
+{
+    // With our MIDI patch set beside the executable but no digital device,
+    // Allegro's software synthesizer finds no voices and the whole install
+    // fails, where without the patches it would succeed silently. The game
+    // plays without music, so only a failure of digital sound is fatal.
+    if (install_sound(DIGI_AUTODETECT, MIDI_AUTODETECT, nullptr) != 0 &&
+        install_sound(DIGI_AUTODETECT, MIDI_NONE, nullptr) != 0)
+        stop_with(sound_error);
+    // Tunes are only worth starting through a real MIDI driver.
+    music_ready = midi_driver && midi_driver->id != MIDI_NONE ? -1 : 0;
+}
+
+void start_joystick()
+{
+    // Allegro on Linux reports success with no joystick at all: only the
+    // count tells whether one is there.
+    if (install_joystick(JOY_TYPE_AUTODETECT) == 0 && num_joysticks > 0)
+        console("\nJoystick detected");
+    else
+        console("\nJoystick not present");
+}
+
+void load_game_data()
+{
+    std::string path = data_file_path();
+    if (path.empty())
+        stop_with(data_file_error);
+    std::printf("\nLoading %s\n", path.c_str());
+    std::fflush(stdout);
+    game_data = load_datafile(path.c_str());
+    if (!game_data)
+        stop_with(data_file_error);
+    // A file that parses but lacks an object, or holds the wrong kind at a
+    // number, is as unusable as a missing one: the game would crash later.
+    std::string fault = data_file_fault(game_data);
+    if (!fault.empty()) {
+        std::fprintf(stderr, "voidrake.dat: %s\n", fault.c_str());
+        unload_datafile(game_data);
+        game_data = nullptr;
+        stop_with(data_file_error);
+    }
+}
+
+void enter_graphics_mode()
+{
+    fade_out(6);
+    if (set_gfx_mode(GFX_AUTODETECT, 640, 480, 0, 0) != 0) {
+        set_gfx_mode(GFX_TEXT, 0, 0, 0, 0);
+        stop_with(graphics_error);
+    }
+    back_buffer = create_bitmap(SCREEN_W, SCREEN_H);
+    if (!back_buffer) {
+        set_gfx_mode(GFX_TEXT, 0, 0, 0, 0);
+        stop_with(back_buffer_error);
+    }
+}
+
+void start_up()
+{
+    start_allegro();
+    start_sound();
+    start_joystick();
+    load_game_data();
+    prepare_sprites();
+    enter_graphics_mode();
+}
+
+void shut_down()
+{
+    destroy_bitmap(back_buffer);
+    back_buffer = nullptr;
+    release_sprites();
+    set_gfx_mode(GFX_TEXT, 0, 0, 0, 0);
+    // Through "%s" so that a "%" in the text is printed, not interpreted.
+    allegro_message("%s", static_cast<const char *>(data_object(DAT_FAREWELL_TEXT)));
+    unload_datafile(game_data);
+    game_data = nullptr;
+    allegro_exit();
+}
+
+}
+
+int run_voidrake()
+{
+    start_up();
+    while (title_screen())
+        play_game();
+    shut_down();
+    return 0;
+}

@@ -1,0 +1,8 @@
+// The program from start to end: Allegro's services, the data file, the
+// picture sets and the graphics mode, then title screens and games until the
+// player quits, then everything released in reverse order.
+#pragma once
+
+// Returns the exit status of a normal quit (0). A fatal start-up error shows
+// its message and ends the process with status 1 instead of returning.
+int run_voidrake();

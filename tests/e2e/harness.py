@@ -1,0 +1,575 @@
+"""Harness for end-to-end tests: the real voidrake in a private X server.
+
+Each test script is run as
+
+    python3 tests/e2e/test_NAME.py --build out/release [unittest options]
+
+and ends with ``harness.main()``, which reads ``--build`` and runs unittest
+(nonzero exit status on any failure). ctest runs every tests/e2e/test_*.py
+this way.
+
+What a game started by the harness gets:
+  * its own Xvfb (640x480x24, a free display number, -nolisten tcp), or a
+    shared one (``XServer``), or none at all (``display=False``);
+  * the real executable (by default BUILD/voidrake, beside its data file),
+    run from a temporary directory, so it has to find voidrake.dat itself;
+  * HOME in a temporary directory, so no ~/.allegrorc of the user counts;
+  * a stand-in ``xmessage`` first on PATH: Allegro shows every
+    allegro_message through xmessage and waits for its OK button; the
+    stand-in records the text and answers OK at once (``game.messages()``);
+  * ALSA's default device routed into a WAV file (``game.sound_rms()``), paced
+    in real time by an allegro.cfg in $ALLEGRO with ``alsa_fragsize = 441``.
+    Allegro reads $ALLEGRO/allegro.cfg only when no allegro.cfg lies beside the
+    executable. ``sound="none"`` instead gives the game no sound device.
+
+Every process the harness starts is stopped by its pid when the ``with``
+block ends or the test's cleanup runs, also when the test fails.
+
+Example:
+
+    import harness
+
+    class QuitTest(harness.GameTestCase):
+        def test_escape_quits(self):
+            game = self.start_game()                # Xvfb + voidrake, stopped at cleanup
+            game.wait_for_output("\\nLoading ")
+            game.wait_for_screen(lambda shot: shot.pixel(320, 50) != (0, 0, 0))
+            shot = game.screenshot("title.png")     # also saved as PNG
+            self.assertTrue(shot.near(10, 10, game.palette_colour(0, palette=37)))
+            game.hold_key("Escape", 0.3)            # held, as the game reads key[]
+            game.type_text("warp")                  # typed, as the game reads readkey()
+            self.assertEqual(game.wait_exit(), 0)
+            self.assertIn("farewell", game.messages()[-1])
+
+    if __name__ == "__main__":
+        harness.main()
+
+Outside a test case: ``with harness.Game() as game: ...`` does the same.
+Key names are xdotool's (X keysyms): "Escape", "space", "Return", "Left",
+"Right", "Up", "Down", "Control_L", "Alt_L", "1", "a", ...
+"""
+
+import argparse
+import array
+import os
+import shutil
+import signal
+import struct
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import unittest
+
+_build_dir = None
+
+
+def build_dir():
+    """The build directory given with --build (default: out/release)."""
+    return _build_dir or os.path.abspath(os.environ.get("VOIDRAKE_BUILD", "out/release"))
+
+
+def main():
+    """Reads --build, then runs the unittest tests of the calling script."""
+    global _build_dir
+    parser = argparse.ArgumentParser(add_help=False)
+    parser.add_argument("--build", default=os.environ.get("VOIDRAKE_BUILD", "out/release"))
+    args, rest = parser.parse_known_args()
+    _build_dir = os.path.abspath(args.build)
+    unittest.main(argv=[sys.argv[0]] + rest)
+
+
+class HarnessError(AssertionError):
+    """A wait that ran out of time, or a helper program that failed."""
+
+
+def _stop_process(process, grace=5.0):
+    """Ends one process we started: SIGTERM (lets it finish files such as the
+    WAV header), then SIGKILL after `grace` seconds."""
+    if process is None or process.poll() is not None:
+        return
+    try:
+        process.send_signal(signal.SIGTERM)
+        process.wait(timeout=grace)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.wait()
+    except ProcessLookupError:
+        pass
+
+
+class XServer:
+    """A private Xvfb 640x480x24 on a display number it picks itself."""
+
+    def __init__(self, width=640, height=480):
+        self.size = "%dx%dx24" % (width, height)
+        self.process = None
+        self.display = None
+
+    def start(self, timeout=20.0):
+        read_end, write_end = os.pipe()
+        try:
+            # -displayfd makes Xvfb choose a free display and report its number
+            # once it accepts connections, so parallel tests never collide.
+            self.process = subprocess.Popen(
+                ["Xvfb", "-displayfd", str(write_end), "-screen", "0", self.size,
+                 "-nolisten", "tcp", "-noreset"],
+                pass_fds=(write_end,), stdin=subprocess.DEVNULL,
+                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        finally:
+            os.close(write_end)
+        number = b""
+        deadline = time.monotonic() + timeout
+        with os.fdopen(read_end, "rb") as pipe:
+            while not number.endswith(b"\n"):
+                if time.monotonic() > deadline or self.process.poll() is not None:
+                    self.stop()
+                    raise HarnessError("Xvfb did not start")
+                chunk = pipe.read(1)
+                if not chunk:
+                    self.stop()
+                    raise HarnessError("Xvfb did not report a display")
+                number += chunk
+        self.display = ":" + number.decode().strip()
+        return self
+
+    def stop(self):
+        _stop_process(self.process)
+        self.process = None
+
+    def __enter__(self):
+        return self.start()
+
+    def __exit__(self, *exc):
+        self.stop()
+
+
+class Screenshot:
+    """The whole X screen as 8-bit RGB, read at pixel positions. The game's
+    colours arrive as the palette's 6-bit values scaled to 8 bits."""
+
+    def __init__(self, width, height, rgb, xwd_bytes):
+        self.width = width
+        self.height = height
+        self._rgb = rgb
+        self._xwd = xwd_bytes
+
+    def pixel(self, x, y):
+        i = (y * self.width + x) * 3
+        return tuple(self._rgb[i:i + 3])
+
+    def near(self, x, y, colour, tolerance=4):
+        """Whether the pixel at (x, y) is `colour` (r, g, b), within a few
+        steps per channel for the rounding of 6-bit palette values."""
+        return all(abs(a - b) <= tolerance for a, b in zip(self.pixel(x, y), colour))
+
+    def count(self, colour, box=None, tolerance=4):
+        """How many pixels in box (x0, y0, x1, y1; exclusive ends) are `colour`."""
+        x0, y0, x1, y1 = box or (0, 0, self.width, self.height)
+        return sum(1 for y in range(y0, y1) for x in range(x0, x1)
+                   if self.near(x, y, colour, tolerance))
+
+    def save(self, path):
+        """Writes the screenshot as a PNG file."""
+        subprocess.run(["convert", "xwd:-", "png:" + path], input=self._xwd, check=True)
+
+
+def _parse_ppm(data):
+    # P6 header: magic, width, height, maxval, each separated by whitespace.
+    fields = []
+    pos = 0
+    while len(fields) < 4:
+        while data[pos:pos + 1].isspace():
+            pos += 1
+        if data[pos:pos + 1] == b"#":
+            pos = data.index(b"\n", pos)
+            continue
+        end = pos
+        while not data[end:end + 1].isspace():
+            end += 1
+        fields.append(data[pos:end])
+        pos = end
+    pos += 1
+    if fields[0] != b"P6" or fields[3] != b"255":
+        raise HarnessError("unexpected screenshot format")
+    return int(fields[1]), int(fields[2]), data[pos:]
+
+
+def wav_rms(path):
+    """Root mean square of the 16-bit samples in a WAV file; 0.0 for a file
+    without samples. Reads to the end of the file, so a WAV that is still
+    being written (its header sizes not yet filled in) is read too."""
+    try:
+        with open(path, "rb") as f:
+            data = f.read()
+    except FileNotFoundError:
+        return 0.0
+    pos = 12
+    while pos + 8 <= len(data):
+        chunk, size = struct.unpack_from("<4sI", data, pos)
+        if chunk == b"data":
+            samples = data[pos + 8:]
+            samples = samples[:len(samples) // 2 * 2]
+            values = array.array("h", samples)
+            if sys.byteorder != "little":
+                values.byteswap()
+            if not values:
+                return 0.0
+            return (sum(v * v for v in values) / len(values)) ** 0.5
+        pos += 8 + size + (size & 1)
+    return 0.0
+
+
+_palette_cache = {}
+
+
+def load_palette(data_file, number=20, build=None):
+    """PALETTE object `number` of a datafile as 256 (r, g, b) 8-bit colours,
+    read with the build's palette_dump tool."""
+    key = (os.path.abspath(data_file), number)
+    if key not in _palette_cache:
+        tool = os.path.join(build or build_dir(), "palette_dump")
+        result = subprocess.run([tool, data_file, str(number)], capture_output=True, text=True)
+        if result.returncode != 0:
+            raise HarnessError("palette_dump failed: " + result.stderr)
+        entries = [tuple(int(v) for v in line.split()) for line in result.stdout.splitlines()]
+        _palette_cache[key] = [tuple(c * 255 // 63 for c in rgb) for rgb in entries]
+    return _palette_cache[key]
+
+
+_XMESSAGE = """#!/bin/sh
+# Stand-in for xmessage: records the message (the last argument) and answers
+# OK at once, so allegro_message never waits for a click.
+dir='%s'
+n=$(ls "$dir" | wc -l)
+for text; do :; done
+printf '%%s' "$text" > "$dir/$(printf %%04d "$n").txt"
+exit 101
+"""
+
+_ASOUNDRC_CAPTURE = """# Everything played on the default device goes into a WAV file.
+pcm.!default {
+    type plug
+    slave {
+        pcm {
+            type file
+            file "%s"
+            format "wav"
+            slave.pcm { type null }
+        }
+        format S16_LE
+        rate 44100
+        channels 2
+    }
+}
+"""
+
+_ASOUNDRC_NONE = "# No sound device at all.\n"
+
+_ALLEGRO_CFG = """# The null device does not pace the game's sound; fragments of 441 frames
+# written at Allegro's mixing rate keep the WAV in real time.
+[sound]
+alsa_fragsize = 441
+"""
+
+
+def copy_game(destination, data=None, data_bytes=None, extra_files=()):
+    """Puts a copy of the build's executable into `destination` (created),
+    with the data file `data` (a path), or a voidrake.dat holding
+    `data_bytes`, or none; `extra_files` are copied beside it too. Returns the
+    path of the copied executable."""
+    os.makedirs(destination, exist_ok=True)
+    executable = os.path.join(destination, "voidrake")
+    shutil.copy2(os.path.join(build_dir(), "voidrake"), executable)
+    target = os.path.join(destination, "voidrake.dat")
+    if data is not None:
+        shutil.copyfile(data, target)
+    elif data_bytes is not None:
+        with open(target, "wb") as f:
+            f.write(data_bytes)
+    for path in extra_files:
+        shutil.copy2(path, destination)
+    return executable
+
+
+class Game:
+    """One run of the game, with everything it needs around it.
+
+    executable: the program (default BUILD/voidrake).
+    display:    True for a private Xvfb, an XServer to share, False for none.
+    sound:      "capture" (default ALSA device into a WAV file) or "none".
+    env:        extra environment variables for the game.
+    """
+
+    def __init__(self, executable=None, display=True, sound="capture", env=None, build=None):
+        self.build = build or build_dir()
+        self.executable = executable or os.path.join(self.build, "voidrake")
+        self._display_choice = display
+        self._sound = sound
+        self._extra_env = dict(env or {})
+        self.xserver = None
+        self._own_xserver = False
+        self.process = None
+        self._stdout = []
+        self._stderr = []
+        self._changed = threading.Condition()
+        self._readers = []
+        self.tmp = None
+
+    # --- starting and stopping -------------------------------------------
+
+    def start(self):
+        self.tmp = tempfile.mkdtemp(prefix="voidrake-e2e-")
+        try:
+            self._start()
+        except BaseException:
+            self.stop()
+            raise
+        return self
+
+    def _start(self):
+        self.run_dir = self._mkdir("run")
+        self.home = self._mkdir("home")
+        self.message_dir = self._mkdir("messages")
+        bin_dir = self._mkdir("bin")
+        allegro_dir = self._mkdir("allegro")
+        self.wav_path = os.path.join(self.tmp, "sound.wav")
+
+        xmessage = os.path.join(bin_dir, "xmessage")
+        self._write(xmessage, _XMESSAGE % self.message_dir)
+        os.chmod(xmessage, 0o755)
+        asoundrc = os.path.join(self.tmp, "asoundrc")
+        self._write(asoundrc, _ASOUNDRC_CAPTURE % self.wav_path if self._sound == "capture"
+                    else _ASOUNDRC_NONE)
+        self._write(os.path.join(allegro_dir, "allegro.cfg"), _ALLEGRO_CFG)
+
+        env = {
+            "PATH": bin_dir + os.pathsep + os.environ.get("PATH", "/usr/bin:/bin"),
+            "HOME": self.home,
+            "ALSA_CONFIG_PATH": asoundrc,
+            "ALLEGRO": allegro_dir,
+            "LANG": "C",
+        }
+        for name in ("ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"):
+            if name in os.environ:
+                env[name] = os.environ[name]
+        if isinstance(self._display_choice, XServer):
+            self.xserver = self._display_choice
+        elif self._display_choice:
+            self.xserver = XServer().start()
+            self._own_xserver = True
+        if self.xserver:
+            env["DISPLAY"] = self.xserver.display
+        env.update(self._extra_env)
+        self.env = env
+
+        self.process = subprocess.Popen(
+            [self.executable], cwd=self.run_dir, env=env, stdin=subprocess.DEVNULL,
+            stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        for stream, sink in ((self.process.stdout, self._stdout), (self.process.stderr, self._stderr)):
+            reader = threading.Thread(target=self._collect, args=(stream, sink), daemon=True)
+            reader.start()
+            self._readers.append(reader)
+
+    def stop(self):
+        """Stops the game and the X server we started (by pid) and removes
+        the temporary files, unless VOIDRAKE_KEEP_E2E is set."""
+        _stop_process(self.process)
+        for reader in self._readers:
+            reader.join(timeout=5)
+        if self._own_xserver and self.xserver:
+            self.xserver.stop()
+        if self.tmp and not os.environ.get("VOIDRAKE_KEEP_E2E"):
+            shutil.rmtree(self.tmp, ignore_errors=True)
+
+    def __enter__(self):
+        return self.start()
+
+    def __exit__(self, *exc):
+        self.stop()
+
+    # --- console output and exit ----------------------------------------
+
+    @property
+    def output(self):
+        """Everything the game wrote to standard output so far."""
+        with self._changed:
+            return b"".join(self._stdout).decode(errors="replace")
+
+    @property
+    def errors(self):
+        """Everything the game wrote to standard error so far."""
+        with self._changed:
+            return b"".join(self._stderr).decode(errors="replace")
+
+    def wait_for_output(self, text, timeout=30.0, stream="stdout"):
+        """Waits until `text` appears on standard output (or "stderr");
+        returns the whole output so far."""
+        def seen():
+            got = self.output if stream == "stdout" else self.errors
+            return got if text in got else None
+        with self._changed:
+            self._changed.wait_for(lambda: seen() or self.process.poll() is not None, timeout)
+        if self.process.poll() is not None:
+            for reader in self._readers:   # the last words of an ended game
+                reader.join(timeout=5)
+        got = seen()
+        if got is None:
+            state = "ended with status %s" % self.process.returncode \
+                if self.process.poll() is not None else "timed out after %s s" % timeout
+            raise HarnessError("%r not seen on %s (%s)\nstdout: %r\nstderr: %r"
+                               % (text, stream, state, self.output, self.errors[-2000:]))
+        return got
+
+    def wait_exit(self, timeout=30.0):
+        """Waits for the game to end and returns its exit status (negative:
+        killed by that signal)."""
+        try:
+            status = self.process.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            raise HarnessError("the game did not end within %s s\nstdout: %r\nstderr: %r"
+                               % (timeout, self.output, self.errors[-2000:]))
+        for reader in self._readers:
+            reader.join(timeout=5)
+        return status
+
+    def running(self):
+        return self.process is not None and self.process.poll() is None
+
+    def messages(self):
+        """The texts the game showed with allegro_message, oldest first."""
+        texts = []
+        for name in sorted(os.listdir(self.message_dir)):
+            with open(os.path.join(self.message_dir, name), encoding="utf-8", errors="replace") as f:
+                texts.append(f.read())
+        return texts
+
+    # --- keyboard ---------------------------------------------------------
+
+    def _xdotool(self, *args):
+        if not self.xserver:
+            raise HarnessError("no X display to type on")
+        result = subprocess.run(["xdotool"] + list(args), env=self._x_env(),
+                                capture_output=True, text=True)
+        if result.returncode != 0:
+            raise HarnessError("xdotool %s failed: %s" % (" ".join(args), result.stderr))
+
+    def key_down(self, key):
+        self._xdotool("keydown", key)
+
+    def key_up(self, key):
+        self._xdotool("keyup", key)
+
+    def hold_key(self, key, seconds=0.3):
+        """Holds a key down for `seconds` (the game reads held keys on its own
+        beat; a tap of a few milliseconds can be missed)."""
+        self.key_down(key)
+        try:
+            time.sleep(seconds)
+        finally:
+            self.key_up(key)
+
+    def hold_keys(self, keys, seconds=0.3):
+        """Holds several keys together."""
+        for key in keys:
+            self.key_down(key)
+        try:
+            time.sleep(seconds)
+        finally:
+            for key in reversed(keys):
+                self.key_up(key)
+
+    def type_text(self, text, delay_ms=40):
+        """Types characters, as read one by one from the keyboard buffer."""
+        self._xdotool("type", "--delay", str(delay_ms), text)
+
+    # --- screen -----------------------------------------------------------
+
+    def _x_env(self):
+        env = dict(os.environ)
+        env["DISPLAY"] = self.xserver.display
+        return env
+
+    def screenshot(self, save_as=None):
+        """Takes a screenshot of the whole X screen; `save_as` also writes it
+        as a PNG file."""
+        if not self.xserver:
+            raise HarnessError("no X display to take a screenshot of")
+        xwd = subprocess.run(["xwd", "-root", "-silent"], env=self._x_env(),
+                             capture_output=True, check=True).stdout
+        ppm = subprocess.run(["convert", "xwd:-", "ppm:-"], input=xwd,
+                             capture_output=True, check=True).stdout
+        width, height, rgb = _parse_ppm(ppm)
+        shot = Screenshot(width, height, rgb, xwd)
+        if save_as:
+            shot.save(save_as)
+        return shot
+
+    def wait_for_screen(self, predicate, timeout=30.0, interval=0.2):
+        """Takes screenshots until predicate(shot) is true; returns that shot."""
+        deadline = time.monotonic() + timeout
+        while True:
+            shot = self.screenshot()
+            if predicate(shot):
+                return shot
+            if time.monotonic() > deadline:
+                raise HarnessError("the screen did not show what was awaited within %s s\n"
+                                   "stdout: %r\nstderr: %r"
+                                   % (timeout, self.output, self.errors[-2000:]))
+            if not self.running():
+                raise HarnessError("the game ended (status %s) while waiting for the screen\n"
+                                   "stdout: %r\nstderr: %r"
+                                   % (self.process.returncode, self.output, self.errors[-2000:]))
+            time.sleep(interval)
+
+    def palette_colour(self, index, palette=20):
+        """The 8-bit (r, g, b) of entry `index` of the data file's palette
+        object (20: the game palette, 37: the title palette)."""
+        data_file = os.path.join(os.path.dirname(self.executable), "voidrake.dat")
+        return load_palette(data_file, palette, self.build)[index]
+
+    # --- sound ------------------------------------------------------------
+
+    def sound_rms(self):
+        """RMS of what the game has played so far (0.0: silence or nothing)."""
+        return wav_rms(self.wav_path)
+
+    def played_sound(self, threshold=50.0):
+        return self.sound_rms() > threshold
+
+    # --- helpers ----------------------------------------------------------
+
+    def _mkdir(self, name):
+        path = os.path.join(self.tmp, name)
+        os.makedirs(path, exist_ok=True)
+        return path
+
+    @staticmethod
+    def _write(path, text):
+        with open(path, "w") as f:
+            f.write(text)
+
+    def _collect(self, stream, sink):
+        for chunk in iter(lambda: stream.read1(4096), b""):
+            with self._changed:
+                sink.append(chunk)
+                self._changed.notify_all()
+        with self._changed:
+            self._changed.notify_all()
+
+
+class GameTestCase(unittest.TestCase):
+    """A TestCase whose games (and their X servers) are stopped at cleanup,
+    whether the test passed or not."""
+
+    def start_game(self, **options):
+        game = Game(**options)
+        self.addCleanup(game.stop)
+        return game.start()
+
+    def temp_dir(self):
+        """A temporary directory removed at cleanup."""
+        path = tempfile.mkdtemp(prefix="voidrake-e2e-")
+        self.addCleanup(shutil.rmtree, path, True)
+        return path
