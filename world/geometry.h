@@ -4,12 +4,25 @@
 
 class spaceship;
 
+// |a - b| along one axis, the difference wrapped and read as signed. The one
+// difference whose magnitude a signed 32-bit value cannot hold (exactly half
+// the world, 2048 pixels) reads as the largest value instead of going
+// negative, so it never looks like an overlap.
+inline world_pos axis_distance(world_pos a, world_pos b)
+{
+    world_pos d = wrap_abs(wrap_diff(a, b));
+    return d < 0 ? UNBOUNDED : d;
+}
+
 // Distance between the two pictures' boxes along the axis on which the
 // centres lie farther apart; negative when they overlap on that axis.
 world_pos gap_between(const item &a, const item &b);
 // Whole-pixel distance between the centres.
 int pixel_distance(const item &a, const item &b);
+// The pixel distance is below the sum of the two radii.
 bool touching(const item &a, const item &b);
 // Eighths of a turn clockwise from the observer's heading: 0 ahead, 2 right,
 // 4 behind, 6 left.
 int direction_code(const spaceship &observer, const item &target);
+// Integer square root, rounded down.
+int integer_sqrt(std::uint32_t value);

@@ -1,8 +1,143 @@
 #include "world/object_list.h"
 
+#include <cstring>
+
+#include "shell/random.h"
+#include "world/geometry.h"
+
+namespace {
+
+const world_pos WHOLE_PIXEL_MASK = ~(PIXEL - 1);
+const world_pos PLACEMENT_BORDER = 255 * PIXEL;
+const world_pos AVOID_DISTANCE = 510 * PIXEL;
+const int PLACEMENT_TRIES = 100;
+
+void grow_if_full(object_list *list)
+{
+    if (list->count < list->capacity)
+        return;
+    int capacity = list->capacity + 8;
+    item **grown = new item *[capacity];
+    if (list->count)
+        std::memcpy(grown, list->items, sizeof(item *) * list->count);
+    delete[] list->items;
+    list->items = grown;
+    list->capacity = capacity;
+}
+
+// After every entry with an x less than or equal to the object's.
+void insert_in_x_order(object_list *list, item *object)
+{
+    grow_if_full(list);
+    int k = list->count;
+    while (k > 0 && list->items[k - 1]->x > object->x) {
+        list->items[k] = list->items[k - 1];
+        k--;
+    }
+    list->items[k] = object;
+    list->count++;
+}
+
+world_pos random_whole_pixel()
+{
+    return static_cast<world_pos>(static_cast<std::uint32_t>(game_random()) << PIXEL_SHIFT);
+}
+
+bool too_close_to(const item *avoid, world_pos x, world_pos y)
+{
+    return avoid && axis_distance(x, avoid->x) < AVOID_DISTANCE &&
+           axis_distance(y, avoid->y) < AVOID_DISTANCE;
+}
+
+void remove_at(object_list *list, int k)
+{
+    delete list->items[k];
+    list->count--;
+    for (int j = k; j < list->count; j++)
+        list->items[j] = list->items[j + 1];
+}
+
+// Objects move only a few pixels between steps, so one or two passes of
+// neighbour swaps usually restore the order.
+void resort(object_list *list)
+{
+    bool swapped = true;
+    while (swapped) {
+        swapped = false;
+        for (int k = 0; k + 1 < list->count; k++) {
+            if (list->items[k]->x > list->items[k + 1]->x) {
+                item *t = list->items[k];
+                list->items[k] = list->items[k + 1];
+                list->items[k + 1] = t;
+                swapped = true;
+            }
+        }
+    }
+}
+
+}  // namespace
+
 object_list *list_create() { return new object_list; }
-item *list_add_at(object_list *, item *object, world_pos, world_pos) { return object; }
-item *list_add_random(object_list *, item *object, const item *) { return object; }
-item *list_find_in_box(const object_list *, world_pos, world_pos, world_pos) { return nullptr; }
-void list_step(object_list *, int) {}
-void list_destroy(object_list *list) { delete list; }
+
+item *list_add_at(object_list *list, item *object, world_pos x, world_pos y)
+{
+    object->x = x & WHOLE_PIXEL_MASK;
+    object->y = y & WHOLE_PIXEL_MASK;
+    insert_in_x_order(list, object);
+    return object;
+}
+
+// A crowded world still takes the object: the last candidate is used even
+// when it was rejected.
+item *list_add_random(object_list *list, item *object, const item *avoid)
+{
+    world_pos x = 0, y = 0;
+    for (int tries = 0; tries < PLACEMENT_TRIES; tries++) {
+        x = random_whole_pixel();
+        y = random_whole_pixel();
+        if (!list_find_in_box(list, x, y, PLACEMENT_BORDER) && !too_close_to(avoid, x, y))
+            break;
+    }
+    object->x = x;
+    object->y = y;
+    insert_in_x_order(list, object);
+    return object;
+}
+
+item *list_find_in_box(const object_list *list, world_pos x, world_pos y, world_pos border)
+{
+    for (int k = 0; k < list->count; k++) {
+        item *e = list->items[k];
+        if (axis_distance(x, e->x) < std::int64_t(border) + e->half_w &&
+            axis_distance(y, e->y) < std::int64_t(border) + e->half_h)
+            return e;
+    }
+    return nullptr;
+}
+
+// Every tick of one object runs before the next object's first. A removed
+// object's place is taken by the next one, which is stepped in the same pass.
+void list_step(object_list *list, int n)
+{
+    int k = 0;
+    while (k < list->count) {
+        int finished = 0;
+        for (int tick = 0; tick < n && !finished; tick++)
+            finished = list->items[k]->update();
+        if (finished)
+            remove_at(list, k);
+        else
+            k++;
+    }
+    resort(list);
+}
+
+void list_destroy(object_list *list)
+{
+    if (!list)
+        return;
+    for (int k = 0; k < list->count; k++)
+        delete list->items[k];
+    delete[] list->items;
+    delete list;
+}
