@@ -1,9 +1,148 @@
 #include "shell/commands.h"
 
+#include "cockpit/cargo_price.h"
+#include "cockpit/shipyard.h"
+#include "cockpit/world_view.h"
+#include "shell/game_data.h"
+#include "shell/game_loop.h"
+#include "shell/input.h"
+#include "shell/screen_update.h"
+#include "world/planet.h"
+#include "world/player_ship.h"
+#include "world/world.h"
+
 int cloak = 0;
 int invulnerable = 0;
 int cheated = 0;
 
-void reset_cheats() { cloak = invulnerable = cheated = 0; }
-void match_cheat_character(int) {}
-void handle_commands() {}
+namespace {
+struct cheat_matcher {
+    const char *word;
+    cheat_word effect;
+    int position;   // leading letters typed in a row
+};
+
+cheat_matcher matchers[] = {
+    {"cloaky", CHEAT_CLOAK, 0},
+    {"goldrushes", CHEAT_GOLD, 0},
+    {"bravepilots", CHEAT_BRAVE, 0},
+};
+
+enum { PAUSE_TEXT_COLOUR = 64, DOCKING_BORDER_PIXELS = 31, GOLD_RUSH_MONEY = 100000 };
+
+// A wrong letter sends the word back to its start and is not tried again
+// as its first letter: "ccloaky" does not cloak. Kept on purpose.
+int feed_matcher(cheat_matcher *m, int ch)
+{
+    if (ch != m->word[m->position]) {
+        m->position = 0;
+        return 0;
+    }
+    m->position++;
+    if (m->word[m->position])
+        return 0;
+    m->position = 0;
+    return -1;
+}
+
+void apply_cheat(cheat_word word)
+{
+    switch (word) {
+    case CHEAT_CLOAK: cloak = cloak ? 0 : -1; break;
+    case CHEAT_GOLD:
+        if (player) {
+            player->money = GOLD_RUSH_MONEY;   // set, not added
+            player->panel_dirty = -1;
+        }
+        break;
+    case CHEAT_BRAVE: invulnerable = invulnerable ? 0 : -1; break;
+    }
+    cheated = -1;
+}
+
+template <typename Held>
+void wait_while(Held held)
+{
+    do {
+        input_refresh();
+        rest(1);
+    } while (held());
+}
+
+void show_world_view()
+{
+    blit(back_buffer, screen, 0, 0, 0, 0, SCREEN_W - 80, SCREEN_H);
+}
+}
+
+void reset_cheats()
+{
+    cloak = invulnerable = cheated = 0;
+    for (cheat_matcher &m : matchers)
+        m.position = 0;
+}
+
+int match_cheat_character(int ch)
+{
+    int completed = 0;
+    for (cheat_matcher &m : matchers)
+        if (feed_matcher(&m, ch)) {
+            apply_cheat(m.effect);
+            completed |= m.effect;
+        }
+    return completed;
+}
+
+void pause_game()
+{
+    frozen = -1;
+    draw_world();
+    show_world_view();
+    textout_centre_ex(screen, data_font(DAT_SMALL_FONT), "Game Paused", (SCREEN_W - 80) / 2, 12,
+                      PAUSE_TEXT_COLOUR, -1);
+    wait_while([] { return key_held(KEY_P); });
+    // Ends with Space or P, which must be let go again before play resumes.
+    wait_while([] { return !key_held(KEY_SPACE) && !key_held(KEY_P); });
+    rect_list_reset(&drawn_rects);
+    rect_list_reset(&update_rects);
+    draw_world();
+    show_world_view();
+    wait_while([] { return key_held(KEY_SPACE) || key_held(KEY_P); });
+    frozen = 0;
+}
+
+void dock()
+{
+    if (!player || !planet_list)
+        return;
+    item *found = list_find_in_box(planet_list, player->x, player->y, DOCKING_BORDER_PIXELS * PIXEL);
+    if (!found) {
+        message = "No planet within range";
+        return;
+    }
+    int price = cargo_price(static_cast<const planet *>(found));
+    if (!price) {
+        message = "No shipyards here";
+        return;
+    }
+    frozen = -1;
+    run_shipyard(price);
+    redraw_all();
+    // Leaving with Enter held must not dock again, nor Esc end the game.
+    wait_while([] {
+        return key_held(KEY_SPACE) || key_held(KEY_ENTER) || key_held(KEY_ESC) ||
+               joy_held(JOY_BUTTON0) || joy_held(JOY_BUTTON1);
+    });
+    frozen = 0;
+}
+
+void handle_commands()
+{
+    // One character per pass: faster typing waits in the buffer.
+    if (typed_ready())
+        match_cheat_character(typed_read() & 0xFF);
+    if (key_held(KEY_P))
+        pause_game();
+    if (key_held(KEY_ENTER) || joy_held(JOY_BUTTON1))
+        dock();
+}

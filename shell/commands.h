@@ -5,7 +5,19 @@ extern int cloak;          // the ship is hidden from enemy pilots
 extern int invulnerable;   // the ship takes no damage
 extern int cheated;        // a cheat word was completed this game
 
+// Switches every cheat off and forgets half-typed words; set-up of each game.
 void reset_cheats();
-// Feeds one typed character to the three cheat-word matchers.
-void match_cheat_character(int ch);
+
+enum cheat_word { CHEAT_CLOAK = 1, CHEAT_GOLD = 2, CHEAT_BRAVE = 4 };
+
+// Feeds one typed character to the three cheat-word matchers and applies
+// the words it completes. Returns the completed words as cheat_word bits.
+int match_cheat_character(int ch);
+
+// One typed character for the cheat words, then the pause key, then the
+// docking key. Called by the game loop at the end of every pass, after
+// input_refresh() has taken this pass's keys.
 void handle_commands();
+
+void pause_game();
+void dock();
