@@ -5,6 +5,7 @@
 
 #include "shell/game_data.h"
 #include "shell/input.h"
+#include "shell/screen_update.h"
 #include "world/player_ship.h"
 #include "world/world.h"
 
@@ -310,8 +311,7 @@ void run_shipyard(int price)
     set_clip_rect(back_buffer, 0, 0, back_buffer->w - 1, back_buffer->h - 1);
     blit(data_bitmap(DAT_BACKDROP), back_buffer, 0, 0, 0, 0, 640, 480);
     draw_shipyard(back_buffer, 0, price, nullptr);
-    set_clip_rect(screen, 0, 0, SCREEN_W - 1, SCREEN_H - 1);
-    blit(back_buffer, screen, 0, 0, 0, 0, SCREEN_W, SCREEN_H);
+    show_back_buffer();
     wait_for_open_keys_released();
 
     int selection = 0;

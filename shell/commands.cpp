@@ -71,7 +71,7 @@ void wait_while(Held held)
 
 void show_world_view()
 {
-    blit(back_buffer, screen, 0, 0, 0, 0, SCREEN_W - 80, SCREEN_H);
+    blit(back_buffer, screen, 0, 0, 0, 0, world_view_w(), game_screen_h());
 }
 }
 
@@ -98,7 +98,7 @@ void pause_game()
     frozen = -1;
     draw_world();
     show_world_view();
-    textout_centre_ex(screen, data_font(DAT_SMALL_FONT), "Game Paused", (SCREEN_W - 80) / 2, 12,
+    textout_centre_ex(screen, data_font(DAT_SMALL_FONT), "Game Paused", world_view_w() / 2, 12,
                       PAUSE_TEXT_COLOUR, -1);
     wait_while([] { return key_held(KEY_P); });
     // Ends with Space or P, which must be let go again before play resumes.
