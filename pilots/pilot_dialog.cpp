@@ -59,9 +59,17 @@ void copy_text(char *to, std::size_t size, const char *from)
     to[length] = '\0';
 }
 
-void show_alert(const char *first, const char *second, const char *button)
+// Every alert of the dialog has one button, pressed by Enter.
+void allegro_alert(const char *first, const char *second, const char *third, const char *button)
 {
-    alert(first, second, nullptr, button, nullptr, 13, 0);
+    alert(first, second, third, button, nullptr, 13, 0);
+}
+
+pilot_alert_handler alert_handler = allegro_alert;
+
+void show_alert(const char *first, const char *second, const char *button, const char *third = nullptr)
+{
+    alert_handler(first, second, third, button);
 }
 
 bool has_script_extension(const char *path)
@@ -135,7 +143,7 @@ char *read_script_file(const char *file, long *length)
     }
     if (size > MAX_SCRIPT_BYTES) {
         pack_fclose(f);
-        alert("Error reading", file, "Too large for a pilot script", "Oh dear", nullptr, 13, 0);
+        show_alert("Error reading", file, "Oh dear", "Too large for a pilot script");
         return nullptr;
     }
     char *buffer = new (std::nothrow) char[size ? size : 1];
@@ -183,6 +191,11 @@ int load_pilot_file(gene_pool *pool, const char *file)
     int parsed = parse_script(pool, text, static_cast<std::size_t>(length));
     delete[] text;
     return parsed;
+}
+
+void set_pilot_alert_handler(pilot_alert_handler handler)
+{
+    alert_handler = handler ? handler : allegro_alert;
 }
 
 int chosen_pilot_preset() { return last_preset; }

@@ -35,6 +35,12 @@ int load_preset_pilot(gene_pool *pool, int preset);
 // Fills the pool from a script file, with the dialog's alerts on failure.
 int load_pilot_file(gene_pool *pool, const char *file);
 
+// Where the dialog's alerts go: an Allegro alert in the game (nullptr
+// restores it); tests collect the lines instead. line1 may be null.
+typedef void (*pilot_alert_handler)(const char *line1, const char *line2, const char *line3,
+                                    const char *button);
+void set_pilot_alert_handler(pilot_alert_handler handler);
+
 // What the last dialog chose, for anyone recording a game: a preset 0..3,
 // or -1 for a script file, whose whole name is the second.
 int chosen_pilot_preset();
