@@ -1,0 +1,149 @@
+// Passes of the game loop run by hand, without the timer: set-up, what a
+// pass does with zero, some and too many ticks, the ways out, clean-up.
+#include <gtest/gtest.h>
+
+#include "pilots/gene.h"
+#include "shell/commands.h"
+#include "shell/game_loop.h"
+#include "shell/input.h"
+#include "shell/screen_update.h"
+#include "tests/unit/loop_fixture.h"
+#include "world/player_ship.h"
+#include "world/world.h"
+
+namespace {
+
+int refreshes = 0;
+void count_refreshes() { refreshes++; }
+
+// Space goes down on the third look at the keys, as a player answering
+// the too-slow message would press it.
+void press_space_later()
+{
+    refreshes++;
+    input_feed_key(KEY_SPACE, refreshes >= 3);
+}
+
+int refuse_pilot(gene_pool *) { return 0; }
+
+class one_game : public ::testing::Test {
+protected:
+    fake_game_data data;
+
+    void SetUp() override
+    {
+        refreshes = 0;
+        input_feed(count_refreshes);
+        ASSERT_TRUE(game_setup());
+    }
+
+    void TearDown() override
+    {
+        game_cleanup();
+        input_feed(nullptr);
+        rect_list_clear(&drawn_rects);
+        rect_list_clear(&update_rects);
+    }
+};
+
+}  // namespace
+
+TEST_F(one_game, set_up_populates_the_world_and_resets_game_state)
+{
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(planet_list->count, 32);
+    EXPECT_EQ(enemy_list->count, 16);
+    EXPECT_EQ(projectile_list->count, 0);
+    EXPECT_EQ(effect_list->count, 0);
+    EXPECT_EQ(treasure_list->count, 0);
+    EXPECT_EQ(player->money, 1000);
+    EXPECT_EQ(flash, 0);
+    EXPECT_EQ(game_over, 0);
+    EXPECT_EQ(pending_ticks.load(), 0);
+    EXPECT_EQ(message, nullptr);
+    // redraw_all put the whole back buffer on the screen, panel included.
+    EXPECT_GT(count_colour(screen, 560, 75, 639, 479, FAKE_PANEL_COLOUR), 0);
+    EXPECT_GT(count_colour(screen, 560, 81, 639, 88, 234), 0);   // "$1000"
+}
+
+TEST_F(one_game, a_pass_without_ticks_still_draws_and_reads_the_keys)
+{
+    world_pos x = player->x, y = player->y;
+    int before = refreshes;
+    message = "Hello there";
+    EXPECT_TRUE(game_pass(0));
+    EXPECT_GT(refreshes, before);
+    EXPECT_EQ(player->x, x);
+    EXPECT_EQ(player->y, y);
+    EXPECT_GT(count_colour(screen, 0, 12, 559, 19, 60), 0);   // the message reached the screen
+    EXPECT_EQ(message, nullptr);                              // for this pass only
+    EXPECT_TRUE(game_pass(0));
+    EXPECT_EQ(count_colour(screen, 0, 12, 559, 19, 60), 0);
+}
+
+TEST_F(one_game, thirty_two_ticks_are_simulated_in_one_pass)
+{
+    player->vx = PIXEL;
+    world_pos x = player->x;
+    EXPECT_TRUE(game_pass(32));
+    EXPECT_NE(player->x, x);
+    EXPECT_EQ(enemy_list->count, 16);
+}
+
+TEST_F(one_game, thirty_three_ticks_stop_the_game_with_the_apology)
+{
+    refreshes = 0;
+    input_feed(press_space_later);
+    world_pos x = player->x;
+    player->vx = PIXEL;
+    EXPECT_FALSE(game_pass(33));
+    EXPECT_EQ(player->x, x);   // the backlog was not simulated
+    EXPECT_GE(refreshes, 3);   // it waited for Space
+    // Four lines of the built-in font in colour 255 at x = 16, y = 20 to 57.
+    for (int line = 0; line < 4; line++)
+        EXPECT_GT(count_colour(screen, 16, 20 + 10 * line, 639, 27 + 10 * line, 255), 0) << line;
+    EXPECT_EQ(count_colour(screen, 0, 60, 639, 479, 255), 0);
+}
+
+TEST_F(one_game, quitting_and_game_over_end_the_loop_at_the_top_of_a_pass)
+{
+    player->quit_requested = -1;
+    EXPECT_FALSE(game_pass(1));
+    player->quit_requested = 0;
+    game_over = -1;
+    EXPECT_FALSE(game_pass(1));
+    game_over = 0;
+    EXPECT_TRUE(game_pass(1));
+}
+
+TEST_F(one_game, radar_is_copied_after_more_than_eight_steps)
+{
+    radar_age = 8;
+    game_pass(0);
+    EXPECT_EQ(radar_age, 8);
+    radar_age = 9;
+    game_pass(0);
+    EXPECT_EQ(radar_age, 0);
+}
+
+TEST(game_setup, a_refused_pilot_creates_nothing)
+{
+    fake_game_data data;
+    pilot_chooser = refuse_pilot;
+    EXPECT_FALSE(game_setup());
+    EXPECT_EQ(player, nullptr);
+    EXPECT_EQ(enemy_list, nullptr);
+    EXPECT_EQ(planet_list, nullptr);
+}
+
+TEST(game_tick, counts_only_while_not_frozen)
+{
+    pending_ticks = 0;
+    frozen = 0;
+    game_tick();
+    game_tick();
+    frozen = -1;
+    game_tick();
+    frozen = 0;
+    EXPECT_EQ(pending_ticks.exchange(0), 2);
+}

@@ -1,0 +1,310 @@
+// The world view and the status panel, checked on the pixels of the back
+// buffer and on the rectangles recorded for the screen update.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "cockpit/world_view.h"
+#include "shell/commands.h"
+#include "shell/game_data.h"
+#include "shell/game_loop.h"
+#include "tests/unit/loop_fixture.h"
+#include "world/player_ship.h"
+#include "world/sprites.h"
+#include "world/world.h"
+
+namespace {
+
+bool same_rect(const dirty_rect &r, int x, int y, int w, int h)
+{
+    return r.x == x && r.y == y && r.w == w && r.h == h;
+}
+
+bool recorded(int x, int y, int w, int h)
+{
+    for (int i = 0; i < drawn_rects.count; i++)
+        if (same_rect(drawn_rects.rects[i], x, y, w, h))
+            return true;
+    return false;
+}
+
+// A world of empty lists around a player at the origin, with the stars
+// parked in the top-left corner so that pictures elsewhere stand alone.
+class small_world : public ::testing::Test {
+protected:
+    fake_game_data data;
+
+    void SetUp() override
+    {
+        enemy_list = list_create();
+        planet_list = list_create();
+        projectile_list = list_create();
+        effect_list = list_create();
+        treasure_list = list_create();
+        player = new playership(start_loadout, ship_thrust_images, ship_afterburner_images,
+                                ship_idle_images);
+        player->x = player->y = 0;
+        for (int i = 0; i < STAR_COUNT; i++)
+            player->stars[i] = star_point{std::uint32_t(i) << PIXEL_SHIFT, 0};
+        reset_cheats();
+        message = nullptr;
+        rect_list_clear(&drawn_rects);
+        rect_list_clear(&update_rects);
+    }
+
+    void TearDown() override
+    {
+        list_destroy(enemy_list);
+        list_destroy(planet_list);
+        list_destroy(projectile_list);
+        list_destroy(effect_list);
+        list_destroy(treasure_list);
+        delete player;
+        enemy_list = planet_list = projectile_list = effect_list = treasure_list = nullptr;
+        player = nullptr;
+        reset_cheats();
+        message = nullptr;
+        rect_list_clear(&drawn_rects);
+        rect_list_clear(&update_rects);
+    }
+
+    // A plain 20 x 20 picture in one colour, placed in the effect list.
+    item *add_box(int px, int py, int colour)
+    {
+        BITMAP *picture = create_bitmap(20, 20);
+        clear_to_color(picture, colour);
+        pictures.push_back(picture);
+        item *box = new item;
+        box->image = picture;
+        box->take_size_of(picture);
+        list_add_at(effect_list, box, px * PIXEL, py * PIXEL);
+        return box;
+    }
+
+    ~small_world() override
+    {
+        for (BITMAP *p : pictures)
+            destroy_bitmap(p);
+    }
+
+    std::vector<BITMAP *> pictures;
+};
+
+}  // namespace
+
+TEST_F(small_world, draw_item_culls_off_view_items_and_records_odd_sizes)
+{
+    item box;
+    box.image = create_bitmap(20, 10);
+    clear_to_color(box.image, 3);
+    box.take_size_of(box.image);
+    struct cull_case {
+        int cx, cy;
+        bool drawn;
+    } cases[] = {
+        {280, 240, true}, {570, 240, true},   // x = 560: at the edge, drawn (then clipped)
+        {571, 240, false}, {-11, 240, true}, {-12, 240, false},   // x + w = 0 is still drawn
+        {280, 485, true}, {280, 486, false}, {280, -6, true}, {280, -7, false},
+    };
+    for (const cull_case &c : cases) {
+        rect_list_clear(&drawn_rects);
+        draw_item(&box, back_buffer, c.cx, c.cy);
+        EXPECT_EQ(drawn_rects.count, c.drawn ? 1 : 0) << c.cx << "," << c.cy;
+        if (c.drawn && drawn_rects.count == 1) {
+            EXPECT_TRUE(same_rect(drawn_rects.rects[0], c.cx - 10, c.cy - 5, 21, 11));
+        }
+    }
+    destroy_bitmap(box.image);
+}
+
+TEST_F(small_world, draw_list_draws_each_object_at_its_nearest_copy)
+{
+    struct wrap_case {
+        int px;            // pixels to the right of the player in the world
+        bool drawn;
+        int left;          // recorded left edge when drawn
+    } cases[] = {
+        {100, true, 370},     // 280 + 100 - 10
+        {4095, true, 269},    // one pixel to the left
+        {2000, false, 0},     // 2000 to the right: off the view
+        {2100, false, 0},     // 1996 to the left: off the view
+        {4096 - 291, true, -21},
+        {4096 - 292, false, 0},
+    };
+    for (const wrap_case &c : cases) {
+        add_box(c.px, 0, 5);
+        rect_list_clear(&drawn_rects);
+        draw_list(effect_list, back_buffer, player);
+        EXPECT_EQ(drawn_rects.count, c.drawn ? 1 : 0) << c.px;
+        if (c.drawn && drawn_rects.count == 1) {
+            EXPECT_TRUE(same_rect(drawn_rects.rects[0], c.left, 230, 21, 21)) << c.px;
+        }
+        list_destroy(effect_list);
+        effect_list = list_create();
+    }
+}
+
+TEST_F(small_world, nothing_reaches_the_cockpit_column)
+{
+    draw_panel();
+    add_box(280 + 5, 0, 5);   // its right half lies over the panel column
+    draw_world();
+    EXPECT_EQ(count_colour(back_buffer, 555, 230, 559, 249, 5), 5 * 20);
+    EXPECT_EQ(count_colour(back_buffer, 560, 0, 639, 479, 5), 0);
+    EXPECT_EQ(back_buffer->cl, 0);
+    EXPECT_EQ(back_buffer->cr, 640);   // the clip is left at the whole screen
+}
+
+TEST_F(small_world, draw_world_erases_last_frame_and_draws_stars_ship_and_texts)
+{
+    item *box = add_box(100, 100, 5);
+    draw_world();
+    EXPECT_EQ(getpixel(back_buffer, 380, 340), 5);
+    EXPECT_EQ(getpixel(back_buffer, 3, 0), 135 + 3);                  // star 3
+    EXPECT_TRUE(recorded(3, 0, 1, 1));
+    EXPECT_EQ(getpixel(back_buffer, 280, 240), FAKE_SHIP_COLOUR);    // the ship at the centre
+    EXPECT_TRUE(recorded(270, 230, 21, 21));
+
+    box->x = 150 * PIXEL;   // moved away: its old place is black again
+    player->stars[3].y = 7 << PIXEL_SHIFT;
+    draw_world();
+    EXPECT_EQ(getpixel(back_buffer, 380, 340), 0);
+    EXPECT_EQ(getpixel(back_buffer, 430, 340), 5);
+    EXPECT_EQ(getpixel(back_buffer, 3, 0), 0);
+    EXPECT_EQ(getpixel(back_buffer, 3, 7), 135 + 3);
+}
+
+TEST_F(small_world, a_destroyed_ship_is_not_drawn_and_cloak_covers_it)
+{
+    player->damage = 100;
+    draw_world();
+    EXPECT_EQ(getpixel(back_buffer, 280, 240), 0);
+    EXPECT_FALSE(recorded(270, 230, 21, 21));
+
+    player->damage = 0;
+    cloak = -1;
+    draw_world();
+    EXPECT_EQ(getpixel(back_buffer, 280, 240), 0);
+    EXPECT_EQ(getpixel(back_buffer, 272, 240), 0);
+    EXPECT_EQ(getpixel(back_buffer, 271, 231), FAKE_SHIP_COLOUR);   // the ship's corners show
+    EXPECT_EQ(getpixel(back_buffer, 289, 249), FAKE_SHIP_COLOUR);
+}
+
+TEST_F(small_world, cheat_notice_and_message_line)
+{
+    cheated = -1;
+    message = "No planet within range";   // 22 characters
+    draw_world();
+    EXPECT_TRUE(recorded(0, 0, 48, 8));
+    EXPECT_GT(count_colour(back_buffer, 0, 0, 47, 7, 32), 0);
+    int x = (560 - 8 * 22) / 2;
+    EXPECT_TRUE(recorded(x, 12, 8 * 22, 8));
+    EXPECT_GT(count_colour(back_buffer, x, 12, x + 8 * 22 - 1, 19, 60), 0);
+    EXPECT_EQ(count_colour(back_buffer, 0, 12, x - 1, 19, 60), 0);
+
+    message = "abcdefghijklmnopqrst";   // 20 characters: (560 - 160) / 2
+    draw_world();
+    EXPECT_TRUE(recorded(200, 12, 160, 8));
+}
+
+TEST_F(small_world, panel_shows_values_in_place)
+{
+    player->money = 1000;
+    player->cargo = 30;
+    draw_panel();
+    BITMAP *want = create_bitmap(80, 8);
+    struct line_case {
+        int y;
+        const char *text;
+    } cases[] = {{81, "$1000"}, {92, "carg:30%"}, {103, "damg:0%"}, {114, "shld:0"}};
+    for (const line_case &c : cases) {
+        clear_to_color(want, FAKE_PANEL_COLOUR);
+        textout_ex(want, font, c.text, 6, 0, 234, -1);
+        bool same = true;
+        for (int y = 0; y < 8; y++)
+            for (int x = 0; x < 80; x++)
+                same = same && getpixel(back_buffer, 560 + x, c.y + y) == getpixel(want, x, y);
+        EXPECT_TRUE(same) << c.text;
+    }
+    destroy_bitmap(want);
+    // The panel leaves the radar frame above it alone.
+    EXPECT_EQ(count_colour(back_buffer, 560, 0, 639, 74, FAKE_PANEL_COLOUR), 0);
+}
+
+TEST_F(small_world, panel_colours_owned_and_missing_weapons)
+{
+    struct weapon_line {
+        int y;
+        int playership::*owned;
+    } lines[] = {
+        {136, &playership::has_proton_gun}, {147, &playership::has_matter_cannon},
+        {158, &playership::missiles}, {169, &playership::torpedoes}, {180, &playership::mines},
+    };
+    for (int owned : {0, -1, 3}) {
+        for (const weapon_line &l : lines)
+            player->*l.owned = owned;
+        draw_panel();
+        int ink = owned ? 234 : 240;
+        int other = owned ? 240 : 234;
+        for (const weapon_line &l : lines) {
+            EXPECT_GT(count_colour(back_buffer, 566, l.y, 639, l.y + 7, ink), 0) << l.y;
+            EXPECT_EQ(count_colour(back_buffer, 566, l.y, 639, l.y + 7, other), 0) << l.y;
+        }
+        EXPECT_GT(count_colour(back_buffer, 566, 125, 639, 132, 234), 0);   // the laser: always
+    }
+}
+
+TEST_F(small_world, selection_dots_and_the_ammo_line)
+{
+    // Everything owned, so every line is in the same ink and only the dots
+    // tell the selected line from the others.
+    player->has_proton_gun = player->has_matter_cannon = -1;
+    player->missiles = 7;
+    player->torpedoes = 8;
+    player->mines = 9;
+    for (int weapon = 0; weapon < 6; weapon++) {
+        player->weapon = weapon;
+        draw_panel();
+        int dot_ink[6];
+        for (int n = 0; n < 6; n++)
+            dot_ink[n] = count_colour(back_buffer, 575, 126 + 11 * n, 579, 131 + 11 * n, 234);
+        EXPECT_EQ(getpixel(back_buffer, 577, 128 + 11 * weapon), 234);
+        for (int n = 0; n < 6; n++) {
+            if (n != weapon) {
+                EXPECT_GT(dot_ink[weapon], dot_ink[n]) << weapon << " " << n;
+            }
+        }
+        int ammo_ink = count_colour(back_buffer, 560, 191, 639, 198, 234);
+        EXPECT_EQ(ammo_ink > 0, weapon >= 3) << weapon;
+    }
+}
+
+TEST_F(small_world, dirty_panel_is_redrawn_and_copied_once)
+{
+    player->panel_dirty = -1;
+    player->money = 4321;
+    draw_world();
+    EXPECT_EQ(player->panel_dirty, 0);
+    EXPECT_GT(count_colour(screen, 560, 81, 639, 88, 234), 0);
+    EXPECT_GT(count_colour(screen, 560, 200, 639, 479, FAKE_PANEL_COLOUR), 0);
+
+    clear(screen);
+    draw_world();   // not dirty: the panel on the screen is left alone
+    EXPECT_EQ(count_colour(screen, 560, 75, 639, 479, FAKE_PANEL_COLOUR), 0);
+}
+
+TEST(erase_dirty, fills_pixels_and_boxes_with_black)
+{
+    BITMAP *b = create_bitmap(50, 50);
+    clear_to_color(b, 4);
+    rect_list l;
+    rect_list_add(&l, 1, 1, 1, 1);
+    rect_list_add(&l, 10, 10, 5, 3);
+    erase_dirty(&l, b);
+    EXPECT_EQ(count_colour(b, 0, 0, 49, 49, 0), 1 + 15);
+    EXPECT_EQ(getpixel(b, 1, 1), 0);
+    EXPECT_EQ(count_colour(b, 10, 10, 14, 12, 0), 15);
+    rect_list_free(&l);
+    destroy_bitmap(b);
+}
