@@ -1,0 +1,145 @@
+#include "tests/unit/player_fixture.h"
+
+#include "cockpit/sound_effects.h"
+#include "shell/commands.h"
+#include "shell/game_loop.h"
+#include "shell/input.h"
+#include "shell/random.h"
+#include "shell/screen_update.h"
+#include "world/object_list.h"
+#include "world/sprites.h"
+
+std::vector<heard_effect> flight_world::heard;
+
+namespace {
+void keep_fed_state() {}
+void listen(int object, int volume, int pan, int frequency)
+{
+    flight_world::heard.push_back({object, volume, pan, frequency});
+}
+}
+
+rotation_table *make_test_table(int w, int h, int colour)
+{
+    rotation_table *table = new rotation_table;
+    table->count = 32;
+    table->shift = 3;
+    table->half_step = 4;
+    table->images = new BITMAP *[32];
+    for (int i = 0; i < 32; i++) {
+        table->images[i] = create_bitmap_ex(8, w, h);
+        clear_to_color(table->images[i], 0);
+        circlefill(table->images[i], w / 2, h / 2, (w < h ? w : h) / 2 - 1, colour);
+    }
+    return table;
+}
+
+void free_test_table(rotation_table *table)
+{
+    for (int i = 0; i < table->count; i++)
+        destroy_bitmap(table->images[i]);
+    delete[] table->images;
+    delete table;
+}
+
+void flight_world::SetUp()
+{
+    for (int w = 0; w < WEAPON_COUNT; w++) {
+        saved_projectiles[w] = projectile_images[w];
+        saved_radius[w] = projectile_radius[w];
+        if (!projectile_images[w]) {
+            own_tables.push_back(projectile_images[w] = make_test_table(6, 6, 50 + w));
+            projectile_radius[w] = 3;
+        }
+    }
+    saved_treasure = treasure_images;
+    saved_treasure_radius = treasure_radius;
+    if (!treasure_images) {
+        own_tables.push_back(treasure_images = make_test_table(10, 10, 60));
+        treasure_radius = 5;
+    }
+    saved_explosions = explosion_frames;
+    if (!explosion_frames) {
+        own_explosions = new BITMAP *[EXPLOSION_FRAMES];
+        for (int i = 0; i < EXPLOSION_FRAMES; i++) {
+            own_explosions[i] = create_bitmap_ex(8, 8, 8);
+            clear_to_color(own_explosions[i], i + 1);
+        }
+        explosion_frames = own_explosions;
+    }
+    idle = make_test_table(16, 16, 70);
+    thrust = make_test_table(16, 16, 71);
+    afterburner = make_test_table(16, 16, 72);
+
+    enemy_list = list_create();
+    planet_list = list_create();
+    projectile_list = list_create();
+    effect_list = list_create();
+    treasure_list = list_create();
+    reset_random();
+    input_feed(keep_fed_state);
+    heard.clear();
+    effect_heard = listen;
+    engine_sound_countdown = 0;
+    message = nullptr;
+    flash = 0;
+    invulnerable = 0;
+    cloak = 0;
+    ship = new playership(start_loadout, thrust, afterburner, idle);
+    player = ship;
+}
+
+void flight_world::TearDown()
+{
+    list_destroy(enemy_list);
+    list_destroy(planet_list);
+    list_destroy(projectile_list);
+    list_destroy(effect_list);
+    list_destroy(treasure_list);
+    enemy_list = planet_list = projectile_list = effect_list = treasure_list = nullptr;
+    delete ship;
+    player = nullptr;
+    input_feed(nullptr);
+    effect_heard = nullptr;
+    message = nullptr;
+    flash = 0;
+    invulnerable = 0;
+
+    free_test_table(idle);
+    free_test_table(thrust);
+    free_test_table(afterburner);
+    for (int w = 0; w < WEAPON_COUNT; w++) {
+        projectile_images[w] = saved_projectiles[w];
+        projectile_radius[w] = saved_radius[w];
+    }
+    treasure_images = saved_treasure;
+    treasure_radius = saved_treasure_radius;
+    explosion_frames = saved_explosions;
+    for (rotation_table *t : own_tables)
+        free_test_table(t);
+    if (own_explosions) {
+        for (int i = 0; i < EXPLOSION_FRAMES; i++)
+            destroy_bitmap(own_explosions[i]);
+        delete[] own_explosions;
+    }
+}
+
+void flight_world::hold(int scancode, bool down) { input_feed_key(scancode, down); }
+
+void flight_world::hold_joy(joy_control control, bool down) { input_feed_joy(control, down); }
+
+void flight_world::fly(int ticks)
+{
+    for (int i = 0; i < ticks; i++) {
+        input_refresh();
+        ship->update();
+    }
+}
+
+int flight_world::heard_count(int object)
+{
+    int n = 0;
+    for (const heard_effect &e : heard)
+        n += e.object == object;
+    return n;
+}
