@@ -16,6 +16,9 @@
 
 namespace {
 
+// A whole-pixel position, wrapping like every position in the world.
+world_pos pixels(int p) { return static_cast<world_pos>(static_cast<std::uint32_t>(p) << PIXEL_SHIFT); }
+
 bool same_rect(const dirty_rect &r, int x, int y, int w, int h)
 {
     return r.x == x && r.y == y && r.w == w && r.h == h;
@@ -78,7 +81,7 @@ protected:
         item *box = new item;
         box->image = picture;
         box->take_size_of(picture);
-        list_add_at(effect_list, box, px * PIXEL, py * PIXEL);
+        list_add_at(effect_list, box, pixels(px), pixels(py));
         return box;
     }
 
