@@ -1,0 +1,174 @@
+#include "assets/music.h"
+
+namespace {
+
+// General MIDI programs (numbered from 0) and drum keys used by the tunes;
+// all of them exist in freepats.
+enum program {
+    TIMPANI = 47, STRINGS = 48, FRENCH_HORN = 60, BRASS = 61, HARP = 46,
+    SYNTH_BASS = 38, SQUARE_LEAD = 80, NEW_AGE = 88, HALO_PAD = 94, SWEEP_PAD = 95,
+    CRYSTAL = 98
+};
+enum drum { KICK = 36, SNARE = 38, CLOSED_HAT = 42, OPEN_HAT = 46, CRASH = 49, TOM_LOW = 41, TOM_MID = 45 };
+
+const long BEAT = TICKS_PER_BEAT;
+const long EIGHTH = BEAT / 2;
+const long SIXTEENTH = BEAT / 4;
+const long BAR = 4 * BEAT;
+
+struct chord {
+    int root;        // bass note
+    int tones[3];    // middle voicing
+};
+
+// A melody note: start and length in eighths within its phrase, pitch.
+struct tone {
+    int start, length, pitch;
+};
+
+void play_melody(midi_part &p, long at, const tone *notes, int count, int velocity)
+{
+    for (int i = 0; i < count; i++)
+        add_note(p, at + notes[i].start * EIGHTH, notes[i].length * EIGHTH - 6, notes[i].pitch, velocity);
+}
+
+}  // namespace
+
+midi_song game_tune()
+{
+    const chord am = {45, {57, 60, 64}}, f = {41, {57, 60, 65}}, c = {48, {55, 60, 64}};
+    const chord g = {43, {55, 59, 62}}, e = {40, {56, 59, 64}};
+    const chord phrase_a[4] = {am, f, c, g}, phrase_b[4] = {am, f, g, e};
+    const tone melody_a[] = {
+        {0, 2, 69}, {2, 1, 72}, {3, 1, 76}, {4, 2, 74}, {6, 2, 72},
+        {8, 3, 69}, {11, 1, 67}, {12, 4, 69},
+        {16, 2, 76}, {18, 1, 79}, {19, 1, 76}, {20, 2, 74}, {22, 2, 72},
+        {24, 4, 74}, {28, 2, 71}, {30, 2, 67}};
+    const tone melody_b[] = {
+        {0, 2, 69}, {2, 1, 72}, {3, 1, 76}, {4, 2, 81}, {6, 2, 79},
+        {8, 3, 77}, {11, 1, 76}, {12, 4, 72},
+        {16, 2, 74}, {18, 1, 76}, {19, 1, 74}, {20, 2, 71}, {22, 2, 67},
+        {24, 4, 68}, {28, 2, 71}, {30, 2, 76}};
+
+    midi_song song;
+    song.beats_per_minute = 128;
+    song.length = 16 * BAR;
+    midi_part &bass = add_part(song, 0, SYNTH_BASS, 110, 64);
+    midi_part &pad = add_part(song, 1, HALO_PAD, 70, 40);
+    midi_part &lead = add_part(song, 2, SQUARE_LEAD, 78, 80);
+    midi_part &arp = add_part(song, 3, CRYSTAL, 60, 96);
+    midi_part &drums = add_part(song, DRUM_CHANNEL, 0, 100, 64);
+
+    for (int bar = 0; bar < 16; bar++) {
+        long at = bar * BAR;
+        int phrase = bar / 4;
+        const chord &ch = (phrase % 2 ? phrase_b : phrase_a)[bar % 4];
+        // Driving bass: root, octave and fifth in eighths.
+        const int steps[8] = {0, 0, 12, 0, 7, 0, 12, 7};
+        for (int i = 0; i < 8; i++)
+            add_note(bass, at + i * EIGHTH, EIGHTH - 8, ch.root + steps[i], i % 2 ? 88 : 110);
+        for (int t : ch.tones)
+            add_note(pad, at, BAR - 4, t, 64);
+        // The arpeggio joins in the first and last phrases.
+        if (phrase == 0 || phrase == 3)
+            for (int i = 0; i < 16; i++) {
+                const int order[4] = {0, 1, 2, 1};
+                add_note(arp, at + i * SIXTEENTH, SIXTEENTH, ch.tones[order[i % 4]] + 12, i % 4 ? 50 : 70);
+            }
+        // Drums: kick on one and three with a push before three, snare on
+        // two and four, hats on the eighths.
+        for (int i = 0; i < 8; i++)
+            add_note(drums, at + i * EIGHTH, EIGHTH, i == 7 && bar % 2 ? OPEN_HAT : CLOSED_HAT, i % 2 ? 60 : 84);
+        add_note(drums, at, EIGHTH, KICK, 120);
+        add_note(drums, at + 3 * EIGHTH, EIGHTH, KICK, 96);
+        add_note(drums, at + 4 * EIGHTH, EIGHTH, KICK, 116);
+        add_note(drums, at + 2 * EIGHTH, EIGHTH, SNARE, 110);
+        if (bar == 15) {
+            // A fill into the top of the loop, where the crash answers it.
+            add_note(drums, at + 6 * EIGHTH, SIXTEENTH, SNARE, 100);
+            add_note(drums, at + 6 * EIGHTH + SIXTEENTH, SIXTEENTH, TOM_MID, 100);
+            add_note(drums, at + 7 * EIGHTH, SIXTEENTH, TOM_LOW, 110);
+            add_note(drums, at + 7 * EIGHTH + SIXTEENTH, SIXTEENTH, TOM_LOW, 120);
+        } else {
+            add_note(drums, at + 6 * EIGHTH, EIGHTH, SNARE, 110);
+        }
+        if (bar % 8 == 0)
+            add_note(drums, at, BEAT, CRASH, 100);
+    }
+    // The lead sings over phrases two to four.
+    play_melody(lead, 4 * BAR, melody_b, sizeof melody_b / sizeof *melody_b, 96);
+    play_melody(lead, 8 * BAR, melody_a, sizeof melody_a / sizeof *melody_a, 100);
+    play_melody(lead, 12 * BAR, melody_b, sizeof melody_b / sizeof *melody_b, 104);
+    return song;
+}
+
+midi_song title_tune()
+{
+    const chord dm = {38, {57, 62, 65}}, bb = {46, {58, 62, 65}}, c = {36, {55, 60, 64}};
+    const chord am = {45, {57, 60, 64}}, gm = {43, {55, 58, 62}}, a = {45, {57, 61, 64}};
+    const chord chords[8] = {dm, bb, c, am, dm, bb, gm, a};
+    const tone theme[] = {
+        {0, 2, 62}, {2, 2, 69}, {4, 4, 74},
+        {8, 6, 77}, {14, 2, 74},
+        {16, 2, 76}, {18, 2, 79}, {20, 2, 76}, {22, 2, 72},
+        {24, 4, 69}, {28, 4, 76},
+        {32, 2, 74}, {34, 2, 77}, {36, 4, 81},
+        {40, 4, 82}, {44, 2, 81}, {46, 2, 77},
+        {48, 2, 79}, {50, 2, 77}, {52, 2, 74}, {54, 2, 70},
+        {56, 4, 69}, {60, 2, 73}, {62, 2, 76}};
+
+    midi_song song;
+    song.beats_per_minute = 84;
+    song.length = 16 * BAR;
+    midi_part &strings = add_part(song, 0, STRINGS, 90, 50);
+    midi_part &horn = add_part(song, 1, FRENCH_HORN, 100, 70);
+    midi_part &brass = add_part(song, 2, BRASS, 96, 64);
+    midi_part &harp = add_part(song, 3, HARP, 80, 90);
+    midi_part &pad = add_part(song, 4, SWEEP_PAD, 60, 30);
+    midi_part &timpani = add_part(song, 5, TIMPANI, 100, 64);
+    for (int bar = 0; bar < 16; bar++) {
+        long at = bar * BAR;
+        const chord &ch = chords[bar % 8];
+        for (int t : ch.tones)
+            add_note(strings, at, BAR - 6, t, bar < 8 ? 70 : 88);
+        add_note(strings, at, BAR - 6, ch.root, 80);
+        add_note(pad, at, BAR - 6, ch.tones[0] - 12, 60);
+        for (int i = 0; i < 8; i++) {
+            const int order[8] = {0, 1, 2, 1, 0, 1, 2, 1};
+            add_note(harp, at + i * EIGHTH, EIGHTH * 2, ch.tones[order[i]] + (i < 4 ? 0 : 12), 64);
+        }
+        add_note(timpani, at, BEAT, ch.root - 12 < 36 ? ch.root : ch.root - 12, 100);
+        if (bar % 2 == 1)
+            add_note(timpani, at + 3 * BEAT + EIGHTH, EIGHTH, ch.root - 12 < 36 ? ch.root : ch.root - 12, 80);
+    }
+    play_melody(horn, 0, theme, sizeof theme / sizeof *theme, 90);
+    play_melody(brass, 8 * BAR, theme, sizeof theme / sizeof *theme, 100);
+    return song;
+}
+
+midi_song death_tune()
+{
+    midi_song song;
+    song.beats_per_minute = 72;
+    song.length = 7 * BEAT;
+    midi_part &strings = add_part(song, 0, STRINGS, 100, 50);
+    midi_part &brass = add_part(song, 1, BRASS, 100, 70);
+    midi_part &timpani = add_part(song, 2, TIMPANI, 110, 64);
+    // A falling line over a sinking bass, ending on a long minor chord.
+    const int line[5] = {81, 79, 77, 76, 74};
+    const int bass[5] = {50, 46, 43, 45, 38};
+    for (int i = 0; i < 4; i++) {
+        add_note(brass, i * BEAT, BEAT - 6, line[i], 100);
+        add_note(strings, i * BEAT, BEAT - 6, bass[i], 90);
+        add_note(strings, i * BEAT, BEAT - 6, line[i] - 12, 70);
+    }
+    const int last[4] = {62, 65, 69, 74};
+    for (int t : last)
+        add_note(strings, 4 * BEAT, 3 * BEAT - 4, t, 90);
+    add_note(brass, 4 * BEAT, 3 * BEAT - 4, line[4], 100);
+    add_note(strings, 4 * BEAT, 3 * BEAT - 4, bass[4], 90);
+    for (int i = 0; i < 8; i++)   // a timpani roll swelling into the last chord
+        add_note(timpani, 3 * BEAT + i * (BEAT / 8), BEAT / 8, 38, 60 + 6 * i);
+    add_note(timpani, 4 * BEAT, BEAT, 38, 120);
+    return song;
+}
