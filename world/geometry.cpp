@@ -2,15 +2,6 @@
 
 namespace {
 
-world_pos clamp_to_pos(std::int64_t v)
-{
-    if (v > UNBOUNDED)
-        return UNBOUNDED;
-    if (v < -static_cast<std::int64_t>(UNBOUNDED))
-        return -UNBOUNDED;
-    return static_cast<world_pos>(v);
-}
-
 // Squared whole-pixel distance of the centres; at most 2 * 2048^2.
 std::uint32_t pixel_distance_squared(const item &a, const item &b)
 {
@@ -20,15 +11,6 @@ std::uint32_t pixel_distance_squared(const item &a, const item &b)
 }
 
 }  // namespace
-
-world_pos gap_between(const item &a, const item &b)
-{
-    world_pos dx = axis_distance(a.x, b.x);
-    world_pos dy = axis_distance(a.y, b.y);
-    if (dx > dy)
-        return clamp_to_pos(std::int64_t(dx) - a.half_w - b.half_w);
-    return clamp_to_pos(std::int64_t(dy) - a.half_h - b.half_h);
-}
 
 int integer_sqrt(std::uint32_t value)
 {

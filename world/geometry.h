@@ -16,7 +16,17 @@ inline world_pos axis_distance(world_pos a, world_pos b)
 
 // Distance between the two pictures' boxes along the axis on which the
 // centres lie farther apart; negative when they overlap on that axis.
-world_pos gap_between(const item &a, const item &b);
+// Inline: the sensor searches take it for every neighbour they pass.
+inline world_pos gap_between(const item &a, const item &b)
+{
+    world_pos dx = axis_distance(a.x, b.x);
+    world_pos dy = axis_distance(a.y, b.y);
+    std::int64_t gap = dx > dy ? std::int64_t(dx) - a.half_w - b.half_w
+                               : std::int64_t(dy) - a.half_h - b.half_h;
+    if (gap > UNBOUNDED)
+        return UNBOUNDED;
+    return gap < -UNBOUNDED ? -UNBOUNDED : static_cast<world_pos>(gap);
+}
 // Whole-pixel distance between the centres.
 int pixel_distance(const item &a, const item &b);
 // The pixel distance is below the sum of the two radii.

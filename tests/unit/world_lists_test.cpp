@@ -24,7 +24,8 @@ struct probe : item {
     }
 };
 
-world_pos px(int pixels) { return pixels * PIXEL; }
+// Whole pixels in world units; pixels from 2048 up wrap to negative columns.
+world_pos px(int pixels) { return static_cast<world_pos>(static_cast<std::uint32_t>(pixels) << PIXEL_SHIFT); }
 
 std::vector<item *> entries(const object_list *list)
 {
