@@ -117,7 +117,7 @@ void build_game_palette(PALETTE pal)
     set(pal, UNDERLINE_CYAN, {16, 60, 63});
     set(pal, NOVICE_GREEN, {20, 63, 20});
     set(pal, POPUP_PINK, {63, 36, 56});
-    set(pal, VALUE_LAVENDER, {50, 48, 63});
+    set(pal, VALUE_LAVENDER, {52, 52, 63});   // also a star: as bright as its neighbours
     set(pal, RADAR_MAGENTA, {63, 12, 50});
     set(pal, RADAR_RING, {12, 40, 16});
     set(pal, PANEL_TEXT, {36, 63, 44});
