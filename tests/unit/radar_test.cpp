@@ -8,6 +8,9 @@ namespace {
 
 enum { W = 640, CX = W - 40, CY = 40, BACKGROUND = 7 };
 
+// Whole pixels in world units; 2048 pixels wraps to -2048.
+world_pos pixels(int n) { return static_cast<world_pos>(static_cast<std::uint32_t>(n) << PIXEL_SHIFT); }
+
 class Radar : public flight_world {
 protected:
     BITMAP *saved_back_buffer = nullptr;
@@ -39,8 +42,8 @@ protected:
     item *blip(int dx, int dy, int colour)
     {
         item *p = new item;
-        p->x = wrap_add(ship->x, dx * PIXEL);
-        p->y = wrap_add(ship->y, dy * PIXEL);
+        p->x = wrap_add(ship->x, pixels(dx));
+        p->y = wrap_add(ship->y, pixels(dy));
         p->radar_colour = colour;
         planets_here.push_back(p);
         planets.items = planets_here.data();
@@ -95,7 +98,7 @@ TEST_F(Radar, FullRedrawShowsPlanetsEnemiesAndThePlusSignOverThem)
     blip(640, -320, 217);
     std::swap(*planet_list, planets);
     item enemy;
-    enemy.x = wrap_add(ship->x, -1280 * PIXEL);
+    enemy.x = wrap_add(ship->x, pixels(-1280));
     enemy.y = ship->y;
     enemy.radar_colour = 77;
     item *enemies[] = {&enemy};
