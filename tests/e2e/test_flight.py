@@ -1,0 +1,135 @@
+#!/usr/bin/env python3
+"""A flight in the real game: from the title screen through the pilot
+dialog into a game, the status panel with the starting money, turning and
+thrusting with the arrow keys while the star field streams by, and Esc
+fading to black and back to the title screen."""
+
+import os
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import harness  # noqa: E402
+
+VIEW_W, SCREEN_H = 560, 480
+CENTRE = (280, 240)
+STAR_COLOURS = range(135, 135 + 24)
+PANEL_INK = 234
+
+
+def star_positions(shot, colours):
+    """For each star (by its colour index in `colours`, a list of (r, g, b)),
+    the one world view position showing it. A screenshot's colours can be a
+    step off the palette's, so each is matched within 2 per channel. Only a
+    colour seen at exactly one place stands for a star: planets and ships
+    may use the same palette entries."""
+    lookup = {}
+    for star, (r, g, b) in enumerate(colours):
+        for dr in range(-2, 3):
+            for dg in range(-2, 3):
+                for db in range(-2, 3):
+                    lookup.setdefault((r + dr, g + dg, b + db), star)
+    places = {}
+    data = shot._rgb
+    width = shot.width
+    for y in range(SCREEN_H):
+        row = y * width * 3
+        for x in range(VIEW_W):
+            i = row + 3 * x
+            star = lookup.get((data[i], data[i + 1], data[i + 2]))
+            if star is not None:
+                places.setdefault(star, []).append((x, y))
+    return {star: spots[0] for star, spots in places.items() if len(spots) == 1}
+
+
+def region(shot, box):
+    x0, y0, x1, y1 = box
+    return [shot.pixel(x, y) for y in range(y0, y1) for x in range(x0, x1)]
+
+
+def differing(a, b):
+    return sum(1 for p, q in zip(a, b) if p != q)
+
+
+def nearly_black(shot):
+    """Every sampled pixel of the whole screen is dark (a fade's last steps
+    or the cleared screen)."""
+    return all(max(shot.pixel(x, y)) <= 24 for y in range(0, SCREEN_H, 8) for x in range(0, 640, 8))
+
+
+class FlightTest(harness.GameTestCase):
+
+    def start_flying(self):
+        """Starts the game, leaves the title screen and picks the Novice
+        pilot; returns the game and a screenshot of the title."""
+        game = self.start_game()
+        title = game.wait_for_screen(
+            lambda shot: sum(1 for x in range(0, 640, 4) if shot.pixel(x, 128) != (0, 0, 0)) > 20,
+            timeout=120)
+        time.sleep(1.0)   # let the fade-in finish
+        title = game.screenshot()
+        game.hold_key("space", 0.3)
+        # The dialog waits until Space is let go, then reads the typed "1".
+        deadline = time.monotonic() + 30
+        ink = game.palette_colour(PANEL_INK)
+        while time.monotonic() < deadline:
+            game.type_text("1")
+            time.sleep(0.7)
+            shot = game.screenshot()
+            if shot.count(ink, box=(566, 81, 606, 89)) > 0:
+                return game, title
+        self.fail("no game started after choosing the Novice pilot\nstdout: %r\nstderr: %r"
+                  % (game.output, game.errors[-2000:]))
+
+    def test_fly_and_leave(self):
+        game, title = self.start_flying()
+        ink = game.palette_colour(PANEL_INK)
+        stars = [game.palette_colour(c) for c in STAR_COLOURS]
+
+        # The panel: "$1000" is five 8-pixel letters at (566, 81) and no more.
+        shot = game.screenshot()
+        self.assertGreater(shot.count(ink, box=(566, 81, 606, 89)), 10)
+        self.assertEqual(shot.count(ink, box=(606, 81, 640, 89)), 0)
+        # Nothing of the world view is drawn over the cockpit column's panel text.
+        self.assertGreater(shot.count(ink, box=(566, 125, 630, 133)), 0)   # "1:laser"
+
+        # At rest the stars stand still.
+        before = star_positions(shot, stars)
+        self.assertGreater(len(before), 8, "too few stars visible")
+        time.sleep(0.5)
+        still = star_positions(game.screenshot(), stars)
+        same = [c for c in before if c in still and before[c] == still[c]]
+        self.assertGreater(len(same), len(before) // 2, "the stars moved while the ship rested")
+
+        # Left turns the ship: its picture at the view centre changes.
+        ship_box = (CENTRE[0] - 20, CENTRE[1] - 20, CENTRE[0] + 20, CENTRE[1] + 20)
+        ship_before = region(game.screenshot(), ship_box)
+        game.hold_key("Left", 0.5)
+        time.sleep(0.2)
+        ship_after = region(game.screenshot(), ship_box)
+        self.assertGreater(differing(ship_before, ship_after), 20, "the ship did not turn")
+
+        # Up thrusts: the ship keeps flying and the stars stream past.
+        game.hold_key("Up", 1.0)
+        first = star_positions(game.screenshot(), stars)
+        time.sleep(0.4)
+        second = star_positions(game.screenshot(), stars)
+        moved = [c for c in first if c in second and first[c] != second[c]]
+        self.assertGreater(len(moved), len(first) // 2, "the star field did not move")
+
+        # Esc: the screen fades to black, then the title comes back.
+        game.hold_key("Escape", 0.15)
+        game.wait_for_screen(nearly_black, timeout=10, interval=0.02)
+        want = region(title, (0, 100, 640, 101))
+        back = game.wait_for_screen(
+            lambda shot: differing(region(shot, (0, 100, 640, 101)), want) < 64, timeout=20)
+        self.assertTrue(back)
+        self.assertTrue(game.running())
+
+        # And the program still quits normally from there.
+        game.hold_key("Escape", 0.3)
+        self.assertEqual(game.wait_exit(30), 0)
+
+
+if __name__ == "__main__":
+    harness.main()
