@@ -103,13 +103,6 @@ void title_flames_step(title_flames *flames)
     flames_light(flames);
 }
 
-namespace {
-enum { TITLE_FPS = 70, FLAME_BAND_HEIGHT = 128 };
-
-enum title_choice { TITLE_WAITING, TITLE_QUIT, TITLE_PLAY };
-
-// Keys are read as held states, not presses: a key still held from the end
-// screen counts at once. Esc is tested first, so Esc with Space quits.
 title_choice read_title_keys()
 {
     input_refresh();
@@ -119,6 +112,9 @@ title_choice read_title_keys()
         return TITLE_PLAY;
     return TITLE_WAITING;
 }
+
+namespace {
+enum { TITLE_FPS = 70, FLAME_BAND_HEIGHT = 128 };
 
 void wait_for_title_tick()
 {

@@ -30,6 +30,11 @@ void title_flames_create(title_flames *flames, BITMAP *target, int width, int he
 void title_flames_step(title_flames *flames);
 void title_flames_destroy(title_flames *flames);
 
+// What the keys held now ask for. Keys are states, not presses: a key still
+// held from the end screen counts at once. Esc is tested first.
+enum title_choice { TITLE_WAITING, TITLE_QUIT, TITLE_PLAY };
+title_choice read_title_keys();   // takes a new input snapshot first
+
 // The parts of one frame, each usable on a memory bitmap.
 void flames_scroll_and_cool(BITMAP *heat);
 void flames_add_source(BITMAP *heat, int spot);
