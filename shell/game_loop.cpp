@@ -199,7 +199,7 @@ void game_cleanup()
     player = nullptr;
 }
 
-void end_of_game_screen()
+void draw_end_of_game_screen()
 {
     const int w = game_screen_w();
     const int h = game_screen_h();
@@ -220,6 +220,11 @@ void end_of_game_screen()
     draw_number(screen, w / 3 + 64, h / 2 + 32, 0, player->kills, 0);
     textout_ex(screen, big, "Money:", w / 3, h / 2 + 64, END_TEXT_COLOUR, -1);
     draw_number(screen, w / 3 + 64, h / 2 + 64, '$', player->money, 0);
+}
+
+void end_of_game_screen()
+{
+    draw_end_of_game_screen();
 
     // The flash left the palette nearly white: the screen emerges from it.
     fade_down_to(data_palette(DAT_GAME_PALETTE));

@@ -35,5 +35,7 @@ void game_cleanup();
 // the timer). Returns nonzero while the game goes on.
 int game_pass(int n);
 
-// The end-of-game screen with the kills and the money.
+// The end-of-game screen with the kills and the money: drawn, faded in
+// from the flash's white, and left with a key or a joystick button.
 void end_of_game_screen();
+void draw_end_of_game_screen();

@@ -32,6 +32,14 @@ bool is_empty(const dirty_rect &r) { return r.w <= 0 || r.h <= 0; }
 
 const dirty_rect used_up = {-256, -256, 0, 0};
 
+// set_palette waits for a retrace, which needs a graphics mode; headless
+// runs (tests, tools) keep the arithmetic and skip the showing.
+void show_palette(const RGB *palette)
+{
+    if (gfx_driver)
+        set_palette(palette);
+}
+
 }
 
 int game_screen_w() { return back_buffer ? back_buffer->w : SCREEN_W; }
@@ -183,7 +191,7 @@ void flash_step(int n)
     flash_alarm();
     for (int i = 0; i < n; i++)
         flash_palette_tick(flash_palette);
-    set_palette(flash_palette);
+    show_palette(flash_palette);
 }
 
 int fade_sweep(RGB *working, const RGB *target)
@@ -210,7 +218,7 @@ void fade_down_to(const RGB *target)
     get_palette(working);
     for (;;) {
         int changed = fade_sweep(working, target);
-        set_palette(working);
+        show_palette(working);
         if (!changed)
             break;
     }

@@ -2,6 +2,7 @@
 // pass does with zero, some and too many ticks, the ways out, clean-up.
 #include <gtest/gtest.h>
 
+#include "cockpit/projectiles.h"
 #include "pilots/gene.h"
 #include "shell/commands.h"
 #include "shell/game_loop.h"
@@ -25,6 +26,22 @@ void press_space_later()
 }
 
 int refuse_pilot(gene_pool *) { return 0; }
+
+// Whether the text stands on the screen at (x, y) in the colour: every pixel
+// the font inks is that colour there (the background may hold stars).
+bool text_shown(const char *text, int x, int y, int colour)
+{
+    BITMAP *want = create_bitmap(text_length(font, text), text_height(font));
+    clear(want);
+    textout_ex(want, font, text, 0, 0, colour, -1);
+    bool shown = true;
+    for (int j = 0; j < want->h; j++)
+        for (int i = 0; i < want->w; i++)
+            if (getpixel(want, i, j) == colour && getpixel(screen, x + i, y + j) != colour)
+                shown = false;
+    destroy_bitmap(want);
+    return shown;
+}
 
 class one_game : public ::testing::Test {
 protected:
@@ -114,6 +131,41 @@ TEST_F(one_game, quitting_and_game_over_end_the_loop_at_the_top_of_a_pass)
     EXPECT_FALSE(game_pass(1));
     game_over = 0;
     EXPECT_TRUE(game_pass(1));
+}
+
+TEST_F(one_game, a_fatal_hit_flashes_until_the_final_explosion_ends_the_game)
+{
+    bullet *shot = new matter_cannon(0, 0, 0, nullptr);
+    shot->damage = 1000;
+    list_add_at(projectile_list, shot, player->x, player->y);
+    player->collide(shot);
+    ASSERT_EQ(player->damage, 100);
+    ASSERT_TRUE(flash);
+
+    int passes = 0;
+    while (game_pass(1)) {
+        passes++;
+        ASSERT_LT(passes, 200);
+    }
+    // The final explosion's 80th tick sets game_over; the next pass leaves.
+    EXPECT_EQ(passes, 80);
+    EXPECT_TRUE(game_over);
+    // One flash tick per elapsed tick: black has turned nearly white.
+    EXPECT_EQ(flash_palette[0].r, 62);
+    EXPECT_EQ(flash_palette[0].g, 63);
+    EXPECT_EQ(flash_palette[0].b, 63);
+
+    player->kills = 3;
+    refreshes = 0;
+    input_feed(press_space_later);
+    end_of_game_screen();
+    EXPECT_GE(refreshes, 3);   // it waited for a key
+    EXPECT_TRUE(text_shown("Kills:", 640 / 3, 240 + 32, 160));
+    EXPECT_TRUE(text_shown("3", 640 / 3 + 64, 240 + 32, 160));
+    EXPECT_TRUE(text_shown("Money:", 640 / 3, 240 + 64, 160));
+    EXPECT_TRUE(text_shown("$1000", 640 / 3 + 64, 240 + 64, 160));
+    EXPECT_GT(count_colour(screen, 0, 0, 639, 479, 90), 0);   // the game-over picture
+    game_over = 0;
 }
 
 TEST_F(one_game, radar_is_copied_after_more_than_eight_steps)
