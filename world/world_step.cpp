@@ -292,7 +292,7 @@ void list_collide(object_list *list, item *object)
 // can pass through a ship between two steps.
 void world_step(int n)
 {
-    if (player->damage <= PLAYER_ALIVE_MAX_DAMAGE) {
+    if (player && player->damage <= PLAYER_ALIVE_MAX_DAMAGE) {
         player_contact();
         for (int tick = 0; tick < n; tick++)
             if (player->update())
@@ -303,5 +303,5 @@ void world_step(int n)
     list_step(projectile_list, n);
     list_step(effect_list, n);
     list_step(treasure_list, n);
-    radar_age++;
+    count_pass(radar_age);
 }
