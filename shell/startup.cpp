@@ -6,6 +6,7 @@
 
 #include "shell/datafile_check.h"
 #include "shell/datafile_path.h"
+#include "shell/datafile_scan.h"
 #include "shell/game_data.h"
 #include "shell/game_loop.h"
 #include "shell/sound.h"
@@ -79,6 +80,12 @@ void load_game_data()
         stop_with(data_file_error);
     std::printf("\nLoading %s\n", path.c_str());
     std::fflush(stdout);
+    // Allegro's loader crashes on a damaged file instead of failing.
+    std::string damage = data_file_damage(path.c_str());
+    if (!damage.empty()) {
+        std::fprintf(stderr, "voidrake.dat: %s\n", damage.c_str());
+        stop_with(data_file_error);
+    }
     game_data = load_datafile(path.c_str());
     if (!game_data)
         stop_with(data_file_error);

@@ -238,6 +238,16 @@ def load_palette(data_file, number=20, build=None):
     return _palette_cache[key]
 
 
+def data_text(data_file, number, build=None):
+    """The text of DATA object `number` of a datafile (up to its zero),
+    read with the build's data_text tool."""
+    tool = os.path.join(build or build_dir(), "data_text")
+    result = subprocess.run([tool, data_file, str(number)], capture_output=True)
+    if result.returncode != 0:
+        raise HarnessError("data_text failed: " + result.stderr.decode(errors="replace"))
+    return result.stdout.decode(errors="replace")
+
+
 _XMESSAGE = """#!/bin/sh
 # Stand-in for xmessage: records the message (the last argument) and answers
 # OK at once, so allegro_message never waits for a click.
@@ -378,6 +388,9 @@ class Game:
         _stop_process(self.process)
         for reader in self._readers:
             reader.join(timeout=5)
+        if self.process:
+            for pipe in (self.process.stdout, self.process.stderr):
+                pipe.close()
         if self._own_xserver and self.xserver:
             self.xserver.stop()
         if self.tmp and not os.environ.get("VOIDRAKE_KEEP_E2E"):
@@ -526,8 +539,11 @@ class Game:
     def palette_colour(self, index, palette=20):
         """The 8-bit (r, g, b) of entry `index` of the data file's palette
         object (20: the game palette, 37: the title palette)."""
-        data_file = os.path.join(os.path.dirname(self.executable), "voidrake.dat")
-        return load_palette(data_file, palette, self.build)[index]
+        return load_palette(self.data_file(), palette, self.build)[index]
+
+    def data_file(self):
+        """The data file beside the game's executable."""
+        return os.path.join(os.path.dirname(self.executable), "voidrake.dat")
 
     # --- sound ------------------------------------------------------------
 

@@ -1,0 +1,311 @@
+#include "shell/datafile_scan.h"
+
+#include <allegro.h>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// Bounds far above anything the game ships, so that a corrupt count or size
+// is refused before it becomes a huge allocation.
+const std::int32_t most_objects = 4096;
+const std::int32_t largest_property = 1 << 16;
+const std::int32_t largest_object = 64 << 20;
+
+typedef std::vector<unsigned char> bytes;
+
+// --- the file: big-endian fields and runs of bytes -----------------------
+
+bool read_field(PACKFILE *file, std::int32_t &value)
+{
+    unsigned char b[4];
+    if (pack_fread(b, 4, file) != 4)
+        return false;
+    value = static_cast<std::int32_t>(std::uint32_t(b[0]) << 24 | std::uint32_t(b[1]) << 16 |
+                                      std::uint32_t(b[2]) << 8 | std::uint32_t(b[3]));
+    return true;
+}
+
+bool read_bytes(PACKFILE *file, std::int32_t count, bytes &out)
+{
+    out.resize(static_cast<std::size_t>(count));
+    return count == 0 || pack_fread(out.data(), count, file) == count;
+}
+
+// --- compressed contents, unpacked by Allegro's own decoder ---------------
+
+struct memory_stream {
+    const bytes *data;
+    std::size_t pos;
+};
+
+int stream_close(void *) { return 0; }
+int stream_getc(void *user)
+{
+    memory_stream *s = static_cast<memory_stream *>(user);
+    return s->pos < s->data->size() ? (*s->data)[s->pos++] : EOF;
+}
+int stream_ungetc(int c, void *user)
+{
+    memory_stream *s = static_cast<memory_stream *>(user);
+    if (s->pos == 0)
+        return EOF;
+    s->pos--;
+    return c;
+}
+long stream_read(void *p, long n, void *user)
+{
+    memory_stream *s = static_cast<memory_stream *>(user);
+    std::size_t left = s->data->size() - s->pos;
+    std::size_t count = static_cast<std::size_t>(n) < left ? static_cast<std::size_t>(n) : left;
+    if (count)
+        std::memcpy(p, s->data->data() + s->pos, count);
+    s->pos += count;
+    return static_cast<long>(count);
+}
+int stream_putc(int, void *) { return EOF; }
+long stream_write(const void *, long, void *) { return 0; }
+int stream_seek(void *user, int offset)
+{
+    memory_stream *s = static_cast<memory_stream *>(user);
+    if (offset < 0 || static_cast<std::size_t>(offset) > s->data->size() - s->pos)
+        return -1;
+    s->pos += static_cast<std::size_t>(offset);
+    return 0;
+}
+int stream_eof(void *user)
+{
+    memory_stream *s = static_cast<memory_stream *>(user);
+    return s->pos >= s->data->size();
+}
+int stream_error(void *) { return 0; }
+
+const PACKFILE_VTABLE memory_vtable = {stream_close, stream_getc,  stream_ungetc,
+                                       stream_read,  stream_putc,  stream_write,
+                                       stream_seek,  stream_eof,   stream_error};
+
+// Whole only when the packed bytes give exactly `size` bytes and none are
+// left over: a changed byte in the packed stream shifts both.
+bool unpack(const bytes &packed, std::int32_t size, bytes &out)
+{
+    memory_stream source = {&packed, 0};
+    PACKFILE *stream = pack_fopen_vtable(&memory_vtable, &source);
+    LZSS_UNPACK_DATA *state = create_lzss_unpack_data();
+    if (!stream || !state) {
+        if (stream)
+            pack_fclose(stream);
+        if (state)
+            free_lzss_unpack_data(state);
+        return false;
+    }
+    out.assign(static_cast<std::size_t>(size) + 1, 0);
+    int got = lzss_read(stream, state, size + 1, out.data());
+    free_lzss_unpack_data(state);
+    pack_fclose(stream);
+    out.resize(static_cast<std::size_t>(size));
+    return got == size && source.pos == packed.size();
+}
+
+// --- contents: each kind that Allegro parses must be exactly as long as its
+// own header says ----------------------------------------------------------
+
+struct contents_reader {
+    const bytes &data;
+    std::size_t pos = 0;
+
+    bool skip(std::uint64_t n)
+    {
+        if (n > data.size() - pos)
+            return false;
+        pos += static_cast<std::size_t>(n);
+        return true;
+    }
+    bool word(int &value)   // signed 16 bits
+    {
+        if (data.size() - pos < 2)
+            return false;
+        value = static_cast<std::int16_t>(data[pos] << 8 | data[pos + 1]);
+        pos += 2;
+        return true;
+    }
+    bool field(std::int32_t &value)
+    {
+        if (data.size() - pos < 4)
+            return false;
+        value = static_cast<std::int32_t>(std::uint32_t(data[pos]) << 24 | std::uint32_t(data[pos + 1]) << 16 |
+                                          std::uint32_t(data[pos + 2]) << 8 | std::uint32_t(data[pos + 3]));
+        pos += 4;
+        return true;
+    }
+    bool at_end() const { return pos == data.size(); }
+};
+
+int bytes_per_pixel(int depth)
+{
+    switch (depth) {
+    case 8: return 1;
+    case 15: case 16: return 2;
+    case 24: return 3;
+    case 32: case -32: return 4;
+    default: return 0;
+    }
+}
+
+bool bitmap_whole(contents_reader &r)
+{
+    int depth, w, h;
+    return r.word(depth) && r.word(w) && r.word(h) && bytes_per_pixel(depth) && w > 0 && h > 0 &&
+           r.skip(std::uint64_t(w) * std::uint64_t(h) * std::uint64_t(bytes_per_pixel(depth))) && r.at_end();
+}
+
+bool glyph_whole(contents_reader &r, bool mono)
+{
+    int w, h;
+    if (!r.word(w) || !r.word(h) || w < 0 || h < 0)
+        return false;
+    std::uint64_t row = mono ? (std::uint64_t(w) + 7) / 8 : std::uint64_t(w);
+    return r.skip(row * std::uint64_t(h));
+}
+
+bool font_whole(contents_reader &r)
+{
+    int height, ranges;
+    if (!r.word(height) || height != 0 || !r.word(ranges) || ranges < 1)
+        return false;
+    for (int i = 0; i < ranges; i++) {
+        int mono = r.pos < r.data.size() ? r.data[r.pos] : 0;
+        std::int32_t first, last;
+        if (!r.skip(1) || !r.field(first) || !r.field(last) || first < 0 || last < first ||
+            last - first >= 0x10000)
+            return false;
+        for (std::int32_t c = first; c <= last; c++)
+            if (!glyph_whole(r, mono != 0))
+                return false;
+    }
+    return r.at_end();
+}
+
+bool sample_whole(contents_reader &r)
+{
+    int bits, frequency;
+    std::int32_t length;
+    if (!r.word(bits) || !r.word(frequency) || !r.field(length) || length < 0)
+        return false;
+    int channels = bits < 0 ? 2 : 1;
+    bits = bits < 0 ? -bits : bits;
+    if (bits != 8 && bits != 16)
+        return false;
+    return r.skip(std::uint64_t(length) * std::uint64_t(channels) * std::uint64_t(bits / 8)) && r.at_end();
+}
+
+bool midi_whole(contents_reader &r)
+{
+    int divisions;
+    if (!r.word(divisions))
+        return false;
+    for (int track = 0; track < MIDI_TRACKS; track++) {
+        std::int32_t length;
+        if (!r.field(length) || length < 0 || !r.skip(std::uint64_t(length)))
+            return false;
+    }
+    return r.at_end();
+}
+
+bool palette_whole(const bytes &data)
+{
+    return data.size() == PAL_SIZE * 3 || data.size() == PAL_SIZE * 4;
+}
+
+// "" when the contents fit their kind; kinds the game never uses and
+// Allegro parses in ways of their own are refused.
+const char *contents_damage(std::int32_t type, const bytes &data)
+{
+    contents_reader r{data};
+    switch (type) {
+    case DAT_BITMAP: return bitmap_whole(r) ? "" : "bitmap contents do not match its size";
+    case DAT_FONT: return font_whole(r) ? "" : "font contents do not match its glyphs";
+    case DAT_SAMPLE: return sample_whole(r) ? "" : "sample contents do not match its length";
+    case DAT_MIDI: return midi_whole(r) ? "" : "tune contents do not match its tracks";
+    case DAT_PALETTE: return palette_whole(data) ? "" : "a palette of the wrong size";
+    case DAT_RLE_SPRITE: case DAT_C_SPRITE: case DAT_XC_SPRITE: case DAT_FILE: case DAT_END:
+        return "a kind of object the game does not use";
+    default: return "";   // raw data, loaded as it is
+    }
+}
+
+// --- the walk ----------------------------------------------------------------
+
+std::string object_damage(std::int32_t n, const char *what)
+{
+    return "object " + std::to_string(n) + ": " + what;
+}
+
+// The properties (name and the like) in front of an object; leaves `type`
+// holding the object's own type.
+bool skip_properties(PACKFILE *file, std::int32_t &type)
+{
+    bytes scratch;
+    if (!read_field(file, type))
+        return false;
+    while (type == DAT_PROPERTY) {
+        std::int32_t property, size;
+        if (!read_field(file, property) || !read_field(file, size) || size < 0 ||
+            size > largest_property || !read_bytes(file, size, scratch) || !read_field(file, type))
+            return false;
+    }
+    return true;
+}
+
+// An object's contents: the size as stored, then the size they unpack to,
+// negative when they are compressed, then the stored bytes.
+std::string object_contents_damage(PACKFILE *file, std::int32_t n, std::int32_t type)
+{
+    std::int32_t stored, unpacked;
+    bytes data;
+    if (!read_field(file, stored) || !read_field(file, unpacked))
+        return "the file ends inside object " + std::to_string(n);
+    if (stored < 0 || stored > largest_object || unpacked < -largest_object || unpacked > largest_object ||
+        (unpacked >= 0 && unpacked != stored))
+        return object_damage(n, "an impossible size");
+    if (!read_bytes(file, stored, data))
+        return "the file ends inside object " + std::to_string(n);
+    if (unpacked < 0) {
+        bytes packed;
+        packed.swap(data);
+        if (!unpack(packed, -unpacked, data))
+            return object_damage(n, "compressed contents do not unpack to their size");
+    }
+    const char *damage = contents_damage(type, data);
+    return *damage ? object_damage(n, damage) : "";
+}
+
+std::string walk(PACKFILE *file)
+{
+    std::int32_t magic, count;
+    if (!read_field(file, magic) || magic != DAT_MAGIC)
+        return "not a datafile";
+    if (!read_field(file, count) || count < 1 || count > most_objects)
+        return "no sensible object count";
+    for (std::int32_t n = 0; n < count; n++) {
+        std::int32_t type;
+        if (!skip_properties(file, type))
+            return "the file ends inside object " + std::to_string(n);
+        std::string damage = object_contents_damage(file, n, type);
+        if (!damage.empty())
+            return damage;
+    }
+    return "";
+}
+
+}
+
+std::string data_file_damage(const char *path)
+{
+    PACKFILE *file = pack_fopen(path, F_READ_PACKED);
+    if (!file)
+        return "cannot be read as a packed file";
+    std::string damage = walk(file);
+    pack_fclose(file);
+    return damage;
+}

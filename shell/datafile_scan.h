@@ -1,0 +1,15 @@
+// Walking the data file's structure before Allegro loads it. Allegro's
+// loader trusts every count and size in the file: a file cut short, or one
+// changed byte in a header or in compressed contents, sends it reading the
+// wrong bytes as object headers until it calls through a null pointer. The
+// walk reads the file the way the loader will and refuses it at the first
+// thing that does not add up, so load_datafile only ever sees whole files.
+#pragma once
+#include <string>
+
+// Empty when the file at `path` is a datafile whose every object is whole:
+// headers within bounds, compressed contents that unpack to exactly their
+// stated size, and the contents Allegro parses (bitmaps, fonts, samples,
+// tunes, palettes) exactly as long as their own headers say. Otherwise the
+// first damage found, for the console.
+std::string data_file_damage(const char *path);

@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Installs what is missing, then builds and runs every test twice: in a
+# Release build (out/release) and in an AddressSanitizer + UBSan build
+# (out/sanitize). Unit tests, tests in a real window and end-to-end tests of
+# the whole game all run under ctest. Exits nonzero if anything fails.
+# Run from anywhere: bash tools/test.sh
+set -uo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")/.."
+source tools/packages.sh
+ensure_packages || exit 1
+
+jobs=$(nproc)
+failed=()
+
+# One build directory: configure, build everything, run the whole suite.
+run_suite() {
+    local dir=$1
+    shift
+    echo "=== $dir: build"
+    if ! cmake -S . -B "$dir" "$@" || ! cmake --build "$dir" -j"$jobs"; then
+        failed+=("$dir (build)")
+        return
+    fi
+    echo "=== $dir: tests"
+    ctest --test-dir "$dir" -j"$jobs" --output-on-failure || failed+=("$dir (tests)")
+}
+
+run_suite out/release -DCMAKE_BUILD_TYPE=Release
+run_suite out/sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVOIDRAKE_SANITIZE=ON
+
+if [ ${#failed[@]} -ne 0 ]; then
+    echo "FAILED: ${failed[*]}"
+    exit 1
+fi
+echo "All tests passed in out/release and out/sanitize."
