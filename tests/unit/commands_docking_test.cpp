@@ -34,7 +34,7 @@ void run_script()
 
 int typed(int scancode, int ch = 0) { return scancode << 8 | ch; }
 
-class docked_game : public ::testing::Test {
+class commands_docked_game : public ::testing::Test {
 protected:
     fake_game_data data;
     BITMAP *backdrop = nullptr;
@@ -98,7 +98,7 @@ protected:
     }
 };
 
-TEST_F(docked_game, enter_opens_the_shipyard_where_missiles_are_bought)
+TEST_F(commands_docked_game, enter_opens_the_shipyard_where_missiles_are_bought)
 {
     ASSERT_EQ(park_at_planet_of_type(1), 100);
     input_feed_key(KEY_ENTER, true);
@@ -133,7 +133,7 @@ TEST_F(docked_game, enter_opens_the_shipyard_where_missiles_are_bought)
 
 // One joystick press is one command; the button that docked does not count,
 // and play resumes only once it has been let go after leaving.
-TEST_F(docked_game, joystick_docks_trades_and_leaves)
+TEST_F(commands_docked_game, joystick_docks_trades_and_leaves)
 {
     ASSERT_EQ(park_at_planet_of_type(1), 100);
     input_feed_joy(JOY_BUTTON1, true);
@@ -156,7 +156,7 @@ TEST_F(docked_game, joystick_docks_trades_and_leaves)
     EXPECT_EQ(frozen, 0);
 }
 
-TEST_F(docked_game, docking_refused_away_from_shipyards)
+TEST_F(commands_docked_game, docking_refused_away_from_shipyards)
 {
     struct { int planet_type; const char *message; } cases[] = {
         {-1, "No planet within range"},
@@ -179,7 +179,7 @@ TEST_F(docked_game, docking_refused_away_from_shipyards)
     }
 }
 
-TEST_F(docked_game, pause_shows_its_text_and_ends_with_space_or_p)
+TEST_F(commands_docked_game, pause_shows_its_text_and_ends_with_space_or_p)
 {
     for (int ending_key : {KEY_SPACE, KEY_P}) {
         looks = 0;

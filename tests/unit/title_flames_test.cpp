@@ -10,7 +10,7 @@
 namespace {
 const int BAND = 128;
 
-struct flame_fixture : ::testing::Test {
+struct title_flame_band : ::testing::Test {
     BITMAP *target = nullptr;
     title_flames flames;
 
@@ -31,7 +31,7 @@ struct flame_fixture : ::testing::Test {
     int bottom(int x) const { return flames.bitmap->line[BAND - 1][x]; }
 };
 
-TEST_F(flame_fixture, first_frame_shows_exactly_two_sources_and_lights_a_third)
+TEST_F(title_flame_band, first_frame_shows_exactly_two_sources_and_lights_a_third)
 {
     make(640);
     EXPECT_EQ(flames.active, 2);
@@ -54,7 +54,7 @@ TEST_F(flame_fixture, first_frame_shows_exactly_two_sources_and_lights_a_third)
     EXPECT_EQ(getpixel(target, 76, 200 - BAND - 1), 7);
 }
 
-TEST(flame_profile, v_shape_around_the_source)
+TEST(title_flame_profile, v_shape_around_the_source)
 {
     BITMAP *heat = create_bitmap_ex(8, 200, 4);
     clear_to_color(heat, 0);
@@ -74,7 +74,7 @@ TEST(flame_profile, v_shape_around_the_source)
     destroy_bitmap(heat);
 }
 
-TEST(flame_profile, is_cut_at_the_edges_not_wrapped)
+TEST(title_flame_profile, is_cut_at_the_edges_not_wrapped)
 {
     BITMAP *heat = create_bitmap_ex(8, 640, 4);
     clear_to_color(heat, 0);
@@ -89,7 +89,7 @@ TEST(flame_profile, is_cut_at_the_edges_not_wrapped)
     destroy_bitmap(heat);
 }
 
-TEST(flame_source, moves_three_left_to_four_right_and_wraps)
+TEST(title_flame_source, moves_three_left_to_four_right_and_wraps)
 {
     struct { int spot, random_value, moved; } cases[] = {
         {100, 0, 97}, {100, 7, 104}, {100, 3, 100}, {100, 8 + 1, 98},
@@ -100,7 +100,7 @@ TEST(flame_source, moves_three_left_to_four_right_and_wraps)
             << c.spot << " with " << c.random_value;
 }
 
-TEST_F(flame_fixture, scrolling_cools_by_two_per_row_and_keeps_row_zero_dark)
+TEST_F(title_flame_band, scrolling_cools_by_two_per_row_and_keeps_row_zero_dark)
 {
     make(64);
     flames.active = 1;
@@ -117,7 +117,7 @@ TEST_F(flame_fixture, scrolling_cools_by_two_per_row_and_keeps_row_zero_dark)
     }
 }
 
-TEST_F(flame_fixture, sources_grow_to_one_per_16_columns)
+TEST_F(title_flame_band, sources_grow_to_one_per_16_columns)
 {
     make(640);
     int frame = 0;
@@ -137,7 +137,7 @@ TEST_F(flame_fixture, sources_grow_to_one_per_16_columns)
         ASSERT_EQ(flames.bitmap->line[0][x], 0);
 }
 
-TEST_F(flame_fixture, never_more_than_64_sources_on_a_wide_target)
+TEST_F(title_flame_band, never_more_than_64_sources_on_a_wide_target)
 {
     make(2048);
     for (int i = 0; i < 1000; i++)
@@ -145,7 +145,7 @@ TEST_F(flame_fixture, never_more_than_64_sources_on_a_wide_target)
     EXPECT_EQ(flames.active, 64);
 }
 
-TEST(flame_without_buffer, still_lights_sources_and_draws_nothing)
+TEST(title_flames_without_buffer, still_lights_sources_and_draws_nothing)
 {
     BITMAP *target = create_bitmap_ex(8, 640, 200);
     clear_to_color(target, 7);
