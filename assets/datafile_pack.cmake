@@ -9,6 +9,7 @@
 # added by its own call with -n0, uncompressed; the palettes' padding is
 # zeroed (see datafile_tidy.h); then one last call compresses each object
 # (-c1) and strips the grabber information (-s1).
+cmake_minimum_required(VERSION 3.16)
 file(REMOVE ${OUT} ${OUT}.part)
 file(STRINGS ${LIST} objects)
 set(number 0)

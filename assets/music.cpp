@@ -5,7 +5,7 @@ namespace {
 // General MIDI programs (numbered from 0) and drum keys used by the tunes;
 // all of them exist in freepats.
 enum program {
-    TIMPANI = 47, STRINGS = 48, FRENCH_HORN = 60, BRASS = 61, HARP = 46,
+    TIMPANI = 47, STRINGS = 48, TROMBONE = 57, BRASS = 61, PIZZICATO = 45,
     SYNTH_BASS = 38, SQUARE_LEAD = 80, NEW_AGE = 88, HALO_PAD = 94, SWEEP_PAD = 95,
     CRYSTAL = 98
 };
@@ -121,9 +121,9 @@ midi_song title_tune()
     song.beats_per_minute = 84;
     song.length = 16 * BAR;
     midi_part &strings = add_part(song, 0, STRINGS, 90, 50);
-    midi_part &horn = add_part(song, 1, FRENCH_HORN, 100, 70);
+    midi_part &horn = add_part(song, 1, TROMBONE, 100, 70);
     midi_part &brass = add_part(song, 2, BRASS, 96, 64);
-    midi_part &harp = add_part(song, 3, HARP, 80, 90);
+    midi_part &harp = add_part(song, 3, PIZZICATO, 84, 90);
     midi_part &pad = add_part(song, 4, SWEEP_PAD, 60, 30);
     midi_part &timpani = add_part(song, 5, TIMPANI, 100, 64);
     for (int bar = 0; bar < 16; bar++) {
