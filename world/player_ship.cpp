@@ -173,9 +173,9 @@ int playership::update()
 namespace {
 
 // Planets and enemy ships stop the ship: it is set back by four ticks of
-// its own motion and rebounds at an eighth of its speed. Returns nonzero
-// when the contact makes an explosion and a sound.
-int bounce(playership *ship, int other_kind)
+// its own motion and rebounds at an eighth of its speed. The other object
+// is not affected: an enemy that rams the player takes nothing from it.
+void bounce(playership *ship, int other_kind)
 {
     int shift = other_kind == KIND_PLANET ? 18 : 19;
     std::int64_t speed = abs64(ship->vx) + abs64(ship->vy);
@@ -187,16 +187,14 @@ int bounce(playership *ship, int other_kind)
     ship->vx = static_cast<world_pos>((-static_cast<std::int64_t>(ship->vx)) >> 3);
     ship->vy = static_cast<world_pos>((-static_cast<std::int64_t>(ship->vy)) >> 3);
 
+    // A bump that destroys the ship always shows, even during the delay.
     if (ship->hit_delay && ship->damage <= 99)
-        return 0;
+        return;
     add_explosion_at(ship->x, ship->y, ship->damage > 99);
     ship->hit_delay = BUMP_HIT_DELAY;
     play_effect(DAT_EXPLOSION_SOUND, 255, 128, other_kind == KIND_PLANET ? 1000 : 2000);
-    return 1;
 }
 
-// A shot's owner and the ship's last mine are only compared: either may
-// already be gone.
 void take_hit(playership *ship, bullet *shot)
 {
     ship->damage += shot->damage / (ship->shields + 1);
@@ -234,11 +232,13 @@ void playership::collide(item *other)
         if (other->kind == KIND_SHIP || other->kind == KIND_PLANET) {
             bounce(this, other->kind);
         } else if (other->kind == KIND_PROJECTILE) {
+            // The shot's owner and the last mine are only compared: either
+            // may already be gone.
             bullet *shot = static_cast<bullet *>(other);
             if (shot->owner == this)
                 return;
             if (shot == last_mine) {
-                mine_grace = 8;
+                mine_grace = 8;   // harmless while touched, and 8 ticks after
                 return;
             }
             take_hit(this, shot);
