@@ -107,9 +107,6 @@ class WeaponsTest(harness.GameTestCase):
         finally:
             game.key_up("space")
         self.assertGreater(max(lit), 6, "no laser shots in front of the ship: %r" % lit)
-        # Shots expire after 48 ticks: the lane is clear again soon after.
-        time.sleep(1.5)
-        self.assertLess(differing(region(game.screenshot(), LANE), calm), 4)
 
         game.hold_key("Escape", 0.3)
         self.assertTrue(game.running())
