@@ -93,6 +93,8 @@ void title_flames_step(title_flames *flames)
         unsigned char *bottom = heat->line[heat->h - 1];
         for (int x = 0; x < heat->w; x++)
             bottom[x] = 0;
+        // The sources draw from the game's one generator, so how long the
+        // title was shown changes the numbers of the next game.
         for (int i = 0; i < flames->active; i++) {
             flames_add_source(heat, flames->spots[i]);
             flames->spots[i] = flames_move_source(flames->spots[i], game_random(), flames->width);
