@@ -1,0 +1,127 @@
+// What both fuzz targets share: the parser's alerts routed to a recorder
+// that checks each report, and a check of everything a successful parse
+// promises the game (the enemies index tables with these values unchecked).
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "pilots/gene.h"
+#include "pilots/script_parser.h"
+#include "pilots/sensor_frame.h"
+
+namespace fuzz {
+
+// A broken promise is a crash to libFuzzer, which then keeps the input.
+[[noreturn]] inline void broken(const char *what)
+{
+    std::fprintf(stderr, "fuzz check failed: %s\n", what);
+    std::abort();
+}
+
+inline void check(bool holds, const char *what)
+{
+    if (!holds)
+        broken(what);
+}
+
+struct error_record {
+    int calls;
+    int line;
+    int silent;
+};
+
+inline error_record &reported()
+{
+    static error_record record;
+    return record;
+}
+
+// The messages the parser may show, as a prefix: the two "Expecting" ones
+// carry a keyword or a range after it.
+inline bool known_message(const char *text)
+{
+    static const char *const known[] = {
+        "Expecting ", "Illegal Value", "Illegal Operator", "Illegal action",
+        "Too many gene definitions", "No gene definitions", SCRIPT_END_MESSAGE,
+    };
+    for (const char *k : known)
+        if (std::strncmp(text, k, std::strlen(k)) == 0)
+            return true;
+    return false;
+}
+
+inline void record_error(int line, const char *text, int silent)
+{
+    error_record &r = reported();
+    r.calls++;
+    r.line = line;
+    r.silent = silent;
+    check(text != nullptr && known_message(text), "an unknown error message");
+    check(line >= 1, "an error before line 1");
+    check((silent != 0) == (std::strcmp(text, SCRIPT_END_MESSAGE) == 0),
+          "only the end of the text is silent");
+}
+
+inline bool valid_operand(std::int32_t is_number, std::int32_t operand)
+{
+    return is_number == -1 || (is_number == 0 && operand >= 0 && operand < SENSOR_COUNT);
+}
+
+inline void check_condition(const condition &c, bool may_be_none)
+{
+    check(c.op >= (may_be_none ? 0 : 1) && c.op <= 7, "an operator out of range");
+    if (c.op != OP_NONE) {
+        check(valid_operand(c.left_is_number, c.left), "a left operand out of range");
+        check(valid_operand(c.right_is_number, c.right), "a right operand out of range");
+    }
+}
+
+inline void check_gene(const gene &g)
+{
+    check(g.speed >= 0 && g.speed <= 2, "speed out of range");
+    check(g.turn_speed >= 0 && g.turn_speed <= 2, "turn speed out of range");
+    check(g.weapon >= 0 && g.weapon <= 2, "weapon out of range");
+    check(g.shields >= 0, "negative shields");
+    check(g.rule_count >= 0 && g.rule_count <= 99, "rule count out of range");
+    check((g.rules != nullptr) == (g.rule_count > 0), "a rule array that does not match the count");
+    for (int i = 0; i < g.rule_count; i++) {
+        const rule &r = g.rules[i];
+        check_condition(r.first, false);
+        check_condition(r.second, true);
+        check(r.steer_target >= STEER_NONE && r.steer_target <= 5, "a steering target out of range");
+        if (r.steer_target != STEER_NONE)
+            check(r.steer_offset >= 0 && r.steer_offset <= 7, "a steering offset out of range");
+        check(r.v1_action >= MEMORY_KEEP && r.v2_action >= MEMORY_KEEP, "a memory action out of range");
+    }
+}
+
+// Parses the bytes from an exact-size heap copy (no NUL after them, so a
+// read past the end is an address sanitizer report) and checks the outcome:
+// a success fills all sixteen slots with sound genes and reports nothing; a
+// failure reports exactly once.
+inline int parse_checked(gene_pool &pool, const std::uint8_t *data, std::size_t size)
+{
+    char *exact = static_cast<char *>(std::malloc(size ? size : 1));
+    if (size)
+        std::memcpy(exact, data, size);
+    reported() = error_record{0, 0, 0};
+    set_script_error_handler(record_error);
+    int ok = parse_script(&pool, exact, size);
+    std::free(exact);
+    if (ok) {
+        check(reported().calls == 0, "a success that reported an error");
+        check(pool.script_genes >= 1 && pool.script_genes <= GENE_SLOTS, "a success without genes");
+        for (gene *slot : pool.slots) {
+            check(slot != nullptr, "an empty slot after a success");
+            check_gene(*slot);
+        }
+    } else {
+        check(reported().calls == 1, "a failure not reported exactly once");
+    }
+    return ok;
+}
+
+}  // namespace fuzz
