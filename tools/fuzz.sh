@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang (AddressSanitizer and UBSan, errors
+# fatal, leaks checked) into out/fuzz and runs each for FUZZ_SECONDS
+# (default 30): fuzz_parse_script (the pilot script parser on arbitrary
+# bytes) and fuzz_evaluate (parse, then run every gene against random sensor
+# frames). Exits nonzero when a target crashes, breaks one of its checks or
+# cannot be built; the input that did it is left in out/fuzz/crashes/.
+#
+#   bash tools/fuzz.sh                      # about a minute in all
+#   FUZZ_SECONDS=3600 bash tools/fuzz.sh    # a long run: an hour per target
+#   FUZZ_JOBS=8 FUZZ_SECONDS=3600 bash tools/fuzz.sh   # with 8 workers each
+#
+# Each target grows its own corpus in out/fuzz/corpus/NAME (kept between
+# runs) from the seeds in tests/fuzz/corpus. To replay one input:
+#   out/fuzz/tests/fuzz/fuzz_parse_script out/fuzz/crashes/FILE
+set -uo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")/.."
+source tools/packages.sh
+ensure_packages || exit 1
+
+seconds=${FUZZ_SECONDS:-30}
+jobs=${FUZZ_JOBS:-1}
+build=out/fuzz
+targets=(fuzz_parse_script fuzz_evaluate)
+
+mkdir -p "$build"
+echo "=== $build: build"
+if ! cmake -S . -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DVOIDRAKE_FUZZ=ON -DBUILD_TESTING=OFF >"$build/configure.log" 2>&1; then
+    cat "$build/configure.log"
+    echo "FAILED: $build (configure)"
+    exit 1
+fi
+if ! cmake --build "$build" -j"$(nproc)" --target "${targets[@]}"; then
+    echo "FAILED: $build (build)"
+    exit 1
+fi
+
+mkdir -p "$build/crashes"
+failed=()
+for target in "${targets[@]}"; do
+    corpus="$build/corpus/$target"
+    mkdir -p "$corpus"
+    echo "=== $target: ${seconds} s"
+    # The first directory takes the new inputs; the seeds are only read.
+    args=("$corpus" tests/fuzz/corpus -dict=tests/fuzz/script.dict -max_len=8192 -timeout=10
+          -rss_limit_mb=2048 -max_total_time="$seconds" -print_final_stats=1
+          -artifact_prefix="$build/crashes/$target-")
+    if [ "$jobs" -gt 1 ]; then
+        args+=(-jobs="$jobs" -workers="$jobs")
+    fi
+    if ! "$build/tests/fuzz/$target" "${args[@]}" 2>"$build/$target.log"; then
+        tail -n 60 "$build/$target.log"
+        failed+=("$target")
+    else
+        grep -E '^(#[0-9]+.*DONE|stat::number_of_executed_units|stat::peak_rss_mb)' "$build/$target.log" | tail -n 3
+    fi
+done
+
+if [ ${#failed[@]} -ne 0 ]; then
+    echo "FAILED: ${failed[*]} (inputs in $build/crashes/)"
+    exit 1
+fi
+echo "Fuzzing found nothing in ${seconds} s per target."
