@@ -1,0 +1,174 @@
+#!/usr/bin/env python3
+"""The pilot dialog in the real game: it opens over the backdrop when a game
+starts, ignores the Space still held from the title screen, starts a game
+with a preset's key, returns to the title screen on Esc, lists the rule
+scripts of the current directory and shows a faulty one's alert; and in a
+game the enemies show on the radar and fly."""
+
+import os
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import harness  # noqa: E402
+
+PANEL_INK = 234
+LABEL = 160                      # "Preset level:", "Load AI from:", "Master"
+PILOT_FG = 56                    # the "Pilot" button, which has the focus at first
+LIST_FG = 32
+# The dialog's objects before centring span (20, 8) to (288, 192); centred
+# on 640x480 everything moves by (166, 140).
+DX, DY = 166, 140
+DIALOG_BOX = (20 + DX, 8 + DY, 289 + DX, 193 + DY)
+PILOT_FRAME = (28 + DX, 80 + DY, 28 + 112 + DX, 80 + 32 + DY)
+LIST_BOX = (192 + DX, 76 + DY, 192 + 96 + DX, 76 + 99 + DY)
+RADAR = (568, 8, 632, 72)
+RADAR_NOT_ENEMIES = (0, 233, 236, 217, 15, 240)   # background, ring, planets, the player
+
+FAULTY_SCRIPT = b"Speed=1\r\nTurnSpeed=7\r\nWeapon=0\r\nShields=0\r\nRuleCount=0\r\n"
+
+
+def title_showing(shot):
+    return sum(1 for x in range(0, 640, 4) if shot.pixel(x, 128) != (0, 0, 0)) > 20
+
+
+class PilotDialogTest(harness.GameTestCase):
+
+    def open_dialog(self, scripts=None, hold_space=0.3):
+        """Starts the game with `scripts` (name -> bytes) in its current
+        directory and leaves the title screen with Space; returns the game
+        once the dialog is drawn."""
+        game = self.start_game()
+        for name, text in (scripts or {}).items():
+            with open(os.path.join(game.run_dir, name), "wb") as f:
+                f.write(text)
+        game.wait_for_screen(title_showing, timeout=120)
+        time.sleep(1.0)   # the title's fade-in
+        self.title = game.screenshot()
+        focus = game.palette_colour(PILOT_FG)
+        x0, y0, x1, _ = PILOT_FRAME
+        if hold_space:
+            game.key_down("space")
+            self.addCleanup(game.key_up, "space")
+        try:
+            game.wait_for_screen(
+                lambda shot: shot.count(focus, box=(x0, y0, x1 + 1, y0 + 1)) > 100, timeout=20)
+            if hold_space:
+                time.sleep(hold_space)
+        finally:
+            if hold_space:
+                game.key_up("space")
+        time.sleep(0.3)
+        return game
+
+    def in_game(self, game, timeout=20):
+        ink = game.palette_colour(PANEL_INK)
+        return game.wait_for_screen(lambda shot: shot.count(ink, box=(566, 81, 606, 89)) > 10,
+                                    timeout=timeout)
+
+    def title_back(self, game):
+        return game.wait_for_screen(title_showing, timeout=30)
+
+    def test_dialog_over_the_backdrop_and_a_held_space_presses_nothing(self):
+        # Space stays down for two seconds after the dialog appears: the
+        # focused "Pilot" button must not be pressed by it.
+        game = self.open_dialog(hold_space=2.0)
+        shot = game.screenshot(os.path.join(game.tmp, "dialog.png"))
+        self.assertGreater(shot.count(game.palette_colour(LABEL), box=DIALOG_BOX), 100)
+        # Only the focused button has a frame in its colour.
+        x0, y0, x1, y1 = PILOT_FRAME
+        focus = game.palette_colour(PILOT_FG)
+        self.assertGreater(shot.count(focus, box=(x0, y1, x1 + 1, y1 + 1)), 100)
+        self.assertGreater(shot.count(focus, box=(x0, y0, x0 + 1, y1)), 25)
+        # The list: a frame in its colour around a black inside.
+        lx0, ly0, lx1, ly1 = LIST_BOX
+        self.assertGreater(shot.count(game.palette_colour(LIST_FG), box=(lx0, ly0, lx1, ly0 + 1)), 80)
+        self.assertTrue(shot.near((lx0 + lx1) // 2, (ly0 + ly1) // 2, (0, 0, 0)))
+        # Around the dialog lies the backdrop, not a cleared screen.
+        outside = [shot.pixel(x, y) for y in range(0, 480, 8) for x in range(0, 640, 8)
+                   if not (DIALOG_BOX[0] <= x < DIALOG_BOX[2] and DIALOG_BOX[1] <= y < DIALOG_BOX[3])]
+        lit = sum(1 for p in outside if p != (0, 0, 0))
+        self.assertGreater(lit, len(outside) // 3)
+        self.assertGreater(len(set(outside)), 20)
+        # Still the dialog: no game has started.
+        time.sleep(0.5)
+        ink = game.palette_colour(PANEL_INK)
+        self.assertEqual(game.screenshot().count(ink, box=(566, 81, 606, 89)), 0)
+
+    def test_three_starts_a_game_against_master(self):
+        game = self.open_dialog()
+        game.type_text("3")
+        self.in_game(game)
+        # The enemies show on the radar and fly: their dots move.
+        time.sleep(2.0)
+        first = self.enemy_dots(game)
+        self.assertGreater(len(first), 6, "too few enemies on the radar")
+        time.sleep(4.0)
+        second = self.enemy_dots(game)
+        self.assertGreater(len(second), 6)
+        self.assertNotEqual(first, second, "the enemies did not move")
+
+    def enemy_dots(self, game):
+        shot = game.screenshot()
+        others = [game.palette_colour(c) for c in RADAR_NOT_ENEMIES]
+        x0, y0, x1, y1 = RADAR
+        dots = set()
+        for y in range(y0, y1):
+            for x in range(x0, x1):
+                p = shot.pixel(x, y)
+                if not any(all(abs(a - b) <= 4 for a, b in zip(p, o)) for o in others):
+                    dots.add((x, y, p))
+        return dots
+
+    def test_escape_returns_to_the_title_screen(self):
+        game = self.open_dialog()
+        game.hold_key("Escape", 0.15)
+        self.title_back(game)
+        self.assertTrue(game.running())
+        # And from the title a new game opens the dialog again.
+        time.sleep(1.0)
+        game.hold_key("space", 0.3)
+        focus = game.palette_colour(PILOT_FG)
+        x0, y0, x1, _ = PILOT_FRAME
+        game.wait_for_screen(lambda shot: shot.count(focus, box=(x0, y0, x1 + 1, y0 + 1)) > 100,
+                             timeout=20)
+
+    def test_faulty_script_shows_its_alert_and_returns_to_the_title(self):
+        game = self.open_dialog(scripts={"bad.brn": FAULTY_SCRIPT, "notes.txt": b"x"})
+        before = game.screenshot()
+        # The file is listed: its name is drawn in the list.
+        lx0, ly0, lx1, ly1 = LIST_BOX
+        listed = [p for y in range(ly0 + 2, ly0 + 14) for x in range(lx0 + 2, lx1 - 2)
+                  if (p := before.pixel(x, y)) != (0, 0, 0)]
+        self.assertGreater(len(listed), 10, "the script is not listed")
+        # Tab moves the focus from "Pilot" past "Master" and "Guru" to the
+        # list; Enter picks the selected file.
+        for _ in range(3):
+            game.hold_key("Tab", 0.1)
+            time.sleep(0.2)
+        game.hold_key("Return", 0.1)
+        # An alert box opens over the dialog.
+        alert = game.wait_for_screen(lambda shot: self.alert_over_dialog(before, shot), timeout=10)
+        alert.save(os.path.join(game.tmp, "alert.png"))
+        # Its text is the parser's: the line and message the checker prints
+        # for the same file with the same parser.
+        check = subprocess.run([os.path.join(game.build, "voidrake-check"), "bad.brn"],
+                               cwd=game.run_dir, capture_output=True, text=True)
+        self.assertEqual(check.stdout.strip(), "bad.brn:2: Expecting integer 0-2")
+        # Enter presses its button and the title screen returns.
+        time.sleep(0.3)
+        game.hold_key("Return", 0.1)
+        self.title_back(game)
+        self.assertTrue(game.running())
+
+    @staticmethod
+    def alert_over_dialog(before, shot):
+        x0, y0, x1, y1 = DIALOG_BOX
+        changed = sum(1 for y in range(y0, y1, 2) for x in range(x0, x1, 2)
+                      if shot.pixel(x, y) != before.pixel(x, y))
+        return changed > 500
+
+
+if __name__ == "__main__":
+    harness.main()
