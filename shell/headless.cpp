@@ -1,0 +1,327 @@
+#include "shell/headless.h"
+
+#include <allegro.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <string>
+
+#include "pilots/gene.h"
+#include "pilots/pilot_dialog.h"
+#include "pilots/script_parser.h"
+#include "shell/datafile_check.h"
+#include "shell/datafile_path.h"
+#include "shell/datafile_scan.h"
+#include "shell/game_data.h"
+#include "shell/game_loop.h"
+#include "cockpit/radar.h"
+#include "shell/input.h"
+#include "shell/random.h"
+#include "shell/screen_update.h"
+#include "world/planet.h"
+#include "world/player_ship.h"
+#include "world/world_step.h"
+#include "world/sprites.h"
+
+namespace {
+
+enum { SCREEN_WIDTH = 640, SCREEN_HEIGHT = 480 };
+
+bool started = false;
+bool own_data = false;       // loaded here, so unloaded at the stop
+bool own_sprites = false;
+bool in_game = false;
+BITMAP *memory_screen = nullptr;
+BITMAP *memory_back_buffer = nullptr;
+BITMAP *saved_screen = nullptr;
+BITMAP *saved_back_buffer = nullptr;
+
+int pilot_preset = 0;
+bool pilot_is_script = false;
+std::string pilot_script;
+
+input_frame held_state;            // what the next pass-start refresh shows
+std::deque<int> typed_for_next_pass;
+void (*input_hook)(int pass_start) = nullptr;
+bool pass_starting = false;
+long nested_refreshes = 0;
+long ticks_simulated = 0;
+
+std::string data_file_beside_executable()
+{
+    // Under the "none" system driver Allegro cannot name the executable,
+    // so ask the kernel.
+    char buffer[PATH_MAX + 1];
+    ssize_t length = readlink("/proc/self/exe", buffer, PATH_MAX);
+    if (length <= 0)
+        return "voidrake.dat";
+    return path_beside(std::string(buffer, static_cast<std::size_t>(length)), "voidrake.dat");
+}
+
+int load_data(const char *data_path)
+{
+    std::string path;
+    if (data_path)
+        path = data_path;
+    else if (const char *from_environment = std::getenv("VOIDRAKE_DAT"))
+        path = from_environment;
+    else
+        path = data_file_beside_executable();
+    std::string damage = data_file_damage(path.c_str());
+    if (!damage.empty()) {
+        std::fprintf(stderr, "%s: %s\n", path.c_str(), damage.c_str());
+        return 0;
+    }
+    game_data = load_datafile(path.c_str());
+    if (!game_data) {
+        std::fprintf(stderr, "%s: cannot be loaded\n", path.c_str());
+        return 0;
+    }
+    std::string fault = data_file_fault(game_data);
+    if (!fault.empty()) {
+        std::fprintf(stderr, "%s: %s\n", path.c_str(), fault.c_str());
+        unload_datafile(game_data);
+        game_data = nullptr;
+        return 0;
+    }
+    return -1;
+}
+
+// prepare_sprites writes progress dots for the player; a tool's standard
+// output is for its results.
+void prepare_sprites_quietly()
+{
+    std::fflush(stdout);
+    int saved = dup(STDOUT_FILENO);
+    int null_device = open("/dev/null", O_WRONLY);
+    if (saved >= 0 && null_device >= 0)
+        dup2(null_device, STDOUT_FILENO);
+    prepare_sprites();
+    std::fflush(stdout);
+    if (saved >= 0 && null_device >= 0)
+        dup2(saved, STDOUT_FILENO);
+    if (null_device >= 0)
+        close(null_device);
+    if (saved >= 0)
+        close(saved);
+}
+
+void print_script_error(int line, const char *text, int)
+{
+    std::fprintf(stderr, "pilot script: error at line %d: %s\n", line, text);
+}
+
+void print_pilot_alert(const char *line1, const char *line2, const char *line3, const char *)
+{
+    std::fprintf(stderr, "pilot: %s %s %s\n", line1 ? line1 : "", line2 ? line2 : "",
+                 line3 ? line3 : "");
+}
+
+int headless_pilot_choice(gene_pool *pool)
+{
+    if (!pilot_is_script)
+        return load_preset_pilot(pool, pilot_preset);
+    set_script_error_handler(print_script_error);
+    int parsed = parse_script(pool, pilot_script.data(), pilot_script.size());
+    set_script_error_handler(nullptr);
+    return parsed;
+}
+
+// A modal loop (pause, shipyard, too-slow stop) waits for keys to be let go
+// and then for Space; alternating the two gets out of every one of them.
+void find_the_way_out()
+{
+    input_feed_release_all();
+    if (nested_refreshes % 2 == 0) {
+        input_feed_key(KEY_SPACE, true);
+        input_feed_typed(KEY_SPACE << 8 | ' ');
+    }
+}
+
+void feed_refresh()
+{
+    int pass_start = pass_starting ? -1 : 0;
+    pass_starting = false;
+    if (!pass_start)
+        nested_refreshes++;
+    if (input_hook) {
+        input_hook(pass_start);
+        return;
+    }
+    if (!pass_start) {
+        find_the_way_out();
+        return;
+    }
+    for (int k = 1; k < KEY_MAX; k++)
+        input_feed_key(k, held_state.held[k]);
+    for (int c = 0; c < JOY_CONTROLS; c++)
+        input_feed_joy(static_cast<joy_control>(c), held_state.joy[c]);
+    while (!typed_for_next_pass.empty()) {
+        input_feed_typed(typed_for_next_pass.front());
+        typed_for_next_pass.pop_front();
+    }
+}
+
+}  // namespace
+
+int headless_start(const char *data_path)
+{
+    if (started)
+        return -1;
+    // A test binary may have brought up Allegro, the data file and the
+    // sprites already; they are used as they are.
+    if (!system_driver && install_allegro(SYSTEM_NONE, &errno, atexit) != 0) {
+        std::fprintf(stderr, "cannot start Allegro\n");
+        return 0;
+    }
+    set_color_depth(8);
+    if (!game_data) {
+        if (!load_data(data_path))
+            return 0;
+        own_data = true;
+    }
+    if (!ship_idle_images) {
+        prepare_sprites_quietly();
+        own_sprites = true;
+    }
+    set_pilot_alert_handler(print_pilot_alert);
+
+    memory_screen = create_bitmap(SCREEN_WIDTH, SCREEN_HEIGHT);
+    memory_back_buffer = create_bitmap(SCREEN_WIDTH, SCREEN_HEIGHT);
+    clear(memory_screen);
+    clear(memory_back_buffer);
+    saved_screen = screen;
+    saved_back_buffer = back_buffer;
+    screen = memory_screen;
+    back_buffer = memory_back_buffer;
+    started = true;
+    return -1;
+}
+
+void headless_stop()
+{
+    if (!started)
+        return;
+    if (in_game)
+        headless_end_game();
+    input_feed(nullptr);
+    screen = saved_screen;
+    back_buffer = saved_back_buffer;
+    destroy_bitmap(memory_screen);
+    destroy_bitmap(memory_back_buffer);
+    memory_screen = memory_back_buffer = nullptr;
+    if (own_sprites)
+        release_sprites();
+    if (own_data) {
+        unload_datafile(game_data);
+        game_data = nullptr;
+    }
+    own_sprites = own_data = false;
+    set_pilot_alert_handler(nullptr);
+    started = false;
+}
+
+int headless_running() { return started ? -1 : 0; }
+
+void headless_use_preset(int preset)
+{
+    pilot_is_script = false;
+    pilot_preset = preset;
+}
+
+void headless_use_script(const char *text, std::size_t length)
+{
+    pilot_is_script = true;
+    pilot_script.assign(text, length);
+}
+
+int headless_begin_game()
+{
+    if (!started || in_game)
+        return 0;
+    headless_release_all();
+    input_feed(feed_refresh);
+    nested_refreshes = 0;
+    ticks_simulated = 0;
+    int (*saved_chooser)(gene_pool *) = pilot_chooser;
+    pilot_chooser = headless_pilot_choice;
+    int ready = game_setup();
+    pilot_chooser = saved_chooser;
+    if (!ready) {
+        input_feed(nullptr);
+        return 0;
+    }
+    in_game = true;
+    return -1;
+}
+
+int headless_pass(int ticks)
+{
+    if (!in_game)
+        return 0;
+    pass_starting = true;
+    int going_on = game_pass(ticks);
+    pass_starting = false;
+    if (ticks > 0 && ticks <= MAX_TICKS_PER_PASS && going_on)
+        ticks_simulated += ticks;
+    return going_on;
+}
+
+void headless_end_game()
+{
+    if (!in_game)
+        return;
+    game_cleanup();
+    in_game = false;
+    input_feed(nullptr);
+    headless_release_all();
+}
+
+void headless_hold(int scancode, bool down)
+{
+    if (scancode > 0 && scancode < KEY_MAX)
+        held_state.held[scancode] = down;
+}
+
+void headless_hold_joy(int control, bool down)
+{
+    if (control >= 0 && control < JOY_CONTROLS)
+        held_state.joy[control] = down;
+}
+
+void headless_type(int readkey_value) { typed_for_next_pass.push_back(readkey_value); }
+
+void headless_release_all()
+{
+    std::memset(&held_state, 0, sizeof held_state);
+    typed_for_next_pass.clear();
+}
+
+void headless_set_input_hook(void (*hook)(int pass_start)) { input_hook = hook; }
+
+long headless_nested_refreshes() { return nested_refreshes; }
+long headless_ticks() { return ticks_simulated; }
+
+carried_state carried_state_now()
+{
+    return {random_state(),     player_pass_counter,    enemy_pass_counter, radar_age,
+            radar_phase,        planet_type_counter,    engine_sound_countdown,
+            alarm_countdown};
+}
+
+void restore_carried_state(const carried_state &s)
+{
+    set_random_state(s.random);
+    player_pass_counter = s.player_pass_counter;
+    enemy_pass_counter = s.enemy_pass_counter;
+    radar_age = s.radar_age;
+    radar_phase = s.radar_phase;
+    planet_type_counter = s.planet_type_counter;
+    engine_sound_countdown = s.engine_sound_countdown;
+    alarm_countdown = s.alarm_countdown;
+}

@@ -1,0 +1,95 @@
+// Playing the world without a window or a timer: for replays, the pilot
+// arena, soak runs and benchmarks.
+//
+// Allegro runs under its "none" system driver; the data file is loaded and
+// the picture sets are prepared exactly as at start-up (so the generator
+// stands where the game's does before its first title screen); memory
+// bitmaps stand in for `screen` and `back_buffer`; input is fed. Passes are
+// the game's own game_pass, so everything a pass does is done, drawing
+// included, but nothing waits: no timer, no retrace, no palette shown.
+//
+// Usage:
+//
+//     if (!headless_start(nullptr))        // Allegro, voidrake.dat, sprites
+//         return 1;                        //   (the reason is on stderr)
+//     headless_use_preset(3);              // "Guru"; or headless_use_script
+//     if (!headless_begin_game())          // game_setup with that pilot
+//         return 1;
+//     headless_hold(KEY_UP, true);         // held from the next pass on
+//     headless_type(KEY_C << 8 | 'c');     // typed during the next pass
+//     while (headless_pass(4)) { ... }     // one pass of 4 ticks (0 to 32)
+//     headless_end_game();                 // game_cleanup
+//     headless_stop();
+//
+// A pass with 33 or more ticks is the game's too-slow stop, as in the game.
+// Modal loops inside a pass (pause, shipyard, the too-slow stop) refresh the
+// input many times; by default those refreshes find a way out (everything
+// let go, then Space held and typed, alternately), so a soak that presses P
+// or docks never hangs. headless_set_input_hook takes over every refresh.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+// Brings up Allegro without a window, loads the data file (nullptr: the
+// VOIDRAKE_DAT environment variable, else voidrake.dat beside the running
+// executable), vets it as start-up does and prepares the picture sets with
+// their progress dots kept off standard output. Nonzero on success; on
+// failure a message is on stderr and nothing needs undoing. Once per process.
+int headless_start(const char *data_path);
+void headless_stop();
+
+// The pilot of the next game: a preset 0..3 ("Novice", "Pilot", "Master",
+// "Guru"), or a script text parsed by the game's parser (the text is copied;
+// a parse error is printed on stderr and the game cannot begin). The
+// default is preset 0.
+void headless_use_preset(int preset);
+void headless_use_script(const char *text, std::size_t length);
+
+// game_setup with the pilot above and fed input (everything released).
+// Returns 0 when the pilot could not be used; nothing has been created then.
+int headless_begin_game();
+// One pass with that many ticks; nonzero while the game goes on (Esc held
+// on a tick, or the player's final explosion finished, end it, as does a
+// pass of more than 32 ticks).
+int headless_pass(int ticks);
+// Ends the game whatever its state: game_cleanup, input back to released.
+void headless_end_game();
+
+// Input for the passes to come. Held keys and joystick controls stay as set
+// until changed; typed values (readkey form: scancode << 8 | character) are
+// delivered at the start of the next pass, one of them read per pass.
+void headless_hold(int scancode, bool down);
+void headless_hold_joy(int control, bool down);   // a joy_control
+void headless_type(int readkey_value);
+void headless_release_all();
+
+// Takes over every input refresh: called with pass_start nonzero for the
+// refresh at the start of a pass and 0 for those of a modal loop inside it.
+// The hook sets the fed state itself (input_feed_key, input_feed_joy,
+// input_feed_typed of shell/input.h); the held state above is then not
+// applied. nullptr restores the default behaviour.
+void headless_set_input_hook(void (*hook)(int pass_start));
+
+// Refreshes of modal loops in the current game so far, and ticks simulated.
+long headless_nested_refreshes();
+long headless_ticks();
+
+// Whether the driver has been started (the screen stand-ins exist).
+int headless_running();
+
+// What one game hands on to the next: the generator and the counters that are never reset (the pass counters' cadence, the
+// radar's age and pulse, the planet types' turn, the engine and alarm sound
+// countdowns). A replay stores it at the start of its game and puts it back
+// before playing, so a game recorded after others replays the same.
+struct carried_state {
+    std::uint64_t random;
+    int player_pass_counter;
+    int enemy_pass_counter;
+    int radar_age;
+    int radar_phase;
+    int planet_type_counter;
+    int engine_sound_countdown;
+    int alarm_countdown;
+};
+carried_state carried_state_now();
+void restore_carried_state(const carried_state &state);

@@ -1,0 +1,126 @@
+// The headless driver plays real games without a window or a timer.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "shell/commands.h"
+#include "shell/game_loop.h"
+#include "shell/headless.h"
+#include "shell/input.h"
+#include "shell/random.h"
+#include "tests/unit/test_support.h"
+#include "world/player_ship.h"
+#include "world/world.h"
+
+namespace {
+
+class headless_game : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        require_sprites();
+        ASSERT_TRUE(headless_start(nullptr));
+        headless_use_preset(3);
+    }
+    void TearDown() override { headless_stop(); }
+};
+
+struct ship_view {
+    world_pos x, y;
+    int heading, money, enemies;
+};
+
+ship_view view_of_world()
+{
+    return {player->x, player->y, player->heading, player->money, enemy_list->count};
+}
+
+TEST_F(headless_game, a_pass_without_ticks_leaves_the_world_as_it_was)
+{
+    ASSERT_TRUE(headless_begin_game());
+    headless_hold(KEY_UP, true);
+    ASSERT_TRUE(headless_pass(3));
+    ship_view before = view_of_world();
+    std::uint64_t generator = random_state();
+    ASSERT_TRUE(headless_pass(0));
+    ship_view after = view_of_world();
+    EXPECT_EQ(before.x, after.x);
+    EXPECT_EQ(before.y, after.y);
+    EXPECT_EQ(generator, random_state());
+    EXPECT_EQ(3, headless_ticks());
+    headless_end_game();
+    EXPECT_EQ(nullptr, player);
+    EXPECT_EQ(nullptr, enemy_list);
+}
+
+TEST_F(headless_game, held_keys_reach_the_ship_and_esc_ends_the_game)
+{
+    ASSERT_TRUE(headless_begin_game());
+    int heading = player->heading;
+    headless_hold(KEY_RIGHT, true);
+    ASSERT_TRUE(headless_pass(2));
+    EXPECT_EQ((heading + 8) & 255, player->heading);   // 4 angle units a tick
+    headless_hold(KEY_ESC, true);
+    ASSERT_TRUE(headless_pass(1));    // the ship copies Esc on its tick ...
+    EXPECT_FALSE(headless_pass(1));   // ... and the next pass ends the game
+    headless_end_game();
+}
+
+TEST_F(headless_game, typed_cheat_words_arrive_one_character_a_pass)
+{
+    ASSERT_TRUE(headless_begin_game());
+    for (const char *c = "cloaky"; *c; c++)
+        headless_type(*c);
+    for (int i = 0; i < 5; i++) {
+        ASSERT_TRUE(headless_pass(1));
+        EXPECT_FALSE(cloak);
+    }
+    ASSERT_TRUE(headless_pass(1));
+    EXPECT_TRUE(cloak);
+    headless_end_game();
+}
+
+// Pause and a too-slow pass both wait for keys; the default input gets out.
+TEST_F(headless_game, modal_loops_inside_a_pass_find_their_way_out)
+{
+    ASSERT_TRUE(headless_begin_game());
+    headless_hold(KEY_P, true);
+    ASSERT_TRUE(headless_pass(1));
+    EXPECT_GT(headless_nested_refreshes(), 0);
+    EXPECT_FALSE(frozen.load());
+    headless_hold(KEY_P, false);
+    EXPECT_FALSE(headless_pass(MAX_TICKS_PER_PASS + 1));
+    headless_end_game();
+}
+
+TEST_F(headless_game, the_same_start_and_keys_give_the_same_game)
+{
+    const carried_state start = carried_state_now();
+    auto play = [&start]() {
+        restore_carried_state(start);
+        EXPECT_TRUE(headless_begin_game());
+        headless_hold(KEY_UP, true);
+        headless_hold(KEY_SPACE, true);
+        for (int i = 0; i < 300 && headless_pass(1 + i % 7); i++)
+            headless_hold(KEY_LEFT, i % 40 < 10);
+        ship_view seen = view_of_world();
+        std::uint64_t generator = random_state();
+        headless_end_game();
+        return std::make_pair(seen, generator);
+    };
+    auto first = play();
+    auto second = play();
+    EXPECT_EQ(0, std::memcmp(&first.first, &second.first, sizeof first.first));
+    EXPECT_EQ(first.second, second.second);
+}
+
+TEST_F(headless_game, a_script_that_does_not_parse_begins_no_game)
+{
+    const char bad[] = "Speed=9\n";
+    headless_use_script(bad, sizeof bad - 1);
+    EXPECT_FALSE(headless_begin_game());
+    EXPECT_EQ(nullptr, player);
+    EXPECT_FALSE(headless_pass(1));
+}
+
+}  // namespace
