@@ -20,6 +20,7 @@ ensure_packages || exit 1
 
 seconds=${FUZZ_SECONDS:-30}
 jobs=${FUZZ_JOBS:-1}
+root=$(pwd)
 build=out/fuzz
 targets=(fuzz_parse_script fuzz_evaluate)
 
@@ -43,14 +44,16 @@ for target in "${targets[@]}"; do
     mkdir -p "$corpus"
     echo "=== $target: ${seconds} s"
     # The first directory takes the new inputs; the seeds are only read.
-    args=("$corpus" tests/fuzz/corpus -dict=tests/fuzz/script.dict -max_len=8192 -timeout=10
-          -rss_limit_mb=2048 -max_total_time="$seconds" -print_final_stats=1
-          -artifact_prefix="$build/crashes/$target-")
+    args=("$root/$corpus" "$root/tests/fuzz/corpus" -dict="$root/tests/fuzz/script.dict" -max_len=8192
+          -timeout=10 -rss_limit_mb=2048 -max_total_time="$seconds" -print_final_stats=1
+          -artifact_prefix="$root/$build/crashes/$target-")
     if [ "$jobs" -gt 1 ]; then
         args+=(-jobs="$jobs" -workers="$jobs")
     fi
-    if ! "$build/tests/fuzz/$target" "${args[@]}" 2>"$build/$target.log"; then
-        tail -n 60 "$build/$target.log"
+    # Parallel workers write fuzz-N.log into the current directory.
+    mkdir -p "$build/logs/$target"
+    if ! (cd "$build/logs/$target" && "$root/$build/tests/fuzz/$target" "${args[@]}") 2>"$build/$target.log"; then
+        tail -n 60 "$build/$target.log" "$build/logs/$target"/fuzz-*.log 2>/dev/null
         failed+=("$target")
     else
         grep -E '^(#[0-9]+.*DONE|stat::number_of_executed_units|stat::peak_rss_mb)' "$build/$target.log" | tail -n 3
