@@ -25,6 +25,15 @@ What a game started by the harness gets:
 Every process the harness starts is stopped by its pid when the ``with``
 block ends or the test's cleanup runs, also when the test fails.
 
+Colours: a screenshot of the 24-bit Xvfb holds the palette's 6-bit values
+widened to 8 bits exactly as ``palette_colour`` gives them (read from the data
+file with the build's palette_dump tool), so ``shot.near(x, y, colour, 0)``
+works; the default tolerance of 4 forgives a palette fade in progress.
+In a sanitizer build the game runs with ASAN_OPTIONS=detect_leaks=0 (the sound
+driver modules Allegro unloads at exit leave unattributable blocks) unless
+ASAN_OPTIONS is set in the environment; memory errors and undefined behaviour
+still end it with a nonzero status.
+
 Example:
 
     import harness
@@ -234,7 +243,8 @@ def load_palette(data_file, number=20, build=None):
         if result.returncode != 0:
             raise HarnessError("palette_dump failed: " + result.stderr)
         entries = [tuple(int(v) for v in line.split()) for line in result.stdout.splitlines()]
-        _palette_cache[key] = [tuple(c * 255 // 63 for c in rgb) for rgb in entries]
+        # Allegro's X driver widens 6-bit values by repeating the top bits.
+        _palette_cache[key] = [tuple(c << 2 | c >> 4 for c in rgb) for rgb in entries]
     return _palette_cache[key]
 
 
@@ -361,6 +371,11 @@ class Game:
             "ALLEGRO": allegro_dir,
             "LANG": "C",
         }
+        # In a sanitizer build, memory errors and undefined behaviour still end
+        # the game with a nonzero status, but leak checking at exit is off: the
+        # sound driver modules Allegro unloads leave blocks that cannot be
+        # attributed, and our own leaks are caught by the in-process tests.
+        env["ASAN_OPTIONS"] = "detect_leaks=0"
         for name in ("ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"):
             if name in os.environ:
                 env[name] = os.environ[name]

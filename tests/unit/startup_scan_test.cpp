@@ -1,0 +1,189 @@
+#include <gtest/gtest.h>
+
+#include <allegro.h>
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "shell/datafile_scan.h"
+
+namespace {
+
+// --- tiny datafiles built byte by byte ------------------------------------
+
+std::string be32(std::uint32_t v)
+{
+    return {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+}
+
+std::string be16(int v)
+{
+    return {char((v >> 8) & 0xff), char(v & 0xff)};
+}
+
+// An uncompressed object with a name property, as dat writes it.
+std::string object(const char *type, const std::string &contents)
+{
+    return "propNAME" + be32(4) + "NAME" + type + be32(contents.size()) + be32(contents.size()) + contents;
+}
+
+std::string datafile(std::uint32_t count, const std::string &objects)
+{
+    return std::string("slh.ALL.") + be32(count) + objects;
+}
+
+std::string bitmap(int depth, int w, int h, std::size_t pixel_bytes)
+{
+    return be16(depth) + be16(w) + be16(h) + std::string(pixel_bytes, '\x05');
+}
+
+std::string sample(int bits, std::uint32_t length, std::size_t data_bytes)
+{
+    return be16(bits) + be16(22050) + be32(length) + std::string(data_bytes, '\x80');
+}
+
+std::string tune(std::uint32_t first_track_length, std::size_t first_track_bytes)
+{
+    std::string t = be16(96) + be32(first_track_length) + std::string(first_track_bytes, '\x90');
+    for (int track = 1; track < 32; track++)
+        t += be32(0);
+    return t;
+}
+
+// One range of two 8x8 glyphs, mono (a byte per row) or colour (a byte per pixel).
+std::string font(bool mono, std::size_t last_glyph_bytes)
+{
+    std::size_t glyph = mono ? 8 : 64;
+    return be16(0) + be16(1) + char(mono ? 1 : 0) + be32(32) + be32(33) + be16(8) + be16(8) +
+           std::string(glyph, '\x01') + be16(8) + be16(8) + std::string(last_glyph_bytes, '\x01');
+}
+
+const std::string whole_bitmap = object("BMP ", bitmap(8, 3, 2, 6));
+const std::string whole_sample = object("SAMP", sample(-16, 4, 16));
+
+struct scan_case {
+    const char *why;
+    std::string file;
+    const char *damage;
+};
+
+const std::vector<scan_case> &scan_cases()
+{
+    static const std::vector<scan_case> cases = {
+        {"an 8-bit bitmap", datafile(1, whole_bitmap), ""},
+        {"a true-colour bitmap", datafile(1, object("BMP ", bitmap(24, 2, 2, 12))), ""},
+        {"a stereo 16-bit sample", datafile(1, whole_sample), ""},
+        {"an 8-bit mono sample", datafile(1, object("SAMP", sample(8, 5, 5))), ""},
+        {"a tune", datafile(1, object("MIDI", tune(3, 3))), ""},
+        {"a mono font", datafile(1, object("FONT", font(true, 8))), ""},
+        {"a colour font", datafile(1, object("FONT", font(false, 64))), ""},
+        {"a palette", datafile(1, object("PAL ", std::string(1024, '\x3f'))), ""},
+        {"raw data of any length", datafile(1, object("DATA", "bye\n")), ""},
+        {"objects of several kinds", datafile(3, whole_bitmap + whole_sample + object("DATA", "x")), ""},
+
+        {"an empty file", "", "cannot be read as a packed file"},
+        {"a text file", "Thanks for playing\n", "cannot be read as a packed file"},
+        {"a packed file of something else", "slh.JUNK" + be32(1), "not a datafile"},
+        {"no objects", datafile(0, ""), "no sensible object count"},
+        {"an absurd object count", datafile(100000, whole_bitmap), "no sensible object count"},
+        {"fewer objects than counted", datafile(2, whole_bitmap), "the file ends inside object 1"},
+        {"cut inside a property", datafile(1, whole_bitmap.substr(0, 14)), "the file ends inside object 0"},
+        {"cut inside the contents", datafile(1, whole_bitmap.substr(0, whole_bitmap.size() - 1)),
+         "the file ends inside object 0"},
+        {"a property longer than the file", datafile(1, "propNAME" + be32(0x7fffffff) + "NAME"),
+         "the file ends inside object 0"},
+        {"stored and unpacked sizes that differ",
+         datafile(1, std::string("BMP ") + be32(6) + be32(7) + bitmap(8, 0, 0, 0)),
+         "object 0: an impossible size"},
+        {"a bitmap short of pixels", datafile(1, object("BMP ", bitmap(8, 3, 2, 5))),
+         "object 0: bitmap contents do not match its size"},
+        {"a bitmap with pixels to spare", datafile(1, object("BMP ", bitmap(8, 3, 2, 7))),
+         "object 0: bitmap contents do not match its size"},
+        {"a bitmap of an unknown depth", datafile(1, object("BMP ", bitmap(7, 3, 2, 6))),
+         "object 0: bitmap contents do not match its size"},
+        {"a bitmap of negative width", datafile(1, object("BMP ", bitmap(8, -3, 2, 6))),
+         "object 0: bitmap contents do not match its size"},
+        {"a sample longer than its data", datafile(1, object("SAMP", sample(16, 4, 7))),
+         "object 0: sample contents do not match its length"},
+        {"a sample of 12 bits", datafile(1, object("SAMP", sample(12, 4, 6))),
+         "object 0: sample contents do not match its length"},
+        {"a tune track longer than the tune", datafile(1, object("MIDI", tune(300, 3))),
+         "object 0: tune contents do not match its tracks"},
+        {"a font glyph cut short", datafile(1, object("FONT", font(false, 63))),
+         "object 0: font contents do not match its glyphs"},
+        {"a palette of 1000 bytes", datafile(1, object("PAL ", std::string(1000, '\0'))),
+         "object 0: a palette of the wrong size"},
+        {"a run-length sprite", datafile(1, object("RLE ", bitmap(8, 3, 2, 6))),
+         "object 0: a kind of object the game does not use"},
+        {"a nested datafile", datafile(1, object("FILE", datafile(1, whole_bitmap).substr(4))),
+         "object 0: a kind of object the game does not use"},
+        {"the end marker as a type", datafile(1, object("\xff\xff\xff\xff", "x")),
+         "object 0: a kind of object the game does not use"},
+        {"damage counted from the first object",
+         datafile(2, whole_bitmap + object("SAMP", sample(16, 4, 9))),
+         "object 1: sample contents do not match its length"},
+    };
+    return cases;
+}
+
+std::string write_case(const std::string &bytes)
+{
+    std::string path = testing::TempDir() + "voidrake_scan_case.dat";
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return path;
+}
+
+std::string real_file()
+{
+    std::ifstream in(VOIDRAKE_DAT, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+}
+
+TEST(StartupScan, RefusesEveryDamagedStructure)
+{
+    for (const scan_case &c : scan_cases())
+        EXPECT_EQ(data_file_damage(write_case(c.file).c_str()), c.damage) << c.why;
+    EXPECT_EQ(data_file_damage("/nonexistent/voidrake.dat"), "cannot be read as a packed file");
+}
+
+TEST(StartupScan, TheGeneratedFileIsWholeAndEveryCutOfItIsNot)
+{
+    std::string file = real_file();
+    ASSERT_GT(file.size(), 1000u);
+    EXPECT_EQ(data_file_damage(write_case(file).c_str()), "");
+    for (int part = 0; part < 48; part++) {
+        std::size_t length = file.size() * part / 48;
+        EXPECT_NE(data_file_damage(write_case(file.substr(0, length)).c_str()), "") << "cut at " << length;
+    }
+    EXPECT_NE(data_file_damage(write_case(file.substr(0, file.size() - 1)).c_str()), "");
+}
+
+// Whatever a changed byte does, the file is either refused by the walk or
+// loads without harm: Allegro's loader never meets a file it would crash on.
+TEST(StartupScan, AChangedByteIsRefusedOrHarmless)
+{
+    std::string file = real_file();
+    ASSERT_GT(file.size(), 1000u);
+    int refused = 0;
+    const int trials = 200;
+    for (int trial = 0; trial < trials; trial++) {
+        std::string changed = file;
+        std::size_t at = 4 + (changed.size() - 4) * trial / trials;
+        changed[at] = static_cast<char>(changed[at] ^ (trial % 2 ? 0xff : 0x21));
+        std::string path = write_case(changed);
+        if (!data_file_damage(path.c_str()).empty()) {
+            refused++;
+            continue;
+        }
+        DATAFILE *loaded = load_datafile(path.c_str());
+        if (loaded)
+            unload_datafile(loaded);
+    }
+    EXPECT_GT(refused, 0);
+}
