@@ -22,6 +22,17 @@ int dithered(ramp r, double t, int x, int y)
     return r.first + i;
 }
 
+int dithered_from_black(ramp r, double t, int x, int y)
+{
+    double pos = t * r.count;   // 0 is black, 1 .. count the ramp
+    if (pos > r.count)
+        pos = r.count;
+    int i = pos <= 0 ? 0 : static_cast<int>(pos);
+    if (pos - i > dither_at(x, y) && i < r.count)
+        i++;
+    return i == 0 ? 0 : r.first + i - 1;
+}
+
 double field::get(int x, int y) const
 {
     if (x < 0 || y < 0 || x >= w || y >= h)

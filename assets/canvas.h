@@ -11,6 +11,10 @@
 double dither_at(int x, int y);
 // Entry of a ramp for shade t, dithered at (x, y).
 int dithered(ramp r, double t, int x, int y);
+// The same, with black (entry 0) as one step below the ramp's darkest
+// entry, so faint things fade into space instead of ending at an edge.
+// Pictures drawn as sprites must not use it: 0 is transparent there.
+int dithered_from_black(ramp r, double t, int x, int y);
 
 // A mask of the same size as a picture, with a float per pixel.
 struct field {

@@ -115,7 +115,8 @@ BITMAP *draw_planet(int planet_type)
     if (!b)
         return nullptr;
     double c = w.size / 2.0, radius = w.size / 2.0 - 1;
-    const double lx = -0.55, ly = -0.45, lz = 0.70;
+    // Light from the upper left and a little behind: a lit side and a night side.
+    const double lx = -0.80, ly = -0.52, lz = 0.30;
     for (int y = 0; y < w.size; y++)
         for (int x = 0; x < w.size; x++) {
             double px = (x + 0.5 - c) / radius, py = (y + 0.5 - c) / radius;
@@ -130,8 +131,8 @@ BITMAP *draw_planet(int planet_type)
             p.lon = std::atan2(px, p.z);
             surface s = w.paint(p);
             double light = p.x * lx + p.y * ly + p.z * lz;
-            double shade = light < 0 ? 0 : light;
-            double t = s.tone * (0.12 + 0.95 * shade);
+            double shade = light < 0 ? 0 : std::pow(light, 0.8);
+            double t = s.tone * (0.06 + 1.05 * shade);
             if (s.glow > 0)
                 t = t * (1 - s.glow) + s.tone * s.glow;
             // The atmosphere brightens the lit limb.

@@ -5,63 +5,12 @@
 
 #include "assets/canvas.h"
 #include "assets/font.h"
+#include "assets/lettering.h"
 #include "assets/noise.h"
 
 namespace {
 
 const double PI = 3.14159265358979;
-
-void scatter_stars(BITMAP *b, int count, std::uint32_t seed)
-{
-    scatter s(seed);
-    for (int i = 0; i < count; i++) {
-        int x = s.below(b->w), y = s.below(b->h);
-        double bright = s.unit();
-        bright = bright * bright * bright;
-        int c = STAR_FIRST + static_cast<int>(bright * (STAR_LAST - STAR_FIRST));
-        putpixel(b, x, y, c);
-        if (bright > 0.7) {
-            // A few big stars with a cross of light.
-            int dim = STAR_FIRST + static_cast<int>(bright * 0.5 * (STAR_LAST - STAR_FIRST));
-            putpixel(b, x - 1, y, dim);
-            putpixel(b, x + 1, y, dim);
-            putpixel(b, x, y - 1, dim);
-            putpixel(b, x, y + 1, dim);
-        }
-    }
-}
-
-// A large letter picture from the small glyphs: each glyph pixel becomes a
-// smooth blob, so the letters have round corners at any size.
-field lettering(const char *text, double scale, int w, int h)
-{
-    field f(w, h);
-    int len = static_cast<int>(std::strlen(text));
-    double text_w = len * 8 * scale;
-    double x0 = (w - text_w) / 2, y0 = (h - 7 * scale) / 2;
-    for (int y = 0; y < h; y++)
-        for (int x = 0; x < w; x++) {
-            double gx = (x + 0.5 - x0) / scale, gy = (y + 0.5 - y0) / scale;
-            int ci = static_cast<int>(std::floor(gx / 8));
-            if (ci < 0 || ci >= len || gy < -1 || gy > 9)
-                continue;
-            const unsigned char *g = small_glyph(static_cast<unsigned char>(text[ci]));
-            double lx = gx - ci * 8;
-            // Bilinear sample of the glyph bits.
-            double sx = lx - 0.5, sy = gy - 0.5;
-            int ix = static_cast<int>(std::floor(sx)), iy = static_cast<int>(std::floor(sy));
-            double tx = sx - ix, ty = sy - iy;
-            auto bit = [&](int bx, int by) {
-                if (bx < 0 || bx > 7 || by < 0 || by > 7)
-                    return 0.0;
-                return static_cast<double>((g[by] >> (7 - bx)) & 1);
-            };
-            double v = (bit(ix, iy) * (1 - tx) + bit(ix + 1, iy) * tx) * (1 - ty) +
-                       (bit(ix, iy + 1) * (1 - tx) + bit(ix + 1, iy + 1) * tx) * ty;
-            f.at(x, y) = v;
-        }
-    return f;
-}
 
 void bevel_box(BITMAP *b, int x1, int y1, int x2, int y2, int raised)
 {
@@ -101,20 +50,57 @@ BITMAP *draw_backdrop()
         return nullptr;
     for (int y = 0; y < 480; y++)
         for (int x = 0; x < 640; x++) {
-            double u = x / 640.0, v = y / 480.0;
-            double n = fractal_noise(u * 4 + 3, v * 3 + 1, 6, 101);
-            double m = fractal_noise(u * 6 + 8, v * 5 + 2, 5, 103);
-            // A diagonal cloud band, violet at its heart, teal at one edge.
-            double band = std::exp(-std::pow((v - 0.35 - 0.3 * u + 0.25 * (n - 0.5)) / 0.22, 2));
-            double violet = band * (n * 1.4 - 0.35);
-            double teal = std::exp(-std::pow((u - 0.78) / 0.25, 2) - std::pow((v - 0.72) / 0.22, 2)) *
-                          (m * 1.5 - 0.5);
-            if (violet > 0.05 && violet >= teal)
-                putpixel(b, x, y, dithered(NEBULA_VIOLET, violet * 0.8, x, y));
-            else if (teal > 0.05)
-                putpixel(b, x, y, dithered(NEBULA_TEAL, teal * 0.7, x, y));
+            double u = x / 480.0, v = y / 480.0;
+            // Domain warping turns plain noise into billowing gas.
+            double wx = fractal_noise(u * 2 + 5, v * 2 + 9, 4, 111) - 0.5;
+            double wy = fractal_noise(u * 2 + 1, v * 2 + 3, 4, 113) - 0.5;
+            double gas = fractal_noise(u * 3 + wx * 1.6, v * 3 + wy * 1.6, 6, 101);
+            double wisps = fractal_noise(u * 5 + wy * 2, v * 5 + wx * 2, 5, 103);
+            double dust = 1 - std::fabs(2 * fractal_noise(u * 4 + wx, v * 4 + wy, 5, 109) - 1);
+            // A diagonal band of violet gas, and a teal cloud in the lower right.
+            double across = v - 0.25 - 0.45 * u + 0.2 * wx;
+            double band = std::exp(-across * across / 0.045);
+            double violet = band * std::pow(gas, 1.6) * 1.5;
+            double tx = u - 1.0, ty = v - 0.78;
+            double teal = std::exp(-(tx * tx + ty * ty) / 0.12) * std::pow(wisps, 2.0) * 1.9;
+            double lane = dust > 0.7 ? std::pow((dust - 0.7) / 0.3, 2) * 0.8 : 0;   // dark dust lanes
+            violet *= 1 - lane;
+            teal *= 1 - lane;
+            // Where the clouds meet, the two colours mix by dithering.
+            double share = teal / (violet + teal + 1e-9);
+            if (share < hash_unit(x, y, 117))
+                putpixel(b, x, y, dithered_from_black(NEBULA_VIOLET, violet * 0.75, x, y));
+            else
+                putpixel(b, x, y, dithered_from_black(NEBULA_TEAL, teal * 0.6, x, y));
         }
-    scatter_stars(b, 900, 107);
+    // Stars gather along the band, as in a galaxy seen edge-on.
+    scatter s(107);
+    for (int i = 0; i < 2600; i++) {
+        int x = s.below(640), y = s.below(480);
+        double u = x / 480.0, v = y / 480.0;
+        double across = v - 0.25 - 0.45 * u;
+        double in_band = std::exp(-across * across / 0.03);
+        if (s.unit() > 0.25 + 0.75 * in_band && i > 700)
+            continue;
+        double bright = s.unit();
+        bright = bright * bright * bright;
+        putpixel(b, x, y, STAR_FIRST + static_cast<int>(bright * (STAR_LAST - STAR_FIRST)));
+    }
+    // A few big stars with a cross of light.
+    for (int i = 0; i < 14; i++) {
+        int x = 20 + s.below(600), y = 20 + s.below(440);
+        int arm = 2 + s.below(4);
+        for (int k = -arm; k <= arm; k++) {
+            double t = 1 - std::fabs(k) / (arm + 1.0);
+            int c = STAR_FIRST + static_cast<int>(t * t * (STAR_LAST - STAR_FIRST));
+            putpixel(b, x + k, y, c);
+            putpixel(b, x, y + k, c);
+        }
+        putpixel(b, x - 1, y - 1, STAR_FIRST + 8);
+        putpixel(b, x + 1, y + 1, STAR_FIRST + 8);
+        putpixel(b, x + 1, y - 1, STAR_FIRST + 8);
+        putpixel(b, x - 1, y + 1, STAR_FIRST + 8);
+    }
     return b;
 }
 
@@ -123,40 +109,45 @@ BITMAP *draw_title()
     BITMAP *b = new_picture(640, 128);
     if (!b)
         return nullptr;
-    field letters = lettering("VOIDRAKE", 9.0, 640, 128);
+    // The picture's values are heat: they show through the flame ramp of the
+    // title palette, black at 0 and yellow-white at 254.
+    field letters = stroke_lettering("VOIDRAKE", 9.5, 0.72, 0.3, 640, 96);
     field soft = blurred(letters, 2, 2);
-    field glow = blurred(letters, 5, 3);
-    for (int y = 0; y < 128; y++)
+    field glow = blurred(letters, 6, 3);
+    for (int y = 0; y < 96; y++)
         for (int x = 0; x < 640; x++) {
-            double v = letters.at(x, y);
             double heat;
-            if (v > 0.5) {
-                // Hot at the top edge of each stroke, cooler below, with a lit bevel.
+            if (letters.at(x, y) > 0.5) {
+                // White-hot at the top of each stroke, cooling to orange at its
+                // foot, with a bevel lit from above.
                 double dx = soft.get(x + 1, y) - soft.get(x - 1, y);
                 double dy = soft.get(x, y + 1) - soft.get(x, y - 1);
-                double light = -0.6 * dx - 0.8 * dy;
-                heat = 170 + 70 * (1 - y / 128.0) + 260 * light;
-                heat += 18 * (fractal_noise(x * 0.08, y * 0.08, 3, 131) - 0.5);
+                double light = -0.5 * dx - 0.85 * dy;
+                heat = 250 - 120 * (y - 18) / 60.0 + 300 * light;
+                heat += 20 * (fractal_noise(x * 0.06, y * 0.12, 3, 131) - 0.5);
+                if (heat < 90)
+                    heat = 90;
             } else {
-                heat = glow.at(x, y) * 150;   // the glow around the letters
+                heat = glow.at(x, y) * 170;   // embers around the letters
             }
-            int h = static_cast<int>(heat + 8 * (dither_at(x, y) - 0.5));
-            if (h < 0)
-                h = 0;
-            if (h > 254)
-                h = 254;
-            putpixel(b, x, y, h);
+            int h = static_cast<int>(heat + 10 * (dither_at(x, y) - 0.5));
+            putpixel(b, x, y, h < 0 ? 0 : h > 254 ? 254 : h);
         }
+    const char *tagline = "Space combat and trading";
+    draw_big_text(b, 320 - big_text_width(tagline) / 2, 96, tagline, 150);
+    const char *keys = "SPACE to launch   ESC to quit";
+    int kw = static_cast<int>(std::strlen(keys)) * 8;
+    draw_small_text(b, 320 - kw / 2, 117, keys, 110);
     return b;
 }
 
 BITMAP *draw_game_over()
 {
-    const int w = 400, h = 96;
+    const int w = 440, h = 90;
     BITMAP *b = new_picture(w, h);
     if (!b)
         return nullptr;
-    field letters = lettering("GAME OVER", 5.0, w, h);
+    field letters = stroke_lettering("GAME OVER", 6.4, 0.68, 0.3, w, h);
     field soft = blurred(letters, 1, 2);
     field glow = blurred(letters, 4, 3);
     for (int y = 0; y < h; y++)
