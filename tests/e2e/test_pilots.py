@@ -3,7 +3,7 @@
 starts, ignores the Space still held from the title screen, starts a game
 with a preset's key, returns to the title screen on Esc, lists the rule
 scripts of the current directory and shows a faulty one's alert; and in a
-game the enemies show on the radar and fly."""
+game the enemies show on the radar, fly, and shoot a ship that sits still."""
 
 import os
 import subprocess
@@ -108,6 +108,16 @@ class PilotDialogTest(harness.GameTestCase):
         second = self.enemy_dots(game)
         self.assertGreater(len(second), 6)
         self.assertNotEqual(first, second, "the enemies did not move")
+
+    def test_guru_shoots_a_ship_that_sits_still(self):
+        game = self.open_dialog()
+        game.type_text("4")
+        self.in_game(game)
+        # "damg:N%" on the panel's row 103: a third character after the
+        # colon means 10 % or more.
+        ink = game.palette_colour(PANEL_INK)
+        game.wait_for_screen(lambda shot: shot.count(ink, box=(622, 103, 630, 111)) > 3,
+                             timeout=90, interval=0.5)
 
     def enemy_dots(self, game):
         shot = game.screenshot()
