@@ -7,6 +7,7 @@
 #include "assets/font.h"
 #include "assets/lettering.h"
 #include "assets/noise.h"
+#include "assets/pictures_sprites.h"
 
 namespace {
 
@@ -200,6 +201,13 @@ BITMAP *draw_shipyard_panel()
     for (int x : {6, 312})
         for (int y : {6, 30})
             rivet(b, x, y);
+    // A fighter on either side of the heading.
+    BITMAP *ship = draw_player_ship(ENGINE_OFF);
+    if (ship) {
+        stretch_sprite(b, ship, 40, 4, 32, 32);
+        stretch_sprite(b, ship, 248, 4, 32, 32);
+        destroy_bitmap(ship);
+    }
     return b;
 }
 
@@ -210,24 +218,44 @@ BITMAP *draw_status_panel()
         return nullptr;
     metal_fill(b, 0, 0, 79, 479, 0.42, 161);
     bevel_box(b, 0, 0, 79, 479, 1);
-    // Radar bezel around the 64x64 box at (8, 8).
+    // Radar bezel around the 64x64 box at (8, 8), which the radar clears.
+    bevel_box(b, 4, 4, 75, 75, 1);
     rectfill(b, 8, 8, 71, 71, 0);
     bevel_box(b, 7, 7, 72, 72, 0);
-    bevel_box(b, 5, 5, 74, 74, 1);
-    // The text screen below the radar.
-    rectfill(b, 4, 78, 75, 202, 0);
-    bevel_box(b, 3, 77, 76, 203, 0);
-    // Lower part: vents and a name plate.
-    for (int y = 214; y < 300; y += 4) {
-        hline(b, 12, y, 67, ramp_colour(STEEL, 0.1));
-        hline(b, 12, y + 1, 67, ramp_colour(STEEL, 0.8));
+    // The text screen: lines are written from x = 6 and may reach x = 77.
+    rectfill(b, 3, 78, 78, 203, 0);
+    bevel_box(b, 2, 77, 79, 204, 0);
+    // Below the screen: a seam, a vent grille, three lamps and a name plate.
+    hline(b, 1, 212, 78, ramp_colour(STEEL, 0.1));
+    hline(b, 1, 213, 78, ramp_colour(STEEL, 0.8));
+    for (int y = 222; y < 290; y += 4) {
+        hline(b, 12, y, 67, ramp_colour(STEEL, 0.05));
+        hline(b, 12, y + 1, 67, ramp_colour(STEEL, 0.2));
+        hline(b, 12, y + 2, 67, ramp_colour(STEEL, 0.85));
     }
-    bevel_box(b, 8, 316, 71, 340, 1);
-    draw_small_text(b, 12, 325, "VOIDRAKE", ramp_colour(STEEL, 0.1));
-    for (int y = 350; y < 470; y += 30)
-        for (int x : {10, 68})
+    const int lamps[3] = {NOVICE_GREEN, PILOT_YELLOW, GURU_RED};
+    for (int i = 0; i < 3; i++) {
+        int cx = 22 + 18 * i;
+        circlefill(b, cx, 306, 4, ramp_colour(STEEL, 0.1));
+        circlefill(b, cx, 306, 3, lamps[i]);
+        putpixel(b, cx - 1, 305, WHITE);
+    }
+    rectfill(b, 5, 322, 74, 341, ramp_colour(STEEL, 0.25));
+    bevel_box(b, 5, 322, 74, 341, 1);
+    draw_small_text(b, 9, 329, "VOIDRAKE", ramp_colour(STEEL, 0.0));
+    draw_small_text(b, 8, 328, "VOIDRAKE", ramp_colour(STEEL, 0.9));
+    hline(b, 1, 352, 78, ramp_colour(STEEL, 0.1));
+    hline(b, 1, 353, 78, ramp_colour(STEEL, 0.8));
+    for (int x = 14; x < 66; x += 6) {
+        vline(b, x, 372, 456, ramp_colour(STEEL, 0.05));
+        vline(b, x + 1, 372, 456, ramp_colour(STEEL, 0.2));
+        vline(b, x + 2, 372, 456, ramp_colour(STEEL, 0.85));
+    }
+    for (int y = 366; y < 470; y += 26)
+        for (int x : {6, 72})
             rivet(b, x, y);
-    rivet(b, 2, 2);
-    rivet(b, 76, 2);
+    for (int x : {3, 75})
+        for (int y : {208, 470})
+            rivet(b, x, y);
     return b;
 }
