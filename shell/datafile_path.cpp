@@ -1,7 +1,6 @@
 #include "shell/datafile_path.h"
 
 #include <allegro.h>
-#include <climits>
 #include <cstring>
 #include <vector>
 
@@ -14,14 +13,19 @@ std::string path_beside(const std::string &executable, const char *name)
     return std::string(whole, file_part - whole) + name;
 }
 
+std::string data_file_beside(const std::string &executable)
+{
+    if (executable.empty() || executable.size() >= LONGEST_FILE_NAME)
+        return "";
+    std::string path = path_beside(executable, "voidrake.dat");
+    return path.size() <= LONGEST_FILE_NAME ? path : "";
+}
+
 std::string data_file_path()
 {
-    // Allegro fills a caller's buffer and silently cuts what does not fit,
-    // so a name that fills the buffer to its last byte may have lost its end.
-    std::vector<char> buffer(PATH_MAX + 2, '\0');
+    // One byte more than Allegro ever fills, so that a cut name shows as one
+    // that fills the buffer.
+    std::vector<char> buffer(LONGEST_FILE_NAME + 2, '\0');
     get_executable_name(buffer.data(), static_cast<int>(buffer.size()));
-    std::size_t length = std::strlen(buffer.data());
-    if (length == 0 || length + 1 >= buffer.size())
-        return "";
-    return path_beside(std::string(buffer.data(), length), "voidrake.dat");
+    return data_file_beside(std::string(buffer.data(), std::strlen(buffer.data())));
 }

@@ -3,10 +3,18 @@
 #pragma once
 #include <string>
 
+// Allegro keeps file names in buffers of 1024 bytes and silently cuts longer
+// ones, both when it reports the executable's name and when it opens a file.
+enum { LONGEST_FILE_NAME = 1023 };
+
 // `executable` with its file-name part (what follows the last directory
 // separator) replaced by `name`. A path without a separator yields `name`.
 std::string path_beside(const std::string &executable, const char *name);
 
-// The full path of voidrake.dat beside the running executable, or "" when
-// the executable's own path cannot be found whole.
+// voidrake.dat beside `executable`, or "" when the executable's name may have
+// been cut (it fills Allegro's buffer) or the data file's name would be.
+std::string data_file_beside(const std::string &executable);
+
+// The full path of voidrake.dat beside the running executable, or "" when it
+// cannot be named whole.
 std::string data_file_path();

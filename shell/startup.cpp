@@ -76,8 +76,10 @@ void start_joystick()
 void load_game_data()
 {
     std::string path = data_file_path();
-    if (path.empty())
+    if (path.empty()) {
+        std::fprintf(stderr, "voidrake.dat: the install path is longer than %d bytes\n", LONGEST_FILE_NAME);
         stop_with(data_file_error);
+    }
     std::printf("\nLoading %s\n", path.c_str());
     std::fflush(stdout);
     // Allegro's loader crashes on a damaged file instead of failing.

@@ -320,14 +320,18 @@ class Game:
     display:    True for a private Xvfb, an XServer to share, False for none.
     sound:      "capture" (default ALSA device into a WAV file) or "none".
     env:        extra environment variables for the game.
+    allegro_cfg: extra lines for the allegro.cfg in $ALLEGRO (for instance
+                "[sound]\ndigi_card = ALSA\n" to insist on one sound driver).
     """
 
-    def __init__(self, executable=None, display=True, sound="capture", env=None, build=None):
+    def __init__(self, executable=None, display=True, sound="capture", env=None, build=None,
+                 allegro_cfg=""):
         self.build = build or build_dir()
         self.executable = executable or os.path.join(self.build, "voidrake")
         self._display_choice = display
         self._sound = sound
         self._extra_env = dict(env or {})
+        self._allegro_cfg = allegro_cfg
         self.xserver = None
         self._own_xserver = False
         self.process = None
@@ -362,7 +366,7 @@ class Game:
         asoundrc = os.path.join(self.tmp, "asoundrc")
         self._write(asoundrc, _ASOUNDRC_CAPTURE % self.wav_path if self._sound == "capture"
                     else _ASOUNDRC_NONE)
-        self._write(os.path.join(allegro_dir, "allegro.cfg"), _ALLEGRO_CFG)
+        self._write(os.path.join(allegro_dir, "allegro.cfg"), _ALLEGRO_CFG + self._allegro_cfg)
 
         env = {
             "PATH": bin_dir + os.pathsep + os.environ.get("PATH", "/usr/bin:/bin"),

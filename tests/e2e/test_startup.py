@@ -14,6 +14,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import harness  # noqa: E402
 
 DATA_FILE_ERROR = "Fatal error loading voidrake.dat!\n"
+SOUND_ERROR = "Error setting up sound hardware (check sound.cfg settings)\n"
 JOYSTICK_LINE = "\nJoystick not present"
 
 
@@ -135,6 +136,21 @@ class StartUp(harness.GameTestCase):
         self.assertIn("\nLoading ", game.output)
         self.assertEqual(status, 0, game.errors[-2000:])
         self.assertEqual(game.messages(), [harness.data_text(game.data_file(), 10)])
+
+    def test_an_install_path_too_long_for_allegro_stops_cleanly(self):
+        root = self.temp_dir()
+        home = nested_directory(root, 1100)
+        executable = harness.copy_game(home, data=os.path.join(harness.build_dir(), "voidrake.dat"))
+        game = self.start_game(executable=executable)
+        self.assertEqual(game.wait_exit(), 1)
+        self.assertEqual(game.messages(), [DATA_FILE_ERROR])
+        self.assertIn("install path is longer than", game.errors)
+
+    def test_a_sound_driver_that_fails_stops_before_the_data_file(self):
+        game = self.start_game(sound="none", allegro_cfg="[sound]\ndigi_card = ALSA\n")
+        self.assertEqual(game.wait_exit(), 1)
+        self.assertEqual(game.messages(), [SOUND_ERROR])
+        self.assertNotIn("Loading", game.output)
 
     def test_no_display(self):
         game = self.start_game(display=False)

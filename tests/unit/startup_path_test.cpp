@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "shell/datafile_path.h"
@@ -26,10 +27,36 @@ const path_case path_cases[] = {
     {"install path far beyond 80 bytes", deep_directory + "/voidrake", deep_directory + "/voidrake.dat"},
 };
 
+// Paths of exactly `length` bytes ending in "/voidrake".
+std::string executable_of_length(std::size_t length)
+{
+    return "/" + std::string(length - std::strlen("/voidrake") - 1, 'i') + "/voidrake";
+}
+
+const std::size_t longest = LONGEST_FILE_NAME;
+const std::size_t grown = std::strlen(".dat");
+
+const path_case fitting_cases[] = {
+    {"an ordinary install", "/usr/games/voidrake", "/usr/games/voidrake.dat"},
+    {"a path far beyond 80 bytes", executable_of_length(400), executable_of_length(400) + ".dat"},
+    {"a data file name of the longest length Allegro opens", executable_of_length(longest - grown),
+     executable_of_length(longest - grown) + ".dat"},
+    {"a data file name one byte too long for Allegro", executable_of_length(longest - grown + 1), ""},
+    {"an executable name that fills Allegro's buffer, so it may have been cut",
+     executable_of_length(longest), ""},
+    {"no executable name at all", "", ""},
+};
+
 }
 
 TEST(StartupPath, DataFileLiesBesideTheExecutable)
 {
     for (const path_case &c : path_cases)
         EXPECT_EQ(path_beside(c.executable, "voidrake.dat"), c.expected) << c.why;
+}
+
+TEST(StartupPath, OnlyNamesAllegroCanOpenWhole)
+{
+    for (const path_case &c : fitting_cases)
+        EXPECT_EQ(data_file_beside(c.executable), c.expected) << c.why;
 }
