@@ -4,7 +4,8 @@
 // the game steps it, one tick per pass.
 //
 // VOIDRAKE_LADDER_TICKS=N runs longer games and prints the table;
-// VOIDRAKE_PRESET_DIR=DIR reads the four scripts from DIR, for tuning them.
+// VOIDRAKE_PRESET_DIR=DIR reads the four scripts from DIR, for tuning them;
+// VOIDRAKE_LADDER_SEED=S plays the worlds of seeds S, S + 1 and S + 2.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -139,7 +140,11 @@ arena_result run_arena(const std::string &text, std::uint64_t seed, int ticks, p
     gene_pool pool;
     if (!parse_script(&pool, text.data(), text.size()))
         return r;
+    // The same world for every preset, whatever ran before in this process.
     set_random_state(seed);
+    planet_type_counter = 1;
+    player_pass_counter = 0;
+    enemy_pass_counter = 0;
     input_feed(role == TURRET ? turret_input : no_input);
     enemy_list = list_create();
     planet_list = list_create();
@@ -190,7 +195,9 @@ TEST(preset_ladder, each_level_is_harder_than_the_one_below)
     require_sprites();
     const char *env = std::getenv("VOIDRAKE_LADDER_TICKS");
     int ticks = env ? std::atoi(env) : 3000;
-    const std::uint64_t seeds[] = {1, 2, 3};
+    const char *first_seed = std::getenv("VOIDRAKE_LADDER_SEED");
+    std::uint64_t seed0 = first_seed ? std::strtoull(first_seed, nullptr, 10) : 1;
+    const std::uint64_t seeds[] = {seed0, seed0 + 1, seed0 + 2};
     arena_result duck[4], hidden[4], turret[4];
     for (int level = 0; level < 4; level++) {
         std::string text = read_preset(preset_files[level]);
