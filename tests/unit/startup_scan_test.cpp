@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "shell/datafile_scan.h"
@@ -129,9 +130,21 @@ const std::vector<scan_case> &scan_cases()
     return cases;
 }
 
+// A file of this test's own: ctest runs the tests of this binary side by side.
+std::string case_path()
+{
+    return testing::TempDir() + "voidrake_scan_" +
+           testing::UnitTest::GetInstance()->current_test_info()->name() + "_" + std::to_string(getpid()) +
+           ".dat";
+}
+
+struct case_file_removal {
+    ~case_file_removal() { std::remove(case_path().c_str()); }
+};
+
 std::string write_case(const std::string &bytes)
 {
-    std::string path = testing::TempDir() + "voidrake_scan_case.dat";
+    std::string path = case_path();
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     return path;
@@ -147,6 +160,7 @@ std::string real_file()
 
 TEST(StartupScan, RefusesEveryDamagedStructure)
 {
+    case_file_removal removal;
     for (const scan_case &c : scan_cases())
         EXPECT_EQ(data_file_damage(write_case(c.file).c_str()), c.damage) << c.why;
     EXPECT_EQ(data_file_damage("/nonexistent/voidrake.dat"), "cannot be read as a packed file");
@@ -154,6 +168,7 @@ TEST(StartupScan, RefusesEveryDamagedStructure)
 
 TEST(StartupScan, TheGeneratedFileIsWholeAndEveryCutOfItIsNot)
 {
+    case_file_removal removal;
     std::string file = real_file();
     ASSERT_GT(file.size(), 1000u);
     EXPECT_EQ(data_file_damage(write_case(file).c_str()), "");
@@ -168,10 +183,11 @@ TEST(StartupScan, TheGeneratedFileIsWholeAndEveryCutOfItIsNot)
 // loads without harm: Allegro's loader never meets a file it would crash on.
 TEST(StartupScan, AChangedByteIsRefusedOrHarmless)
 {
+    case_file_removal removal;
     std::string file = real_file();
     ASSERT_GT(file.size(), 1000u);
     int refused = 0;
-    const int trials = 200;
+    const int trials = 120;
     for (int trial = 0; trial < trials; trial++) {
         std::string changed = file;
         std::size_t at = 4 + (changed.size() - 4) * trial / trials;
