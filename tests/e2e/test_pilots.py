@@ -22,6 +22,7 @@ LIST_FG = 32
 DX, DY = 166, 140
 DIALOG_BOX = (20 + DX, 8 + DY, 289 + DX, 193 + DY)
 PILOT_FRAME = (28 + DX, 80 + DY, 28 + 112 + DX, 80 + 32 + DY)
+MASTER_FRAME = (28 + DX, 120 + DY, 28 + 112 + DX, 120 + 32 + DY)
 LIST_BOX = (192 + DX, 76 + DY, 192 + 96 + DX, 76 + 99 + DY)
 RADAR = (568, 8, 632, 72)
 RADAR_NOT_ENEMIES = (0, 233, 236, 217, 15, 240)   # background, ring, planets, the player
@@ -131,18 +132,22 @@ class PilotDialogTest(harness.GameTestCase):
                     dots.add((x, y, p))
         return dots
 
-    def test_escape_returns_to_the_title_screen(self):
+    def test_escape_returns_to_the_title_screen_and_the_focus_is_kept(self):
         game = self.open_dialog()
+        game.hold_key("Tab", 0.1)   # the focus moves from "Pilot" to "Master"
+        time.sleep(0.3)
         game.hold_key("Escape", 0.15)
         self.title_back(game)
         self.assertTrue(game.running())
-        # And from the title a new game opens the dialog again.
+        # A new game opens the dialog again, the focus still on "Master".
         time.sleep(1.0)
         game.hold_key("space", 0.3)
-        focus = game.palette_colour(PILOT_FG)
-        x0, y0, x1, _ = PILOT_FRAME
-        game.wait_for_screen(lambda shot: shot.count(focus, box=(x0, y0, x1 + 1, y0 + 1)) > 100,
-                             timeout=20)
+        master = game.palette_colour(LABEL)
+        x0, y0, x1, _ = MASTER_FRAME
+        shot = game.wait_for_screen(
+            lambda shot: shot.count(master, box=(x0, y0, x1 + 1, y0 + 1)) > 100, timeout=20)
+        px0, py0, px1, _ = PILOT_FRAME
+        self.assertLess(shot.count(game.palette_colour(PILOT_FG), box=(px0, py0, px1 + 1, py0 + 1)), 20)
 
     def test_faulty_script_shows_its_alert_and_returns_to_the_title(self):
         game = self.open_dialog(scripts={"bad.brn": FAULTY_SCRIPT, "notes.txt": b"x"})
