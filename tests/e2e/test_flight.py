@@ -2,7 +2,8 @@
 """A flight in the real game: from the title screen through the pilot
 dialog into a game, the status panel with the starting money, turning and
 thrusting with the arrow keys while the star field streams by, and Esc
-fading to black and back to the title screen."""
+fading to black and back to the title screen; and a flight into planets
+until the ship is destroyed, which ends on the end-of-game screen."""
 
 import os
 import sys
@@ -15,6 +16,7 @@ VIEW_W, SCREEN_H = 560, 480
 CENTRE = (280, 240)
 STAR_COLOURS = range(135, 135 + 24)
 PANEL_INK = 234
+END_TEXT = 160
 
 
 def star_positions(shot, colours):
@@ -81,6 +83,11 @@ class FlightTest(harness.GameTestCase):
         self.fail("no game started after choosing the Novice pilot\nstdout: %r\nstderr: %r"
                   % (game.output, game.errors[-2000:]))
 
+    def title_is_back(self, game, title):
+        want = region(title, (0, 100, 640, 101))
+        return game.wait_for_screen(
+            lambda shot: differing(region(shot, (0, 100, 640, 101)), want) < 64, timeout=20)
+
     def test_fly_and_leave(self):
         game, title = self.start_flying()
         ink = game.palette_colour(PANEL_INK)
@@ -120,13 +127,41 @@ class FlightTest(harness.GameTestCase):
         # Esc: the screen fades to black, then the title comes back.
         game.hold_key("Escape", 0.15)
         game.wait_for_screen(nearly_black, timeout=10, interval=0.02)
-        want = region(title, (0, 100, 640, 101))
-        back = game.wait_for_screen(
-            lambda shot: differing(region(shot, (0, 100, 640, 101)), want) < 64, timeout=20)
-        self.assertTrue(back)
+        self.title_is_back(game, title)
         self.assertTrue(game.running())
 
         # And the program still quits normally from there.
+        game.hold_key("Escape", 0.3)
+        self.assertEqual(game.wait_exit(30), 0)
+
+    def test_crash_until_destroyed(self):
+        game, title = self.start_flying()
+        text = game.palette_colour(END_TEXT)
+
+        def end_screen(shot):
+            # No panel any more, and the two lines of the end screen in their colour.
+            return (max(shot.pixel(600, 400)) <= 24 and max(shot.pixel(620, 300)) <= 24
+                    and shot.count(text, box=(213, 272, 253, 288)) > 10
+                    and shot.count(text, box=(213, 304, 253, 320)) > 10)
+
+        # A slanted course wraps round the world on ever new lines, so it
+        # meets a planet soon; held thrust then bumps the ship into it again
+        # and again until it breaks up.
+        game.hold_key("Left", 0.15)
+        game.key_down("Up")
+        try:
+            shot = game.wait_for_screen(end_screen, timeout=150, interval=0.5)
+        finally:
+            game.key_up("Up")
+        # "Kills:" and "Money:" and their numbers, drawn over a scatter of
+        # stars below the game-over picture.
+        self.assertGreater(shot.count(text, box=(277, 272, 400, 288)), 5)   # the kills
+        self.assertGreater(shot.count(text, box=(277, 304, 400, 320)), 5)   # "$" and the money
+        picture = sum(1 for y in range(80, 160, 4) for x in range(0, 640, 4) if max(shot.pixel(x, y)) > 60)
+        self.assertGreater(picture, 50, "no game-over picture")
+
+        game.hold_key("Return", 0.3)
+        self.title_is_back(game, title)
         game.hold_key("Escape", 0.3)
         self.assertEqual(game.wait_exit(30), 0)
 
