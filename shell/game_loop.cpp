@@ -26,6 +26,7 @@ int radar_age = 0;
 const char *message = nullptr;
 
 int (*pilot_chooser)(gene_pool *pool) = choose_pilot;
+void (*pass_watcher)(int n) = nullptr;
 
 namespace {
 
@@ -155,6 +156,8 @@ int game_setup()
 
 int game_pass(int n)
 {
+    if (pass_watcher)
+        pass_watcher(n);
     if (player->quit_requested || game_over)
         return 0;
     input_refresh();

@@ -18,6 +18,10 @@ enum { MAX_TICKS_PER_PASS = 32, GAME_TICKS_PER_SECOND = 50 };
 // preset in tests and headless tools. Returns nonzero when the pool is filled.
 extern int (*pilot_chooser)(gene_pool *pool);
 
+// Watches the game for a recording (shell/replay.h): told the ticks of
+// every pass before the pass does anything. nullptr: not watched.
+extern void (*pass_watcher)(int n);
+
 void play_game();
 void redraw_all();
 

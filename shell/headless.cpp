@@ -48,7 +48,9 @@ std::string pilot_script;
 input_frame held_state;            // what the next pass-start refresh shows
 std::deque<int> typed_for_next_pass;
 void (*input_hook)(int pass_start) = nullptr;
+int (*modal_hook)(int nested_in_pass) = nullptr;
 bool pass_starting = false;
+int nested_in_pass = 0;
 long nested_refreshes = 0;
 long ticks_simulated = 0;
 
@@ -147,14 +149,18 @@ void feed_refresh()
 {
     int pass_start = pass_starting ? -1 : 0;
     pass_starting = false;
-    if (!pass_start)
+    if (pass_start)
+        nested_in_pass = 0;
+    else
         nested_refreshes++;
     if (input_hook) {
         input_hook(pass_start);
         return;
     }
     if (!pass_start) {
-        find_the_way_out();
+        if (!modal_hook || !modal_hook(nested_in_pass))
+            find_the_way_out();
+        nested_in_pass++;
         return;
     }
     for (int k = 1; k < KEY_MAX; k++)
@@ -303,6 +309,8 @@ void headless_release_all()
 }
 
 void headless_set_input_hook(void (*hook)(int pass_start)) { input_hook = hook; }
+
+void headless_set_modal_input(int (*hook)(int nested_in_pass)) { modal_hook = hook; }
 
 long headless_nested_refreshes() { return nested_refreshes; }
 long headless_ticks() { return ticks_simulated; }

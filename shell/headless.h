@@ -70,6 +70,13 @@ void headless_release_all();
 // applied. nullptr restores the default behaviour.
 void headless_set_input_hook(void (*hook)(int pass_start));
 
+// Input for the refreshes of modal loops only (pause, shipyard, too-slow
+// stop), with their number within the pass (0 for the first). The hook sets
+// the fed state itself and returns nonzero, or returns 0 to leave that
+// refresh to the default way out. The pass-start refreshes keep the held
+// state above. nullptr: the default way out for all of them.
+void headless_set_modal_input(int (*hook)(int nested_in_pass));
+
 // Refreshes of modal loops in the current game so far, and ticks simulated.
 long headless_nested_refreshes();
 long headless_ticks();
@@ -77,8 +84,8 @@ long headless_ticks();
 // Whether the driver has been started (the screen stand-ins exist).
 int headless_running();
 
-// What one game hands on to the next: the generator and the counters that are never reset (the pass counters' cadence, the
-// radar's age and pulse, the planet types' turn, the engine and alarm sound
+// What one game hands on to the next: the generator and the counters that
+// are never reset (the pass counters' cadence, the radar's age and pulse, the planet types' turn, the engine and alarm sound
 // countdowns). A replay stores it at the start of its game and puts it back
 // before playing, so a game recorded after others replays the same.
 struct carried_state {

@@ -7,6 +7,9 @@ namespace {
 input_frame current;
 void (*active_feeder)() = nullptr;
 std::deque<int> fed_typed;
+void (*refresh_watcher)(const input_frame &) = nullptr;
+void (*typed_watcher)(int) = nullptr;
+int (*typed_source)(int take) = nullptr;
 
 void snapshot_live()
 {
@@ -30,6 +33,8 @@ void input_refresh()
         active_feeder();
     else
         snapshot_live();
+    if (refresh_watcher)
+        refresh_watcher(current);
 }
 
 bool key_held(int scancode)
@@ -39,16 +44,31 @@ bool key_held(int scancode)
 
 bool joy_held(joy_control control) { return current.joy[control]; }
 
-bool typed_ready() { return active_feeder ? !fed_typed.empty() : keypressed(); }
+bool typed_ready()
+{
+    if (!active_feeder)
+        return keypressed();
+    return !fed_typed.empty() || (typed_source && typed_source(0));
+}
 
-int typed_read()
+namespace {
+int next_typed()
 {
     if (!active_feeder)
         return readkey();
     if (fed_typed.empty())
-        return 0;
+        return typed_source && typed_source(0) ? typed_source(1) : 0;
     int k = fed_typed.front();
     fed_typed.pop_front();
+    return k;
+}
+}
+
+int typed_read()
+{
+    int k = next_typed();
+    if (typed_watcher)
+        typed_watcher(k);
     return k;
 }
 
@@ -85,3 +105,11 @@ void input_feed_release_all()
     std::memset(&current, 0, sizeof current);
     fed_typed.clear();
 }
+
+void input_watch(void (*refreshed)(const input_frame &), void (*typed)(int))
+{
+    refresh_watcher = refreshed;
+    typed_watcher = typed;
+}
+
+void input_feed_typed_source(int (*source)(int take)) { typed_source = source; }

@@ -34,3 +34,15 @@ void input_feed_key(int scancode, bool down);
 void input_feed_joy(joy_control control, bool down);
 void input_feed_typed(int readkey_value);
 void input_feed_release_all();   // releases every key and control, empties the typed queue
+
+// Watching the input as the game takes it, for recording a game: refreshed
+// is told every snapshot just taken (live or fed), typed every value that
+// typed_read hands out. nullptr for either: not watched.
+void input_watch(void (*refreshed)(const input_frame &frame), void (*typed)(int readkey_value));
+
+// For replays: while fed, typed values can also come from a source that is
+// asked at the moment the game reads, after the fed queue is empty; it
+// answers with take 0 whether a value is ready (nonzero) and with take 1
+// hands it out. So a value read just after a typed_clear() is not lost, as
+// it would be from the queue. nullptr: no source.
+void input_feed_typed_source(int (*source)(int take));

@@ -2,10 +2,13 @@
 // the tests and tools link the same code; the command line is ignored.
 #include <allegro.h>
 
+#include "shell/replay.h"
 #include "shell/startup.h"
 
 int main()
 {
+    // VOIDRAKE_RECORD=FILE records the games played into FILE.
+    record_games_if_asked();
     return run_voidrake();
 }
 END_OF_MAIN()

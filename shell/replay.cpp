@@ -1,0 +1,576 @@
+#include "shell/replay.h"
+
+#include <cerrno>
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "pilots/pilot_dialog.h"
+#include "shell/game_loop.h"
+#include "world/player_ship.h"
+#include "world/state_hash.h"
+#include "world/world.h"
+
+namespace {
+
+enum { HASH_EVERY = 100, FORMAT_VERSION = 1 };
+const char MAGIC[] = "voidrake-replay";
+
+std::string to_hex(const std::string &bytes)
+{
+    static const char digits[] = "0123456789abcdef";
+    std::string hex;
+    hex.reserve(bytes.size() * 2 + 1);
+    for (unsigned char c : bytes) {
+        hex += digits[c >> 4];
+        hex += digits[c & 15];
+    }
+    return hex.empty() ? "-" : hex;
+}
+
+int hex_digit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+bool from_hex(const std::string &hex, std::string *bytes)
+{
+    bytes->clear();
+    if (hex == "-")
+        return true;
+    if (hex.size() % 2)
+        return false;
+    for (std::size_t i = 0; i < hex.size(); i += 2) {
+        int high = hex_digit(hex[i]), low = hex_digit(hex[i + 1]);
+        if (high < 0 || low < 0)
+            return false;
+        *bytes += static_cast<char>(high * 16 + low);
+    }
+    return true;
+}
+
+bool ends_the_game(int n)
+{
+    return player->quit_requested || game_over || n > MAX_TICKS_PER_PASS;
+}
+
+bool steps_the_world(int n) { return !ends_the_game(n) && n > 0; }
+
+bool reached_checkpoint(long ticks, long last) { return ticks / HASH_EVERY > last / HASH_EVERY; }
+
+// ---- Recording -------------------------------------------------------------
+
+struct recorder_state {
+    std::FILE *file = nullptr;
+    int in_game = 0;
+    long ticks = 0;
+    long last_checkpoint = 0;
+    input_frame last_frame = {};
+
+    int pass_open = 0;
+    int pass_ticks = 0;
+    std::vector<std::string> snapshots;   // "r ..." lines of the open pass
+
+    int run_ticks = 0;                    // passes with one plain snapshot, waiting
+    long run_count = 0;
+
+    std::string base_path;                // VOIDRAKE_RECORD
+    int games = 0;
+    int (*game_chooser)(gene_pool *) = nullptr;
+};
+
+recorder_state rec;
+
+void flush_run()
+{
+    if (rec.run_count)
+        std::fprintf(rec.file, "P %d %ld\n", rec.run_ticks, rec.run_count);
+    rec.run_count = 0;
+}
+
+void close_pass()
+{
+    if (!rec.pass_open)
+        return;
+    rec.pass_open = 0;
+    if (rec.snapshots.size() == 1 && rec.snapshots[0] == "r") {
+        if (rec.run_count && rec.run_ticks != rec.pass_ticks)
+            flush_run();
+        rec.run_ticks = rec.pass_ticks;
+        rec.run_count++;
+        return;
+    }
+    flush_run();
+    std::fprintf(rec.file, "p %d\n", rec.pass_ticks);
+    for (const std::string &line : rec.snapshots)
+        std::fprintf(rec.file, "%s\n", line.c_str());
+}
+
+void write_checkpoint_if_due()
+{
+    if (!reached_checkpoint(rec.ticks, rec.last_checkpoint))
+        return;
+    flush_run();
+    std::fprintf(rec.file, "h %ld %s\n", rec.ticks, state_hash_text(world_state_hash()).c_str());
+    rec.last_checkpoint = rec.ticks;
+}
+
+void stop_watching();
+
+void write_end()
+{
+    close_pass();
+    write_checkpoint_if_due();
+    flush_run();
+    std::fprintf(rec.file, "e %ld %s\n", rec.ticks, state_hash_text(world_state_hash()).c_str());
+    std::fclose(rec.file);
+    rec.file = nullptr;
+    rec.in_game = 0;
+    stop_watching();
+}
+
+void watch_pass(int n)
+{
+    if (!rec.in_game)
+        return;
+    close_pass();
+    write_checkpoint_if_due();
+    rec.pass_open = -1;
+    rec.pass_ticks = n;
+    rec.snapshots.clear();
+    if (ends_the_game(n)) {
+        // Nothing of the world changes in the last pass: its state now is
+        // the end. What the too-slow stop waits for is not kept.
+        write_end();
+        return;
+    }
+    if (n > 0)
+        rec.ticks += n;
+}
+
+void watch_refresh(const input_frame &frame)
+{
+    if (!rec.in_game || !rec.pass_open)
+        return;
+    std::string line = "r";
+    char token[16];
+    for (int k = 1; k < KEY_MAX; k++)
+        if (frame.held[k] != rec.last_frame.held[k]) {
+            std::snprintf(token, sizeof token, " %c%d", frame.held[k] ? '+' : '-', k);
+            line += token;
+        }
+    for (int c = 0; c < JOY_CONTROLS; c++)
+        if (frame.joy[c] != rec.last_frame.joy[c]) {
+            std::snprintf(token, sizeof token, " %cj%d", frame.joy[c] ? '+' : '-', c);
+            line += token;
+        }
+    rec.last_frame = frame;
+    rec.snapshots.push_back(line);
+}
+
+void watch_typed(int value)
+{
+    if (!rec.in_game || !rec.pass_open || rec.snapshots.empty())
+        return;
+    rec.snapshots.back() += " t" + std::to_string(value);
+}
+
+void stop_watching()
+{
+    input_watch(nullptr, nullptr);
+    pass_watcher = nullptr;
+}
+
+std::string read_whole_file(const char *name)
+{
+    std::ifstream in(name, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Stands in front of the pilot dialog: every game it starts is recorded.
+int recording_chooser(gene_pool *pool)
+{
+    if (!rec.game_chooser(pool))
+        return 0;
+    std::string path = rec.base_path;
+    if (rec.games > 0)
+        path += "." + std::to_string(rec.games + 1);
+    rec.games++;
+    if (!recording_open(path.c_str())) {
+        std::fprintf(stderr, "voidrake: cannot record into %s\n", path.c_str());
+        return -1;
+    }
+    int preset = chosen_pilot_preset();
+    if (preset >= 0) {
+        recording_begin_game(preset, nullptr, nullptr, 0);
+    } else {
+        std::string text = read_whole_file(chosen_pilot_file());
+        recording_begin_game(-1, chosen_pilot_file(), text.data(), text.size());
+    }
+    return -1;
+}
+
+// ---- Reading ---------------------------------------------------------------
+
+bool parse_number(const std::string &word, long long *value, int base = 10)
+{
+    if (word.empty())
+        return false;
+    char *end = nullptr;
+    errno = 0;
+    *value = std::strtoll(word.c_str(), &end, base);
+    return errno == 0 && *end == '\0';
+}
+
+bool parse_hash(const std::string &word, std::uint64_t *value)
+{
+    if (word.empty() || word.size() > 16)
+        return false;
+    char *end = nullptr;
+    *value = std::strtoull(word.c_str(), &end, 16);
+    return *end == '\0';
+}
+
+// Applies the changes of one "r" line to the running frame.
+bool parse_snapshot(std::istringstream &words, input_frame *frame, replay_snapshot *snapshot)
+{
+    std::string word;
+    while (words >> word) {
+        long long value = 0;
+        if (word[0] == 't') {
+            if (!parse_number(word.substr(1), &value) || value < INT32_MIN || value > INT32_MAX)
+                return false;
+            snapshot->typed.push_back(static_cast<int>(value));
+            continue;
+        }
+        if (word[0] != '+' && word[0] != '-')
+            return false;
+        unsigned char down = word[0] == '+';
+        if (word.size() > 1 && word[1] == 'j') {
+            if (!parse_number(word.substr(2), &value) || value < 0 || value >= JOY_CONTROLS)
+                return false;
+            frame->joy[value] = down;
+        } else {
+            if (!parse_number(word.substr(1), &value) || value <= 0 || value >= KEY_MAX)
+                return false;
+            frame->held[value] = down;
+        }
+    }
+    snapshot->frame = *frame;
+    return true;
+}
+
+bool parse_start(std::istringstream &words, carried_state *s)
+{
+    std::string random;
+    long long v[7];
+    if (!(words >> random) || !parse_hash(random, &s->random))
+        return false;
+    for (long long &value : v) {
+        std::string word;
+        if (!(words >> word) || !parse_number(word, &value) || value < INT32_MIN ||
+            value > INT32_MAX)
+            return false;
+    }
+    s->player_pass_counter = static_cast<int>(v[0]);
+    s->enemy_pass_counter = static_cast<int>(v[1]);
+    s->radar_age = static_cast<int>(v[2]);
+    s->radar_phase = static_cast<int>(v[3]);
+    s->planet_type_counter = static_cast<int>(v[4]);
+    s->engine_sound_countdown = static_cast<int>(v[5]);
+    s->alarm_countdown = static_cast<int>(v[6]);
+    return true;
+}
+
+bool parse_checkpoint(std::istringstream &words, replay_checkpoint *c)
+{
+    std::string tick, hash;
+    long long t = 0;
+    if (!(words >> tick >> hash) || !parse_number(tick, &t) || t < 0 ||
+        !parse_hash(hash, &c->hash))
+        return false;
+    c->tick = static_cast<long>(t);
+    return true;
+}
+
+bool parse_ticks(const std::string &word, int *ticks)
+{
+    long long n = 0;
+    if (!parse_number(word, &n) || n < 0 || n > 1000000)
+        return false;
+    *ticks = static_cast<int>(n);
+    return true;
+}
+
+// A recording is read whole before it plays; a run of plain passes longer
+// than this is not a game anyone played.
+const long long MOST_PASSES = 100000000;
+
+// ---- Playing back ----------------------------------------------------------
+
+struct playback_state {
+    const replay_record *record = nullptr;
+    std::size_t pass = 0;
+    std::size_t snapshot = 0;
+    const replay_snapshot *current = nullptr;
+    std::size_t typed = 0;
+    long way_out = 0;           // snapshots made up after the recording's ran out
+    int way_out_typed = 0;      // a Space typed in one of them, not yet read
+};
+
+playback_state play;
+
+void feed_frame(const input_frame &frame)
+{
+    for (int k = 1; k < KEY_MAX; k++)
+        input_feed_key(k, frame.held[k]);
+    for (int c = 0; c < JOY_CONTROLS; c++)
+        input_feed_joy(static_cast<joy_control>(c), frame.joy[c]);
+}
+
+// A recording cut short inside a modal loop: let go of everything, then
+// hold and type Space, alternately, until the loop ends.
+void make_up_a_way_out()
+{
+    play.current = nullptr;
+    input_feed_release_all();
+    play.way_out_typed = 0;
+    if (play.way_out++ % 2) {
+        input_feed_key(KEY_SPACE, true);
+        play.way_out_typed = -1;
+    }
+}
+
+void playback_refresh(int pass_start)
+{
+    const replay_pass &p = play.record->passes[play.pass];
+    if (pass_start)
+        play.snapshot = 0;
+    if (play.snapshot >= p.snapshots.size()) {
+        make_up_a_way_out();
+        return;
+    }
+    play.current = &p.snapshots[play.snapshot++];
+    play.typed = 0;
+    play.way_out_typed = 0;
+    feed_frame(play.current->frame);
+}
+
+int playback_typed(int take)
+{
+    if (play.current && play.typed < play.current->typed.size())
+        return take ? play.current->typed[play.typed++] : -1;
+    if (play.way_out_typed) {
+        if (take)
+            play.way_out_typed = 0;
+        return take ? (KEY_SPACE << 8 | ' ') : -1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+// ---- Public ----------------------------------------------------------------
+
+int recording_open(const char *path)
+{
+    if (rec.file)
+        std::fclose(rec.file);
+    rec.file = std::fopen(path, "w");
+    return rec.file ? -1 : 0;
+}
+
+void recording_begin_game(int preset, const char *script_name, const char *script_text,
+                          std::size_t length)
+{
+    if (!rec.file)
+        return;
+    std::fprintf(rec.file, "%s %d\n", MAGIC, FORMAT_VERSION);
+    if (preset >= 0)
+        std::fprintf(rec.file, "pilot preset %d\n", preset);
+    else
+        std::fprintf(rec.file, "pilot script %s %s\n", to_hex(script_name ? script_name : "").c_str(),
+                     to_hex(std::string(script_text ? script_text : "", length)).c_str());
+    carried_state s = carried_state_now();
+    std::fprintf(rec.file, "start %016" PRIx64 " %d %d %d %d %d %d %d\n", s.random,
+                 s.player_pass_counter, s.enemy_pass_counter, s.radar_age, s.radar_phase,
+                 s.planet_type_counter, s.engine_sound_countdown, s.alarm_countdown);
+    rec.in_game = -1;
+    rec.ticks = 0;
+    rec.last_checkpoint = 0;
+    rec.pass_open = 0;
+    rec.run_count = 0;
+    rec.snapshots.clear();
+    std::memset(&rec.last_frame, 0, sizeof rec.last_frame);
+    input_watch(watch_refresh, watch_typed);
+    pass_watcher = watch_pass;
+}
+
+void recording_finish()
+{
+    if (rec.in_game && player)
+        write_end();
+}
+
+int recording_active() { return rec.in_game ? -1 : 0; }
+
+void record_games_if_asked()
+{
+    const char *path = std::getenv("VOIDRAKE_RECORD");
+    if (!path || !*path || rec.game_chooser)
+        return;
+    rec.base_path = path;
+    rec.game_chooser = pilot_chooser;
+    pilot_chooser = recording_chooser;
+}
+
+int read_replay(const char *path, replay_record *record, std::string *error)
+{
+    std::ifstream in(path);
+    if (!in) {
+        *error = std::string("cannot open ") + path;
+        return 0;
+    }
+    *record = replay_record();
+    input_frame frame = {};
+    std::string line;
+    int number = 0;
+    bool have_pilot = false, have_start = false;
+    long long passes = 0;
+    auto fail = [&](const char *what) {
+        *error = "line " + std::to_string(number) + ": " + what;
+        return 0;
+    };
+    while (std::getline(in, line)) {
+        number++;
+        std::istringstream words(line);
+        std::string kind;
+        if (!(words >> kind))
+            continue;
+        if (number == 1) {
+            std::string version;
+            if (kind != MAGIC || !(words >> version) || version != std::to_string(FORMAT_VERSION))
+                return fail("not a voidrake replay of this version");
+            continue;
+        }
+        if (record->has_end)
+            return fail("nothing may follow the end");
+        if (kind == "pilot") {
+            std::string how, a, b;
+            words >> how >> a;
+            long long preset = 0;
+            if (how == "preset" && parse_number(a, &preset) && preset >= 0 && preset <= 3) {
+                record->preset = static_cast<int>(preset);
+            } else if (how == "script" && (words >> b) && from_hex(a, &record->script_name) &&
+                       from_hex(b, &record->script_text)) {
+                record->preset = -1;
+            } else {
+                return fail("a pilot is a preset 0 to 3 or a script's name and text in hex");
+            }
+            have_pilot = true;
+        } else if (kind == "start") {
+            if (!parse_start(words, &record->start))
+                return fail("the start holds the generator in hex and seven counters");
+            have_start = true;
+        } else if (kind == "p" || kind == "P") {
+            std::string ticks_word, count_word;
+            replay_pass pass;
+            long long count = 1;
+            words >> ticks_word;
+            if (!parse_ticks(ticks_word, &pass.ticks))
+                return fail("a pass needs its ticks");
+            if (kind == "P") {
+                if (!(words >> count_word) || !parse_number(count_word, &count) || count < 1)
+                    return fail("a run of passes needs its count");
+                pass.snapshots.push_back({frame, {}});
+            }
+            passes += count;
+            if (passes > MOST_PASSES)
+                return fail("too many passes");
+            for (long long i = 0; i < count; i++)
+                record->passes.push_back(pass);
+        } else if (kind == "r") {
+            if (record->passes.empty())
+                return fail("a snapshot before any pass");
+            replay_snapshot snapshot;
+            if (!parse_snapshot(words, &frame, &snapshot))
+                return fail("a snapshot holds +K, -K, +jC, -jC and tV words");
+            record->passes.back().snapshots.push_back(snapshot);
+        } else if (kind == "h" || kind == "e") {
+            replay_checkpoint checkpoint;
+            if (!parse_checkpoint(words, &checkpoint))
+                return fail("a hash line holds a tick count and 16 hex digits");
+            if (kind == "h") {
+                record->checkpoints.push_back(checkpoint);
+            } else {
+                record->end = checkpoint;
+                record->has_end = -1;
+            }
+        } else {
+            return fail("unknown line");
+        }
+        if (!have_pilot && kind != "pilot")
+            return fail("the pilot comes first");
+    }
+    if (number == 0)
+        return fail("empty file");
+    if (!have_start)
+        return fail("no start line");
+    return -1;
+}
+
+int play_replay(const replay_record &record, checkpoint_callback on_checkpoint, void *data,
+                std::string *error)
+{
+    restore_carried_state(record.start);
+    if (record.preset >= 0)
+        headless_use_preset(record.preset);
+    else
+        headless_use_script(record.script_text.data(), record.script_text.size());
+    play = playback_state();
+    play.record = &record;
+    if (record.passes.empty()) {
+        *error = "the recording holds no pass";
+        return 0;
+    }
+    headless_set_input_hook(playback_refresh);
+    input_feed_typed_source(playback_typed);
+    int played = headless_begin_game();
+    if (!played)
+        *error = "the recording's pilot could not be loaded";
+    long ticks = 0, last_checkpoint = 0;
+    for (std::size_t i = 0; played && i < record.passes.size(); i++) {
+        play.pass = i;
+        int n = record.passes[i].ticks;
+        bool steps = steps_the_world(n);
+        int going_on = headless_pass(n);
+        if (steps)
+            ticks += n;
+        if (reached_checkpoint(ticks, last_checkpoint)) {
+            on_checkpoint({ticks, world_state_hash()}, 0, data);
+            last_checkpoint = ticks;
+        }
+        if (!going_on && i + 1 < record.passes.size()) {
+            *error = "the game ended at pass " + std::to_string(i + 1) + " of " +
+                     std::to_string(record.passes.size());
+            played = 0;
+        }
+    }
+    if (player)
+        on_checkpoint({ticks, world_state_hash()}, -1, data);
+    headless_end_game();
+    headless_set_input_hook(nullptr);
+    input_feed_typed_source(nullptr);
+    return played;
+}

@@ -1,0 +1,91 @@
+// Recording a game as it is played, and playing a recording back headless.
+//
+// A player asks for a recording with the environment variable
+// VOIDRAKE_RECORD=FILE: the first game of the run is written to FILE, the
+// next ones to FILE.2, FILE.3 and so on. The command line stays ignored.
+//
+// A recording holds the pilot (a preset's number, or a script file's name
+// and whole text), the state a game inherits from before it (the generator,
+// moved on by the title flames, and the counters never reset; see
+// carried_state), and then every pass: its ticks and every input snapshot
+// taken during it (the one at its start and those of modal loops inside
+// it: pause, shipyard, too-slow stop) with the typed values read after each.
+// The game reads its keys only from those snapshots, so playing them back
+// pass by pass gives the same game. Every 100 ticks (at the first pass
+// boundary at or after each multiple of 100) and at the end the world's
+// state hash is stored too, for checking a playback.
+//
+// The file is text, one line each:
+//   voidrake-replay 1
+//   pilot preset P                   or   pilot script NAME HEX-OF-TEXT
+//   start RANDOM PPC EPC RADAR_AGE RADAR_PHASE PLANET_TYPE ENGINE ALARM
+//   p N                              a pass of N ticks; its snapshots follow
+//   r [+K] [-K] [+jC] [-jC] [tV]     a snapshot: keys K / joystick controls C
+//                                    going down (+) or up (-) since the one
+//                                    before, and values V typed_read gave
+//   P N COUNT                        COUNT passes of N ticks, each with one
+//                                    snapshot that changed nothing
+//   h TICK HASH                      the state hash after TICK ticks
+//   e TICK HASH                      the state hash at the end
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "shell/headless.h"
+#include "shell/input.h"
+
+struct replay_snapshot {
+    input_frame frame;          // the whole state, not the change
+    std::vector<int> typed;     // the values read after it, in order
+};
+
+struct replay_pass {
+    int ticks = 0;
+    std::vector<replay_snapshot> snapshots;
+};
+
+struct replay_checkpoint {
+    long tick = 0;
+    std::uint64_t hash = 0;
+};
+
+struct replay_record {
+    int preset = 0;             // 0..3, or -1 for a script
+    std::string script_name;
+    std::string script_text;
+    carried_state start = {};
+    std::vector<replay_pass> passes;
+    std::vector<replay_checkpoint> checkpoints;
+    int has_end = 0;
+    replay_checkpoint end;
+};
+
+// Reads a recording. Nonzero on success; otherwise *error says what is
+// wrong and where ("line 12: ...").
+int read_replay(const char *path, replay_record *record, std::string *error);
+
+// Recording. record_games_if_asked() reads VOIDRAKE_RECORD and, when it is
+// set, has every game that the pilot dialog starts recorded; the game calls
+// it once before its first title screen.
+void record_games_if_asked();
+// Records the next game into the file (headless tools call this, then
+// recording_begin_game with the pilot they use, then play). Nonzero when
+// the file could be opened.
+int recording_open(const char *path);
+void recording_begin_game(int preset, const char *script_name, const char *script_text,
+                          std::size_t length);
+// Ends a recording whose game has not ended by itself (a tool stopping
+// after so many passes): the end hash is the world as it is now.
+void recording_finish();
+int recording_active();
+
+// Playing back headless (headless_start must have run). on_checkpoint is
+// called for every hash as the playback reaches it, the end last (with end
+// nonzero). Returns 0 when the recording could not be played at all (its
+// pilot would not load, or the game ended before its last pass; *error
+// says which), nonzero otherwise.
+typedef void (*checkpoint_callback)(const replay_checkpoint &checkpoint, int end, void *data);
+int play_replay(const replay_record &record, checkpoint_callback on_checkpoint, void *data,
+                std::string *error);
