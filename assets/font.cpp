@@ -118,9 +118,8 @@ int small_pixel(int ch, int x, int y)
 // Doubles a glyph with the EPX rule: each pixel becomes four, and a corner
 // takes the colour of its two neighbours when they agree, which rounds the
 // diagonals instead of making stairs.
-big_glyph enlarge(int ch)
+void epx_double(int ch, unsigned short rows[BIG_FONT_HEIGHT])
 {
-    big_glyph g{};
     for (int y = 0; y < 8; y++) {
         for (int x = 0; x < 8; x++) {
             int p = small_pixel(ch, x, y);
@@ -131,17 +130,43 @@ big_glyph enlarge(int ch)
             if (a == b && a != c && b != d) q[1] = b;
             if (d == c && d != b && c != a) q[2] = c;
             if (b == d && b != a && d != c) q[3] = d;
-            for (int k = 0; k < 4; k++) {
+            for (int k = 0; k < 4; k++)
                 if (q[k])
-                    g.rows[2 * y + k / 2] |= static_cast<unsigned short>(0x8000 >> (2 * x + k % 2));
-            }
+                    rows[2 * y + k / 2] |= static_cast<unsigned short>(0x8000 >> (2 * x + k % 2));
         }
+    }
+}
+
+// The large font is tall and narrow, like the text fonts of VGA cards: the
+// small glyph at twice the height. Vertical strokes keep their two pixels,
+// horizontal strokes stay one pixel thin, and the rows in between carry on
+// only what continues downwards, with the EPX doubling's softened steps where
+// a stroke runs diagonally.
+big_glyph enlarge(int ch)
+{
+    unsigned short doubled[BIG_FONT_HEIGHT] = {};
+    epx_double(ch, doubled);
+    big_glyph g{};
+    const unsigned char *rows = small_glyph(ch);
+    for (int y = 0; y < 8; y++) {
+        unsigned short here = static_cast<unsigned short>(rows[y] << 8);
+        unsigned short below = static_cast<unsigned short>((y < 7 ? rows[y + 1] : 0) << 8);
+        unsigned short soft = 0;
+        for (int x = 0; x < 8; x++)
+            if (doubled[2 * y + 1] & (0xC000 >> (2 * x)))
+                soft |= static_cast<unsigned short>(0x8000 >> x);
+        g.rows[2 * y] = here;
+        // A pixel that the stroke keeps below stays; where the stroke moves
+        // sideways, the doubling's softened step joins the two rows.
+        unsigned short joins = static_cast<unsigned short>(soft & (here | below));
+        bool diagonal = (here & below) != here || (here & below) != below;
+        g.rows[2 * y + 1] = static_cast<unsigned short>((here & below) | (diagonal && below ? joins : 0));
     }
     unsigned short used = 0;
     for (unsigned short r : g.rows)
         used |= r;
     if (!used) {
-        g.width = 8;   // the space
+        g.width = 5;   // the space
         return g;
     }
     int first = 0, last = 15;
@@ -151,7 +176,7 @@ big_glyph enlarge(int ch)
         last--;
     for (unsigned short &r : g.rows)
         r = static_cast<unsigned short>(r << first);
-    g.width = last - first + 1 + 3;   // three columns of air between letters
+    g.width = last - first + 1 + 2;   // two columns of air between letters
     return g;
 }
 

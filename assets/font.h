@@ -1,6 +1,6 @@
 // The game's two pixel fonts. Both are drawn from one set of 8x8 glyphs:
-// the small font uses them as they are, the large one is a smoothed double
-// size of them with proportional widths. The pictures draw their labels
+// the small font uses them as they are, the large one is twice as tall,
+// softened, with proportional widths. The pictures draw their labels
 // with the same glyphs, so the art and the game's texts match.
 #pragma once
 #include <allegro.h>

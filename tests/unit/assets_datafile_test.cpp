@@ -173,6 +173,9 @@ TEST(AssetsDatafile, BigFontFitsTheShipyardRowsAndDialogButtons)
         EXPECT_LT(text_length(f, label), 112) << label;
     // Values in the left column must not run into the right column's labels.
     EXPECT_LE(text_length(f, "$99999"), 96);
+    // The end screen writes its numbers 64 pixels after "Kills:" and "Money:".
+    EXPECT_LT(text_length(f, "Kills:"), 64);
+    EXPECT_LT(text_length(f, "Money:"), 64);
 }
 
 TEST(AssetsDatafile, GamePaletteNamedColoursAreDistinctAndReadableOnBlack)
