@@ -142,28 +142,72 @@ BITMAP *draw_title()
     return b;
 }
 
+// The wreck under the lettering: the fighter broken in three, tumbling
+// apart from a fading fireball, with glowing debris.
+void draw_wreck(BITMAP *b, int cx, int cy)
+{
+    scatter s(191);
+    for (int y = cy - 44; y <= cy + 44; y++)
+        for (int x = cx - 80; x <= cx + 80; x++) {
+            double a = std::atan2(y - cy, x - cx);
+            double reach = 0.55 + 0.6 * fractal_noise(std::cos(a) * 2 + 9, std::sin(a) * 2 + 9, 3, 197);
+            double d = std::hypot((x - cx) / 1.5, y - cy) / (30.0 * reach);
+            if (d >= 1)
+                continue;
+            double t = std::pow(1 - d, 1.4) * (0.55 + 0.7 * fractal_noise(x * 0.1, y * 0.1, 3, 193));
+            if (t > 0.07)
+                putpixel(b, x, y, dithered(FIRE, t, x, y));
+        }
+    for (int i = 0; i < 70; i++) {
+        double a = s.unit() * 6.2832, r = 20 + 45 * s.unit();
+        int x = cx + static_cast<int>(std::cos(a) * r * 1.6), y = cy + static_cast<int>(std::sin(a) * r);
+        putpixel(b, x, y, ramp_colour(FIRE, 0.4 + 0.6 * s.unit()));
+    }
+    BITMAP *ship = draw_player_ship(ENGINE_OFF);
+    if (!ship)
+        return;
+    struct piece {
+        int x, y, w, h;    // part of the ship picture
+        int to_x, to_y;    // where its centre lands, from the fireball
+        int turn;          // angle in 256ths of a turn
+    } pieces[3] = {
+        {0, 10, 17, 22, -62, 10, -40},  // left wing
+        {23, 10, 17, 22, 66, -2, 52},   // right wing
+        {15, 0, 10, 34, 10, -22, 20},   // fuselage
+    };
+    for (const piece &p : pieces) {
+        BITMAP *part = new_picture(40, 40);
+        blit(ship, part, p.x, p.y, 20 - p.w / 2, 20 - p.h / 2, p.w, p.h);
+        rotate_scaled_sprite(b, part, cx + p.to_x - 30, cy + p.to_y - 30, itofix(p.turn), ftofix(1.5));
+        destroy_bitmap(part);
+    }
+    destroy_bitmap(ship);
+}
+
 BITMAP *draw_game_over()
 {
-    const int w = 440, h = 90;
+    const int w = 440, h = 176;
     BITMAP *b = new_picture(w, h);
     if (!b)
         return nullptr;
-    field letters = stroke_lettering("GAME OVER", 6.4, 0.68, 0.3, w, h);
+    const int text_h = 90;
+    field letters = stroke_lettering("GAME OVER", 6.4, 0.68, 0.3, w, text_h);
     field soft = blurred(letters, 1, 2);
     field glow = blurred(letters, 4, 3);
-    for (int y = 0; y < h; y++)
+    for (int y = 0; y < text_h; y++)
         for (int x = 0; x < w; x++) {
             double v = letters.at(x, y);
             if (v > 0.5) {
                 double dx = soft.get(x + 1, y) - soft.get(x - 1, y);
                 double dy = soft.get(x, y + 1) - soft.get(x, y - 1);
                 double light = -0.6 * dx - 0.8 * dy;
-                double t = 0.55 + 0.35 * (1 - static_cast<double>(y) / h) + 1.2 * light;
+                double t = 0.55 + 0.35 * (1 - static_cast<double>(y) / text_h) + 1.2 * light;
                 putpixel(b, x, y, dithered(FIRE, t, x, y));
             } else if (glow.at(x, y) > 0.08) {
                 putpixel(b, x, y, dithered(FIRE, glow.at(x, y) * 0.45, x, y));
             }
         }
+    draw_wreck(b, w / 2, 132);
     return b;
 }
 
