@@ -1,0 +1,309 @@
+#!/usr/bin/env python3
+"""The start-up fault table, end to end: the real game started without a
+display, without a sound device, and with voidrake.dat missing, empty, cut
+short at many offsets, with single bytes changed, and with objects missing,
+moved or of the wrong type. Every case ends with its message and status 1,
+or, where the file is still valid, plays: it reaches the title screen and
+quits with status 0. None ends with a signal or hangs.
+
+The damaged files are made here from the build's own voidrake.dat by walking
+its objects (the datafile layout: "slh." "ALL.", a count, then per object
+its properties, a four-letter type, the stored size, the unpacked size and
+the stored bytes), so the cases hit the structure's fields exactly. Offsets
+are sampled, not every byte: each field of the first objects, one byte in
+the contents of every object, and evenly spaced cuts."""
+
+import concurrent.futures
+import os
+import struct
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import harness  # noqa: E402
+
+DATA_FILE_ERROR = "Fatal error loading voidrake.dat!\n"
+SOUND_ERROR = "Error setting up sound hardware (check sound.cfg settings)\n"
+WORKERS = 6          # games at once, each with its own X server for its keys
+EVEN_CUTS = 24       # truncations spread over the whole file
+
+
+# --- the data file's objects ------------------------------------------------
+
+class DataObject:
+    """One object of a datafile: where it starts, where its type, sizes and
+    contents stand, and where it ends."""
+
+    def __init__(self, start, type_at, end):
+        self.start = start
+        self.type_at = type_at
+        self.sizes_at = type_at + 4
+        self.contents_at = type_at + 12
+        self.end = end
+
+
+def be32(data, pos):
+    return struct.unpack_from(">i", data, pos)[0]
+
+
+def walk(data):
+    if data[:8] != b"slh.ALL.":
+        raise AssertionError("the build's voidrake.dat is not an unpacked datafile")
+    count = be32(data, 8)
+    pos = 12
+    objects = []
+    for _ in range(count):
+        start = pos
+        while data[pos:pos + 4] == b"prop":
+            pos += 8
+            pos += 4 + be32(data, pos)
+        type_at = pos
+        stored = be32(data, pos + 4)
+        pos += 12 + stored
+        objects.append(DataObject(start, type_at, pos))
+    if pos != len(data):
+        raise AssertionError("the walk of voidrake.dat did not end at its end")
+    return objects
+
+
+def rebuild(data, objects, order):
+    """A datafile holding the objects in `order` (indexes; repeats allowed)."""
+    body = b"".join(data[objects[i].start:objects[i].end] for i in order)
+    return data[:8] + struct.pack(">i", len(order)) + body
+
+
+def with_type(data, obj, new_type):
+    return data[:obj.type_at] + new_type + data[obj.type_at + 4:]
+
+
+def flipped(data, offset):
+    return data[:offset] + bytes([data[offset] ^ 0xFF]) + data[offset + 1:]
+
+
+def object_cases(data, objects):
+    """(what, bytes, may_play): objects missing, moved, doubled or retyped."""
+    n = len(objects)
+    everything = list(range(n))
+    cases = [
+        ("without object 0", rebuild(data, objects, everything[1:]), False),
+        ("without the palette, object 20", rebuild(data, objects, everything[:20] + everything[21:]), False),
+        ("without the last object", rebuild(data, objects, everything[:-1]), False),
+        ("only the first object", rebuild(data, objects, [0]), False),
+        ("objects 19 and 20 swapped (a font and a palette)",
+         rebuild(data, objects, everything[:19] + [20, 19] + everything[21:]), False),
+        ("objects 9 and 10 swapped (a picture and the farewell text)",
+         rebuild(data, objects, everything[:9] + [10, 9] + everything[11:]), False),
+        ("objects 12 and 13 swapped (a sample and a tune)",
+         rebuild(data, objects, everything[:12] + [13, 12] + everything[14:]), False),
+        ("every object in reverse order", rebuild(data, objects, everything[::-1]), False),
+        # Extra objects after the fortieth are not read: the file still plays.
+        ("an extra copy of object 0 at the end", rebuild(data, objects, everything + [0]), True),
+    ]
+    retypes = [(0, b"DATA"), (1, b"DATA"), (8, b"BMP "), (10, b"FONT"), (13, b"SAMP"),
+               (20, b"DATA"), (26, b"BMP "), (34, b"PAL "), (36, b"MIDX"), (39, b"FILE")]
+    for number, new_type in retypes:
+        if number < n:
+            cases.append(("object %d retyped as %s" % (number, new_type.decode().strip()),
+                          with_type(data, objects[number], new_type), False))
+    return cases
+
+
+def truncation_offsets(data, objects):
+    """Every field boundary of the header and the first two objects, one
+    byte into each field of a middle and of the last object, and evenly
+    spaced cuts."""
+    offsets = set(range(0, 13))
+    for obj in objects[:2] + [objects[len(objects) // 2], objects[-1]]:
+        for at in (obj.start, obj.start + 4, obj.start + 8, obj.start + 12, obj.type_at,
+                   obj.type_at + 2, obj.sizes_at, obj.sizes_at + 4, obj.contents_at,
+                   obj.contents_at + 1, (obj.contents_at + obj.end) // 2, obj.end - 1):
+            offsets.add(at)
+    for k in range(1, EVEN_CUTS + 1):
+        offsets.add(len(data) * k // (EVEN_CUTS + 1))
+    return sorted(o for o in offsets if 0 <= o < len(data))
+
+
+def corruption_offsets(data, objects):
+    """Bytes of the header, of the structure fields of a few objects, and one
+    byte in the contents of every object."""
+    offsets = {0, 3, 4, 7, 8, 11}
+    for obj in objects[:2] + [objects[20], objects[-1]]:
+        for at in (obj.start, obj.start + 7, obj.start + 11, obj.type_at, obj.type_at + 3,
+                   obj.sizes_at, obj.sizes_at + 3, obj.sizes_at + 4, obj.sizes_at + 7):
+            offsets.add(at)
+    for obj in objects:
+        offsets.add((obj.contents_at + obj.end) // 2)
+    return sorted(o for o in offsets if 0 <= o < len(data))
+
+
+# --- running the game ---------------------------------------------------------
+
+def title_reached(game):
+    """Whether the title screen is up: something drawn in its picture band."""
+    shot = game.screenshot()
+    return any(shot.pixel(x, y) != (0, 0, 0) for x in range(0, 640, 16) for y in range(0, 128, 8))
+
+
+def run_case(case_dir, data, may_play, xserver, patches):
+    """Runs the game on `data` (None: no file). Returns (outcome, details):
+    'refused' for status 1 with the data file message, 'played' for a game
+    that reached the title and quit with 0 on Esc, anything else a fault."""
+    executable = harness.copy_game(case_dir, data_bytes=data)
+    if patches:
+        os.symlink(patches, os.path.join(case_dir, "patches.dat"))
+    game = harness.Game(executable=executable, display=xserver)
+    game.start()
+    try:
+        deadline = time.monotonic() + 90
+        while game.running() and time.monotonic() < deadline:
+            if "Drawing explosions" in game.output and title_reached(game):
+                break
+            time.sleep(0.1)
+        if not game.running():
+            status = game.wait_exit(10)
+            details = "status %s, messages %r, stderr %r" % (status, game.messages(), game.errors[-500:])
+            if status == 1 and game.messages() == [DATA_FILE_ERROR] and "voidrake.dat" in game.errors:
+                return "refused", details
+            return "status %s" % status, details
+        if may_play is False:
+            return "played", "reached the title screen"
+        while game.running() and time.monotonic() < deadline:
+            try:
+                game.hold_key("Escape", 0.3)
+            except harness.HarnessError:
+                break
+            time.sleep(0.2)
+        status = game.wait_exit(20)
+        details = "status %s, messages %r, stderr %r" % (status, game.messages(), game.errors[-500:])
+        # The farewell text itself may be the changed object: one message.
+        if status == 0 and len(game.messages()) == 1:
+            return "played", details
+        return "status %s after Esc" % status, details
+    finally:
+        game.stop()
+
+
+class DataFileFaults(harness.GameTestCase):
+
+    @classmethod
+    def setUpClass(cls):
+        real = os.path.join(harness.build_dir(), "voidrake.dat")
+        with open(real, "rb") as f:
+            cls.data = f.read()
+        cls.objects = walk(cls.data)
+        patches = os.path.join(harness.build_dir(), "patches.dat")
+        cls.patches = patches if os.path.exists(patches) else None
+
+    def run_table(self, cases):
+        """Runs (what, bytes, may_play) cases, several at once, each worker
+        with its own X server. may_play: True (must play), False (must be
+        refused), None (either, but nothing else)."""
+        work = self.temp_dir()
+        servers = [harness.XServer().start() for _ in range(WORKERS)]
+        for server in servers:
+            self.addCleanup(server.stop)
+
+        def worker(k):
+            results = []
+            for i in range(k, len(cases), WORKERS):
+                what, data, may_play = cases[i]
+                case_dir = os.path.join(work, "case-%03d" % i)
+                results.append((what, may_play) + run_case(case_dir, data, may_play, servers[k],
+                                                           self.patches))
+            return results
+
+        with concurrent.futures.ThreadPoolExecutor(WORKERS) as pool:
+            results = [r for rs in pool.map(worker, range(WORKERS)) for r in rs]
+        self.assertEqual(len(results), len(cases))
+        for what, may_play, outcome, details in results:
+            with self.subTest(what):
+                allowed = {True: ["played"], False: ["refused"], None: ["refused", "played"]}[may_play]
+                self.assertIn(outcome, allowed, details)
+        return results
+
+    def test_missing_empty_and_not_a_datafile(self):
+        self.run_table([
+            ("missing", None, False),
+            ("empty", b"", False),
+            ("one byte", b"s", False),
+            ("the header alone", self.data[:12], False),
+            ("a text file", b"Speed=1\r\n" * 100, False),
+            ("a packed file's signature", b"slh!" + self.data[4:], False),
+            ("zeros of the right size", bytes(len(self.data)), False),
+        ])
+
+    def test_truncated_at_many_offsets(self):
+        self.run_table([("cut at %d of %d" % (at, len(self.data)), self.data[:at], False)
+                        for at in truncation_offsets(self.data, self.objects)])
+
+    def test_objects_missing_moved_or_of_the_wrong_type(self):
+        self.run_table(object_cases(self.data, self.objects))
+
+    def test_single_bytes_changed(self):
+        results = self.run_table([("byte %d changed" % at, flipped(self.data, at), None)
+                                  for at in corruption_offsets(self.data, self.objects)])
+        outcomes = {outcome for _, _, outcome, _ in results}
+        print("\nsingle bytes changed: %d refused, %d played"
+              % (sum(r[2] == "refused" for r in results), sum(r[2] == "played" for r in results)),
+              file=sys.stderr)
+        # Both kinds must occur, or the sample misses what it is for.
+        self.assertIn("refused", outcomes)
+        self.assertIn("played", outcomes)
+
+
+class StartUpFaults(harness.GameTestCase):
+
+    def test_no_display(self):
+        game = self.start_game(display=False)
+        self.assertEqual(game.wait_exit(), 1, game.errors)
+        self.assertIn("no X display", game.errors)
+        self.assertEqual(game.messages(), [])
+
+    def sound_case(self, patches, forced_card):
+        """The game under an ALSA configuration with no device at all (the
+        harness's "none"), with or without a MIDI patch set beside it, and
+        with Allegro left to detect a driver or forced to ALSA."""
+        work = self.temp_dir()
+        build = harness.build_dir()
+        home = os.path.join(work, "game")
+        executable = harness.copy_game(home, data=os.path.join(build, "voidrake.dat"))
+        if patches and os.path.exists(os.path.join(build, "patches.dat")):
+            os.symlink(os.path.join(build, "patches.dat"), os.path.join(home, "patches.dat"))
+        env = {}
+        if forced_card:
+            allegro_dir = os.path.join(work, "allegro")
+            os.makedirs(allegro_dir)
+            with open(os.path.join(allegro_dir, "allegro.cfg"), "w") as f:
+                f.write("[sound]\ndigi_card = ALSA\nmidi_card = ALSA\n")
+            env["ALLEGRO"] = allegro_dir
+        xserver = harness.XServer().start()
+        self.addCleanup(xserver.stop)
+        game = self.start_game(executable=executable, sound="none", env=env, display=xserver)
+        return game
+
+    def test_no_sound_device(self):
+        for patches in (False, True):
+            with self.subTest(patches=patches):
+                game = self.sound_case(patches, forced_card=False)
+                deadline = time.monotonic() + 90
+                while game.running() and time.monotonic() < deadline:
+                    try:
+                        game.hold_key("Escape", 0.3)
+                    except harness.HarnessError:
+                        break
+                    time.sleep(0.3)
+                status = game.wait_exit(20)
+                # Allegro falls back to its silent drivers: the game plays.
+                self.assertEqual(status, 0, game.errors[-1000:])
+                self.assertIn("\nLoading ", game.output)
+
+    def test_a_sound_driver_that_cannot_start(self):
+        game = self.sound_case(patches=False, forced_card=True)
+        status = game.wait_exit(30)
+        self.assertEqual(status, 1, game.errors[-1000:])
+        self.assertEqual(game.messages(), [SOUND_ERROR])
+        self.assertNotIn("Loading", game.output)
+
+
+if __name__ == "__main__":
+    harness.main()
