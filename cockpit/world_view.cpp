@@ -44,14 +44,14 @@ void panel_text(int y, int colour, const char *text)
 
 int weapon_colour(int owned) { return owned ? PANEL_INK : PANEL_MISSING; }
 
-// The ammunition of the selected weapon, or -1 for the guns, which need none.
-int selected_ammo(const playership &ship)
+// The ammunition count of the selected weapon; none for the guns, which need none.
+const int *selected_ammo(const playership &ship)
 {
     switch (ship.weapon) {
-    case 3: return ship.missiles;
-    case 4: return ship.torpedoes;
-    case 5: return ship.mines;
-    default: return -1;
+    case 3: return &ship.missiles;
+    case 4: return &ship.torpedoes;
+    case 5: return &ship.mines;
+    default: return nullptr;
     }
 }
 
@@ -106,6 +106,8 @@ void erase_dirty(const rect_list *list, BITMAP *bitmap)
 {
     for (int i = 0; i < list->count; i++) {
         const dirty_rect &r = list->rects[i];
+        if (r.w <= 0 || r.h <= 0)
+            continue;   // rectfill would swap the corners and fill the wrong way
         if (r.w == 1 && r.h == 1)
             putpixel(bitmap, r.x, r.y, 0);
         else
@@ -136,9 +138,8 @@ void draw_panel()
     circlefill(back_buffer, left + 17, 128 + LINE_STEP * selected, 2, PANEL_INK);
     circlefill(back_buffer, left + 17, 129 + LINE_STEP * selected, 2, PANEL_INK);
 
-    int ammo = selected_ammo(ship);
-    if (ammo >= 0)
-        panel_line(AMMO_Y, PANEL_INK, "ammo:%d", ammo);
+    if (const int *ammo = selected_ammo(ship))
+        panel_line(AMMO_Y, PANEL_INK, "ammo:%d", *ammo);
 }
 
 void draw_world()

@@ -9,6 +9,18 @@
 
 rect_list drawn_rects;
 rect_list update_rects;
+
+namespace {
+// Both lists live for the whole run; their arrays go when the program ends.
+struct release_rect_lists {
+    ~release_rect_lists()
+    {
+        rect_list_free(&drawn_rects);
+        rect_list_free(&update_rects);
+    }
+} release_at_exit;
+}
+
 int flash = 0;
 PALETTE flash_palette;
 int alarm_countdown = 0;

@@ -297,13 +297,19 @@ TEST_F(small_world, dirty_panel_is_redrawn_and_copied_once)
     EXPECT_EQ(count_colour(screen, 560, 75, 639, 479, FAKE_PANEL_COLOUR), 0);
 }
 
-TEST(erase_dirty, fills_pixels_and_boxes_with_black)
+TEST(erase_dirty, fills_pixels_and_boxes_with_black_and_skips_empty_ones)
 {
     BITMAP *b = create_bitmap(50, 50);
     clear_to_color(b, 4);
     rect_list l;
     rect_list_add(&l, 1, 1, 1, 1);
     rect_list_add(&l, 10, 10, 5, 3);
+    rect_list merged;   // as merging leaves them: used-up and empty entries kept
+    rect_list_assign(&merged, &l);
+    merged.rects[0] = dirty_rect{30, 30, 0, 6};
+    erase_dirty(&merged, b);
+    EXPECT_EQ(count_colour(b, 0, 0, 49, 49, 0), 15);
+    rect_list_free(&merged);
     erase_dirty(&l, b);
     EXPECT_EQ(count_colour(b, 0, 0, 49, 49, 0), 1 + 15);
     EXPECT_EQ(getpixel(b, 1, 1), 0);
