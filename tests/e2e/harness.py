@@ -41,18 +41,29 @@ Example:
     class QuitTest(harness.GameTestCase):
         def test_escape_quits(self):
             game = self.start_game()                # Xvfb + voidrake, stopped at cleanup
-            game.wait_for_output("\\nLoading ")
-            game.wait_for_screen(lambda shot: shot.pixel(320, 50) != (0, 0, 0))
-            shot = game.screenshot("title.png")     # also saved as PNG
-            self.assertTrue(shot.near(10, 10, game.palette_colour(0, palette=37)))
-            game.hold_key("Escape", 0.3)            # held, as the game reads key[]
-            game.type_text("warp")                  # typed, as the game reads readkey()
+            game.wait_for_output("Drawing explosions")
+            shot = game.wait_for_screen(            # the title letters have faded in
+                lambda s: any(s.pixel(x, 130) != (0, 0, 0) for x in range(0, 640, 4)))
+            shot.save("title.png")
+            self.assertTrue(shot.near(2, 2, game.palette_colour(0, palette=37)))
+            # Held (the game reads key[]), again and again until it ends: the
+            # title screen looks at the keys only once it has faded in.
+            game.hold_key_until("Escape", lambda: not game.running())
             self.assertEqual(game.wait_exit(), 0)
-            self.assertIn("farewell", game.messages()[-1])
+            self.assertEqual(game.messages(), [harness.data_text(game.data_file(), 10)])
+
+        def test_music_plays(self):
+            game = self.start_game()
+            time.sleep(3)
+            self.assertTrue(game.played_sound())    # RMS of the captured WAV
 
     if __name__ == "__main__":
         harness.main()
 
+In a game: ``game.hold_keys(["Up", "space"], 1.0)`` flies and fires,
+``game.type_text("warp")`` types characters read with readkey().
+A game from elsewhere: ``harness.copy_game(dir, data_bytes=b"")`` copies the
+executable beside a data file of your own; pass the result as ``executable=``.
 Outside a test case: ``with harness.Game() as game: ...`` does the same.
 Key names are xdotool's (X keysyms): "Escape", "space", "Return", "Left",
 "Right", "Up", "Down", "Control_L", "Alt_L", "1", "a", ...
@@ -501,6 +512,22 @@ class Game:
             time.sleep(seconds)
         finally:
             self.key_up(key)
+
+    def hold_key_until(self, key, condition, timeout=60.0, seconds=0.3):
+        """Holds `key` again and again until condition() is true: a screen that
+        is still fading in, or busy, does not look at the keys yet."""
+        deadline = time.monotonic() + timeout
+        while not condition():
+            if time.monotonic() > deadline:
+                raise HarnessError("pressing %s did not have its effect within %s s\nstdout: %r"
+                                   % (key, timeout, self.output))
+            try:
+                self.hold_key(key, seconds)
+            except HarnessError:
+                if condition():
+                    break
+                raise
+            time.sleep(seconds)
 
     def hold_keys(self, keys, seconds=0.3):
         """Holds several keys together."""

@@ -8,7 +8,6 @@ import os
 import re
 import subprocess
 import sys
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import harness  # noqa: E402
@@ -20,14 +19,8 @@ JOYSTICK_LINE = "\nJoystick not present"
 
 def quit_from_title(game, timeout=90.0):
     """Holds Esc until the game ends: the title screen reads held keys, and
-    it only appears after the sprite preparation."""
-    deadline = time.monotonic() + timeout
-    while game.running() and time.monotonic() < deadline:
-        try:
-            game.hold_key("Escape", 0.3)
-        except harness.HarnessError:
-            break
-        time.sleep(0.3)
+    only once the sprite preparation and its fade-in are over."""
+    game.hold_key_until("Escape", lambda: not game.running(), timeout)
     return game.wait_exit(10)
 
 
