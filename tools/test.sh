@@ -2,7 +2,8 @@
 # Installs what is missing, then builds and runs every test twice: in a
 # Release build (out/release) and in an AddressSanitizer + UBSan build
 # (out/sanitize). Unit tests, tests in a real window and end-to-end tests of
-# the whole game all run under ctest. Exits nonzero if anything fails.
+# the whole game all run under ctest; then the fuzz targets run for a short,
+# bounded time (clang, out/fuzz). Exits nonzero if anything fails.
 # Run from anywhere: bash tools/test.sh
 set -uo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
@@ -28,8 +29,14 @@ run_suite() {
 run_suite out/release -DCMAKE_BUILD_TYPE=Release
 run_suite out/sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVOIDRAKE_SANITIZE=ON
 
+# The libFuzzer targets, for a bounded time (tools/fuzz.sh says how long).
+if [ -f tools/fuzz.sh ]; then
+    echo "=== out/fuzz: fuzz targets"
+    bash tools/fuzz.sh || failed+=("out/fuzz (fuzzing)")
+fi
+
 if [ ${#failed[@]} -ne 0 ]; then
     echo "FAILED: ${failed[*]}"
     exit 1
 fi
-echo "All tests passed in out/release and out/sanitize."
+echo "All tests passed: out/release, out/sanitize and the fuzz targets."
