@@ -62,7 +62,8 @@ midi_song game_tune()
     for (int bar = 0; bar < 16; bar++) {
         long at = bar * BAR;
         int phrase = bar / 4;
-        const chord &ch = (phrase % 2 ? phrase_b : phrase_a)[bar % 4];
+        const chord *chords = phrase % 2 ? phrase_b : phrase_a;
+        const chord &ch = chords[bar % 4];
         // Driving bass: root, octave and fifth in eighths.
         const int steps[8] = {0, 0, 12, 0, 7, 0, 12, 7};
         for (int i = 0; i < 8; i++)

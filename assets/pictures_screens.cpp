@@ -169,9 +169,9 @@ void draw_wreck(BITMAP *b, int cx, int cy)
     struct piece {
         int x, y, w, h;    // part of the ship picture
         int to_x, to_y;    // where its centre lands, from the fireball
-        int turn;          // angle in 256ths of a turn
+        int turn;          // angle in 256ths of a turn, clockwise (never negative: itofix shifts)
     } pieces[3] = {
-        {0, 10, 17, 22, -62, 10, -40},  // left wing
+        {0, 10, 17, 22, -62, 10, 216},  // left wing, turned back
         {23, 10, 17, 22, 66, -2, 52},   // right wing
         {15, 0, 10, 34, 10, -22, 20},   // fuselage
     };
