@@ -83,13 +83,15 @@ std::vector<double> engine_hum()
     // 205 ms: at the game's pitch 1100 a copy lasts a little longer than the
     // 140 ms between restarts, so the soft ends cross-fade into one another.
     auto s = silence(0.205);
-    low_pass rumble, body;
+    low_pass rumble, rumble2, body, body2;
     const double fade = 0.028;
     for (size_t i = 0; i < s.size(); i++) {
         double t = i / RATE;
+        // A low sawtooth drone with a throb, over a dark rumble of noise.
         double saw = std::fmod(t * 62, 1.0) * 2 - 1;
-        double hum = body.step(saw, 400) * 0.8 + 0.3 * std::sin(2 * PI * 124 * t);
-        double roar = rumble.step(noise_sample(i, 11), 900) * 1.5;
+        double throb = 0.8 + 0.2 * std::sin(2 * PI * 31 * t);
+        double hum = (body2.step(body.step(saw, 500), 500) * 0.9 + 0.25 * std::sin(2 * PI * 124 * t)) * throb;
+        double roar = rumble2.step(rumble.step(noise_sample(i, 11), 300), 300) * 3.5;
         double env = std::fmin(1.0, std::fmin(t / fade, (0.205 - t) / fade));
         s[i] = (hum + roar) * env;
     }
