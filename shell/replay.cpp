@@ -82,6 +82,7 @@ struct recorder_state {
 
     int run_ticks = 0;                    // passes with one plain snapshot, waiting
     long run_count = 0;
+    std::string plain_line;               // run words not yet written
 
     std::string base_path;                // VOIDRAKE_RECORD
     int games = 0;
@@ -90,11 +91,31 @@ struct recorder_state {
 
 recorder_state rec;
 
+void flush_run();
+
+// Plain passes (one snapshot that changes nothing) are written as runs,
+// "N" or "NxCOUNT" words, several to a "P" line.
+void write_run_word()
+{
+    if (!rec.run_count)
+        return;
+    char word[40];
+    if (rec.run_count == 1)
+        std::snprintf(word, sizeof word, " %d", rec.run_ticks);
+    else
+        std::snprintf(word, sizeof word, " %dx%ld", rec.run_ticks, rec.run_count);
+    rec.plain_line += word;
+    rec.run_count = 0;
+    if (rec.plain_line.size() > 100)
+        flush_run();
+}
+
 void flush_run()
 {
-    if (rec.run_count)
-        std::fprintf(rec.file, "P %d %ld\n", rec.run_ticks, rec.run_count);
-    rec.run_count = 0;
+    write_run_word();
+    if (!rec.plain_line.empty())
+        std::fprintf(rec.file, "P%s\n", rec.plain_line.c_str());
+    rec.plain_line.clear();
 }
 
 void close_pass()
@@ -104,7 +125,7 @@ void close_pass()
     rec.pass_open = 0;
     if (rec.snapshots.size() == 1 && rec.snapshots[0] == "r") {
         if (rec.run_count && rec.run_ticks != rec.pass_ticks)
-            flush_run();
+            write_run_word();
         rec.run_ticks = rec.pass_ticks;
         rec.run_count++;
         return;
@@ -411,6 +432,7 @@ void recording_begin_game(int preset, const char *script_name, const char *scrip
     rec.last_checkpoint = 0;
     rec.pass_open = 0;
     rec.run_count = 0;
+    rec.plain_line.clear();
     rec.snapshots.clear();
     std::memset(&rec.last_frame, 0, sizeof rec.last_frame);
     input_watch(watch_refresh, watch_typed);
@@ -483,23 +505,34 @@ int read_replay(const char *path, replay_record *record, std::string *error)
             if (!parse_start(words, &record->start))
                 return fail("the start holds the generator in hex and seven counters");
             have_start = true;
-        } else if (kind == "p" || kind == "P") {
-            std::string ticks_word, count_word;
+        } else if (kind == "p") {
             replay_pass pass;
-            long long count = 1;
-            words >> ticks_word;
-            if (!parse_ticks(ticks_word, &pass.ticks))
+            std::string ticks_word;
+            if (!(words >> ticks_word) || !parse_ticks(ticks_word, &pass.ticks))
                 return fail("a pass needs its ticks");
-            if (kind == "P") {
-                if (!(words >> count_word) || !parse_number(count_word, &count) || count < 1)
-                    return fail("a run of passes needs its count");
-                pass.snapshots.push_back({frame, {}});
-            }
-            passes += count;
-            if (passes > MOST_PASSES)
+            if (++passes > MOST_PASSES)
                 return fail("too many passes");
-            for (long long i = 0; i < count; i++)
-                record->passes.push_back(pass);
+            record->passes.push_back(pass);
+        } else if (kind == "P") {
+            std::string run;
+            bool any = false;
+            while (words >> run) {
+                std::size_t times = run.find('x');
+                replay_pass pass;
+                long long count = 1;
+                if (!parse_ticks(run.substr(0, times), &pass.ticks) ||
+                    (times != std::string::npos &&
+                     (!parse_number(run.substr(times + 1), &count) || count < 1)))
+                    return fail("a run of passes is N or NxCOUNT");
+                passes += count;
+                if (passes > MOST_PASSES)
+                    return fail("too many passes");
+                pass.snapshots.push_back({frame, {}});
+                record->passes.insert(record->passes.end(), static_cast<std::size_t>(count), pass);
+                any = true;
+            }
+            if (!any)
+                return fail("a run of passes is N or NxCOUNT");
         } else if (kind == "r") {
             if (record->passes.empty())
                 return fail("a snapshot before any pass");

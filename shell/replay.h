@@ -23,8 +23,9 @@
 //   r [+K] [-K] [+jC] [-jC] [tV]     a snapshot: keys K / joystick controls C
 //                                    going down (+) or up (-) since the one
 //                                    before, and values V typed_read gave
-//   P N COUNT                        COUNT passes of N ticks, each with one
-//                                    snapshot that changed nothing
+//   P N NxCOUNT ...                  passes of N ticks (COUNT of them in a
+//                                    row), each with one snapshot that
+//                                    changed nothing
 //   h TICK HASH                      the state hash after TICK ticks
 //   e TICK HASH                      the state hash at the end
 #pragma once

@@ -1,0 +1,150 @@
+#!/usr/bin/env python3
+"""Replays: the golden recordings under tests/replays/ still play to their
+stored hashes (any change to the simulation fails here, as it should; the
+key scripts beside them make them again), a recording that was tampered
+with or damaged is refused with its reason, and a real game in a window
+with VOIDRAKE_RECORD set writes a recording that plays back to the same
+hashes."""
+
+import glob
+import os
+import re
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import harness  # noqa: E402
+
+REPLAYS = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "replays")
+PANEL_INK = 234
+
+
+def read_text(path):
+    with open(path) as f:
+        return f.read()
+
+
+def replay_tool():
+    return os.path.join(harness.build_dir(), "voidrake-replay")
+
+
+def run_replay(*args, timeout=300):
+    env = dict(os.environ)
+    env.setdefault("ASAN_OPTIONS", "detect_leaks=1")
+    return subprocess.run([replay_tool(), *args], capture_output=True, text=True,
+                          timeout=timeout, env=env)
+
+
+class GoldenReplayTest(harness.GameTestCase):
+
+    def test_every_golden_replay_verifies(self):
+        recordings = sorted(glob.glob(os.path.join(REPLAYS, "*.rpl")))
+        self.assertGreaterEqual(len(recordings), 4)
+        for path in recordings:
+            with self.subTest(replay=os.path.basename(path)):
+                run = run_replay(path, "--verify")
+                self.assertEqual(run.returncode, 0, run.stdout[-2000:] + run.stderr[-2000:])
+                self.assertRegex(run.stdout, r"verify: all \d+ hashes match")
+                # The hashes printed are the ones stored, in order.
+                stored = re.findall(r"^[he] (\d+ [0-9a-f]{16})$",
+                                    read_text(path), re.M)
+                printed = re.findall(r"^(?:tick|end) (\d+ [0-9a-f]{16})$", run.stdout, re.M)
+                self.assertEqual(printed, stored)
+
+    def test_a_golden_replay_plays_the_same_twice(self):
+        path = os.path.join(REPLAYS, "combat.rpl")
+        first, second = run_replay(path), run_replay(path)
+        self.assertEqual(first.returncode, 0, first.stderr)
+        self.assertEqual(first.stdout, second.stdout)
+
+    def test_changed_or_damaged_recordings_are_refused(self):
+        good = read_text(os.path.join(REPLAYS, "trade.rpl"))
+        first_hash = re.search(r"^h \d+ ([0-9a-f]{16})$", good, re.M).group(1)
+        flipped = "%016x" % (int(first_hash, 16) ^ 1)
+        one_key_more = good.replace("\nr ", "\nr +75 ", 1)
+        cases = [
+            # (name, text, exit status, expected text on stdout or stderr)
+            ("changed hash", good.replace(first_hash, flipped), 1, "MISMATCH tick"),
+            ("changed key", one_key_more, 1, "MISMATCH"),
+            ("empty", "", 2, "line 0: empty file"),
+            ("other file", "P6\n640 480\n", 2, "line 1: not a voidrake replay"),
+            ("bad pilot", good.replace("pilot preset 0", "pilot preset 7"), 2,
+             "line 2: a pilot is a preset 0 to 3"),
+            ("bad key", good.replace("\nr ", "\nr +999 ", 1), 2, "a snapshot holds"),
+            ("no start", re.sub(r"^start .*\n", "", good, flags=re.M), 2, "no start line"),
+            ("no end", re.sub(r"^e .*\n", "", good, flags=re.M), 2, "no end hash to verify"),
+            ("after the end", good + "p 1\n", 2, "nothing may follow the end"),
+            ("unknown line", good.replace("\np ", "\nq ", 1), 2, "unknown line"),
+        ]
+        directory = self.temp_dir()
+        for name, text, status, wanted in cases:
+            with self.subTest(case=name):
+                path = os.path.join(directory, name.replace(" ", "_") + ".rpl")
+                with open(path, "w") as f:
+                    f.write(text)
+                run = run_replay(path, "--verify")
+                self.assertEqual(run.returncode, status, run.stdout[-1500:] + run.stderr)
+                self.assertIn(wanted, run.stdout + run.stderr)
+
+    def test_a_key_script_makes_a_recording_that_verifies(self):
+        directory = self.temp_dir()
+        keys = os.path.join(directory, "short.keys")
+        with open(keys, "w") as f:
+            f.write("pilot Master\npass 3 40 UP SPACE\ntype cloaky\npass 0 5\n"
+                    "pass 1 20 LEFT\npass 32 4\npass 2 1 P\n")
+        out = os.path.join(directory, "short.rpl")
+        made = run_replay("--make", keys, out)
+        self.assertEqual(made.returncode, 0, made.stderr)
+        text = read_text(out)
+        self.assertIn("pilot preset 2", text)
+        self.assertRegex(text, r"t\d+")          # the typed cheat word
+        run = run_replay(out, "--verify")
+        self.assertEqual(run.returncode, 0, run.stdout[-2000:])
+        self.assertIn("end 270 ", run.stdout)    # 120 + 20 + 128 + 2 ticks
+
+
+class RecordedGameTest(harness.GameTestCase):
+
+    def test_a_game_played_in_a_window_replays_headless(self):
+        record = os.path.join(self.temp_dir(), "played.rpl")
+        game = self.start_game(env={"VOIDRAKE_RECORD": record})
+        game.wait_for_screen(
+            lambda shot: sum(1 for x in range(0, 640, 4) if shot.pixel(x, 128) != (0, 0, 0)) > 20,
+            timeout=120)
+        time.sleep(1.0)
+        game.hold_key("space", 0.3)
+        ink = game.palette_colour(PANEL_INK)
+        deadline = time.monotonic() + 30
+        while time.monotonic() < deadline:
+            game.type_text("1")
+            time.sleep(0.7)
+            if game.screenshot().count(ink, box=(566, 81, 606, 89)) > 0:
+                break
+        else:
+            self.fail("no game started after choosing the Novice pilot")
+        game.hold_keys(["Up", "space"], 1.0)
+        game.hold_key("Left", 0.5)
+        game.type_text("cloaky")
+        game.hold_keys(["Up", "Right", "space"], 1.0)
+        game.hold_key("p", 0.3)          # pause, inside one pass ...
+        time.sleep(0.5)
+        game.hold_key("space", 0.3)      # ... and on again
+        game.hold_keys(["Up", "space"], 0.8)
+        game.hold_key("Escape", 0.3)
+        time.sleep(2.0)
+        game.hold_key("Escape", 0.3)     # and quit from the title
+        self.assertEqual(game.wait_exit(30), 0)
+
+        text = read_text(record)
+        self.assertTrue(text.startswith("voidrake-replay 1\npilot preset 0\nstart "))
+        self.assertRegex(text, r"\ne \d+ [0-9a-f]{16}\n$")
+        ticks = int(re.search(r"\ne (\d+) ", text).group(1))
+        self.assertGreater(ticks, 150)   # about four seconds of play at 50 ticks a second
+        run = run_replay(record, "--verify")
+        self.assertEqual(run.returncode, 0, run.stdout[-3000:] + run.stderr[-2000:])
+        self.assertRegex(run.stdout, r"verify: all \d+ hashes match")
+
+
+if __name__ == "__main__":
+    harness.main()
