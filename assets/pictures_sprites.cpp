@@ -30,7 +30,7 @@ void draw_flame(BITMAP *b, double top, double length, double width, double heat)
             double along = (y + 0.5 - top) / length;
             if (along < 0 || along > 1)
                 continue;
-            double half = width * (1 - along * 0.85);
+            double half = width * (1 - along * 0.8);
             double across = std::fabs(x + 0.5 - cx) / half;
             if (across > 1)
                 continue;
@@ -43,6 +43,14 @@ void draw_flame(BITMAP *b, double top, double length, double width, double heat)
 
 }  // namespace
 
+// Shrinks the design's y coordinates towards the nose, leaving the lower
+// rows of the picture to the engine flame.
+void squash(double *points, int count)
+{
+    for (int i = 0; i < count; i++)
+        points[2 * i + 1] = 2 + (points[2 * i + 1] - 2) * 0.88;
+}
+
 BITMAP *draw_player_ship(ship_engine engine)
 {
     BITMAP *b = new_picture(SHIP_SIZE, SHIP_SIZE);
@@ -50,17 +58,22 @@ BITMAP *draw_player_ship(ship_engine engine)
         return nullptr;
     field part(SHIP_SIZE, SHIP_SIZE);
     // Left halves; the right halves are their mirror images.
-    const double wing[] = {17, 13, 4, 25, 3, 29, 6, 30, 17, 26};
-    const double fin[] = {4, 24, 5, 18, 6, 25};
-    const double fuselage[] = {20, 2, 18.2, 7, 16.5, 14, 16, 27, 17, 30, 20, 30};
-    const double stripe[] = {5, 27, 12, 22, 13, 24, 6, 29};
-    const double nozzle[] = {17, 29, 20, 29, 20, 32, 17.5, 32};
+    double wing[] = {17, 13, 4, 25, 3, 29, 6, 30, 17, 26};
+    double fin[] = {4, 24, 5, 18, 6, 25};
+    double fuselage[] = {20, 2, 18.2, 7, 16.5, 14, 16, 27, 17, 30, 20, 30};
+    double stripe[] = {5, 27, 12, 22, 13, 24, 6, 29};
+    double nozzle[] = {17, 29, 20, 29, 20, 32, 17.5, 32};
+    squash(wing, 5);
+    squash(fin, 3);
+    squash(fuselage, 6);
+    squash(stripe, 4);
+    squash(nozzle, 4);
     fill_polygon_mirrored(part, wing, 5, WING);
     fill_polygon_mirrored(part, fin, 3, WING);
     fill_polygon_mirrored(part, stripe, 4, STRIPE);
     fill_polygon_mirrored(part, fuselage, 6, HULL);
     fill_polygon_mirrored(part, nozzle, 4, NOZZLE);
-    fill_ellipse(part, 20, 13, 2.2, 4.6, CANOPY);
+    fill_ellipse(part, 20, 12, 2.1, 4.2, CANOPY);
 
     field solid(SHIP_SIZE, SHIP_SIZE);
     for (int y = 0; y < SHIP_SIZE; y++)
@@ -70,38 +83,63 @@ BITMAP *draw_player_ship(ship_engine engine)
         }
     field height = blurred(solid, 1, 2);
 
-    for (int y = 0; y < SHIP_SIZE; y++)
+    for (int y = 0; y < SHIP_SIZE; y++) {
+        // The fuselage is shaded as a cylinder lit from the left.
+        int hull_left = SHIP_SIZE, hull_right = -1;
+        for (int x = 0; x < SHIP_SIZE; x++) {
+            int p = static_cast<int>(part.at(x, y));
+            if (p == HULL || p == CANOPY || p == NOZZLE) {
+                hull_left = x < hull_left ? x : hull_left;
+                hull_right = x;
+            }
+        }
         for (int x = 0; x < SHIP_SIZE; x++) {
             int p = static_cast<int>(part.at(x, y));
             if (p == NONE)
                 continue;
             double l = lit(height, x, y, 3.0);
-            double t = 0.35 + 0.75 * l;
+            double across = hull_right > hull_left
+                                ? (x + 0.5 - (hull_left + hull_right + 1) / 2.0) / ((hull_right - hull_left + 1) / 2.0)
+                                : 0;
+            double side = x < SHIP_SIZE / 2 ? 0.1 : -0.1;   // the left wing faces the light
             int c;
             switch (p) {
             case CANOPY: {
-                double dx = x + 0.5 - 19.2, dy = y + 0.5 - 11;
-                double glint = std::exp(-(dx * dx + dy * dy) / 2.0);
-                c = dithered(ICE, 0.25 + 0.3 * l + 0.6 * glint, x, y);
+                double dx = x + 0.5 - 19.2, dy = y + 0.5 - 10;
+                double glint = std::exp(-(dx * dx + dy * dy) / 1.5);
+                c = dithered(OCEAN, 0.35 + 0.35 * (0.5 - across) + 0.8 * glint, x, y);
                 break;
             }
-            case STRIPE: c = dithered(HULL_RED, t, x, y); break;
-            case NOZZLE: c = dithered(STEEL, 0.15 + 0.2 * l, x, y); break;
-            default: c = dithered(STEEL, t, x, y); break;
+            case HULL:
+                c = dithered(STEEL, 0.55 - 0.4 * across + 0.35 * (l - 0.6) - 0.01 * (y - 14), x, y);
+                break;
+            case STRIPE: c = dithered(HULL_RED, 0.55 + side + 0.6 * (l - 0.6), x, y); break;
+            case NOZZLE: c = dithered(STEEL, 0.1 + 0.15 * (0.5 - across), x, y); break;
+            default:
+                c = dithered(STEEL, 0.5 + side + 0.8 * (l - 0.6) - 0.012 * (y - 14), x, y);
+                break;
             }
             putpixel(b, x, y, c);
         }
-    // Panel lines give the hull a little structure.
-    for (int y = 15; y < 27; y += 5) {
-        if (getpixel(b, 17, y) != 0)
-            putpixel(b, 17, y, ramp_colour(STEEL, 0.2));
-        if (getpixel(b, 22, y) != 0)
-            putpixel(b, 22, y, ramp_colour(STEEL, 0.2));
     }
+    // Panel lines give the hull a little structure.
+    for (int y = 14; y < 25; y += 5)
+        for (int x : {17, 22})
+            if (part.at(x, y) == HULL)
+                putpixel(b, x, y, ramp_colour(STEEL, 0.15));
+    // A dark rim keeps the fighter readable over bright planets.
+    BITMAP *rim = new_picture(SHIP_SIZE, SHIP_SIZE);
+    for (int y = 0; y < SHIP_SIZE; y++)
+        for (int x = 0; x < SHIP_SIZE; x++)
+            if (!getpixel(b, x, y) && (part.get(x - 1, y) || part.get(x + 1, y) || part.get(x, y - 1) || part.get(x, y + 1)))
+                putpixel(rim, x, y, STEEL.first);
+    draw_sprite(b, rim, 0, 0);
+    destroy_bitmap(rim);
+    const double nozzle_end = 2 + 30 * 0.88;
     if (engine == ENGINE_THRUST)
-        draw_flame(b, 32, 5.5, 2.6, 0.9);
+        draw_flame(b, nozzle_end, 6.5, 2.4, 0.95);
     else if (engine == ENGINE_AFTERBURNER)
-        draw_flame(b, 32, 8, 3.4, 1.25);
+        draw_flame(b, nozzle_end, 11, 3.3, 1.3);
     return b;
 }
 
