@@ -278,8 +278,9 @@ BITMAP *draw_projectile(int weapon)
 
 BITMAP *draw_treasure()
 {
-    // A cut gem: eight facets around a table, each facet its own shade, so
-    // the light seems to move across it as it turns.
+    // A cut gem: a bright table, eight facets around it each at its own
+    // angle to the light, and a darker girdle; as the picture turns, light
+    // and dark facets trade places, and the glints go round with it.
     const int size = 17;
     BITMAP *b = new_picture(size, size);
     double c = size / 2.0;
@@ -288,23 +289,29 @@ BITMAP *draw_treasure()
             double dx = x + 0.5 - c, dy = y + 0.5 - c;
             double r = std::hypot(dx, dy);
             double a = std::atan2(dx, -dy);
-            // Octagon outline.
             double sector = std::fmod(a + PI * 2 + PI / 8, PI / 4) - PI / 8;
-            double edge = 6.6 / std::cos(sector) * std::cos(PI / 8);
-            if (r > edge)
+            double flat = r * std::cos(sector);   // distance to the octagon's side
+            if (flat > 6.4)
                 continue;
             int facet = static_cast<int>(std::floor((a + PI + PI / 8) / (PI / 4))) & 7;
+            double facing = std::cos(facet * PI / 4 - PI * 0.75);   // light from the upper left
             double t;
-            if (r < 3.2)
-                t = 0.8;   // the table
+            double lit_share = std::pow((facing + 1) / 2, 1.5);
+            if (flat < 2.8)
+                t = 0.75 + 0.1 * (dx < 0 ? 1 : -1);                 // the table
+            else if (flat > 5.4)
+                t = 0.05 + 0.3 * lit_share;                          // the girdle
             else
-                t = 0.25 + 0.7 * (0.5 + 0.5 * std::cos(facet * PI / 4 + 2.4));
-            putpixel(b, x, y, dithered(EMERALD, t, x, y));
+                t = 0.12 + 0.88 * lit_share;
+            putpixel(b, x, y, ramp_colour(EMERALD, t));   // flat facets: no dithering
         }
-    // Glints: a bright cross on the upper-left edge and a spark on the table.
-    const int glint[][2] = {{5, 4}, {4, 4}, {6, 4}, {5, 3}, {5, 5}, {9, 7}};
-    for (auto &g : glint)
-        putpixel(b, g[0], g[1], WHITE);
-    putpixel(b, 12, 12, ramp_colour(GOLD, 1.0));
+    // Glints: a four-pointed star on the upper left, a spark below right.
+    const int big[][2] = {{5, 3}, {5, 4}, {5, 5}, {5, 6}, {5, 7}, {3, 5}, {4, 5}, {6, 5}, {7, 5}};
+    for (auto &g : big)
+        putpixel(b, g[0], g[1], STAR_LAST - 4 * (std::abs(g[0] - 5) + std::abs(g[1] - 5)));
+    putpixel(b, 5, 5, WHITE);
+    putpixel(b, 11, 11, WHITE);
+    putpixel(b, 12, 11, ramp_colour(GOLD, 1.0));
+    putpixel(b, 11, 12, ramp_colour(GOLD, 1.0));
     return b;
 }
