@@ -31,17 +31,20 @@ double ridged(double v)
 surface rocky(const place &p)
 {
     double n = fractal_noise(p.lon * 3 + 7, p.lat * 3 + 3, 5, 11);
-    double tone = 0.25 + 0.7 * n;
-    // Craters: rings darker inside, light on the rim.
+    double tone = 0.3 + 0.6 * n;
+    // Craters are bowls: the wall facing the light (upper left) is in
+    // shadow, the far wall lit, and the rim catches the light on its near side.
     scatter s(5);
-    for (int i = 0; i < 14; i++) {
+    for (int i = 0; i < 18; i++) {
         double clon = (s.unit() - 0.5) * PI * 0.95, clat = (s.unit() - 0.5) * PI * 0.8;
-        double cr = 0.06 + 0.14 * s.unit();
-        double d = std::hypot((p.lon - clon) * std::cos(p.lat), p.lat - clat) / cr;
-        if (d < 0.8)
-            tone -= 0.18 * (1 - d / 0.8);
-        else if (d < 1.05)
-            tone += 0.15;
+        double cr = 0.06 + 0.16 * s.unit() * s.unit();
+        double du = (p.lon - clon) * std::cos(p.lat) / cr, dv = (p.lat - clat) / cr;
+        double d = std::hypot(du, dv);
+        double towards_light = -0.8 * du + 0.5 * dv;   // positive on the side nearest the light
+        if (d < 1)
+            tone += -0.05 - 0.3 * towards_light;
+        else if (d < 1.25)
+            tone += 0.22 * towards_light / d;
     }
     return {ROCK, tone};
 }
