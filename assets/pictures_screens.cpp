@@ -11,8 +11,6 @@
 
 namespace {
 
-const double PI = 3.14159265358979;
-
 void bevel_box(BITMAP *b, int x1, int y1, int x2, int y2, int raised)
 {
     int light = ramp_colour(STEEL, 0.95), mid = ramp_colour(STEEL, 0.55), dark = ramp_colour(STEEL, 0.1);
