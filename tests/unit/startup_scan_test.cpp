@@ -164,6 +164,7 @@ TEST(StartupScan, RefusesEveryDamagedStructure)
     for (const scan_case &c : scan_cases())
         EXPECT_EQ(data_file_damage(write_case(c.file).c_str()), c.damage) << c.why;
     EXPECT_EQ(data_file_damage("/nonexistent/voidrake.dat"), "cannot be read as a packed file");
+    EXPECT_EQ(data_file_damage(testing::TempDir().c_str()), "cannot be read as a packed file") << "a directory";
 }
 
 TEST(StartupScan, TheGeneratedFileIsWholeAndEveryCutOfItIsNot)
