@@ -11,6 +11,7 @@
 #include <deque>
 #include <string>
 
+#include "pilots/alien.h"
 #include "pilots/gene.h"
 #include "pilots/pilot_dialog.h"
 #include "pilots/script_parser.h"
@@ -27,6 +28,7 @@
 #include "world/player_ship.h"
 #include "world/world_step.h"
 #include "world/sprites.h"
+#include "world/world.h"
 
 namespace {
 
@@ -43,6 +45,7 @@ BITMAP *saved_back_buffer = nullptr;
 
 int pilot_preset = 0;
 bool pilot_is_script = false;
+int (*pilot_filler)(gene_pool *) = nullptr;
 std::string pilot_script;
 
 input_frame held_state;            // what the next pass-start refresh shows
@@ -124,14 +127,25 @@ void print_pilot_alert(const char *line1, const char *line2, const char *line3, 
                  line3 ? line3 : "");
 }
 
-int headless_pilot_choice(gene_pool *pool)
+gene_pool *game_pool = nullptr;   // the running game's, for topping up enemies
+
+int fill_pool(gene_pool *pool)
 {
+    if (pilot_filler)
+        return pilot_filler(pool);
     if (!pilot_is_script)
         return load_preset_pilot(pool, pilot_preset);
     set_script_error_handler(print_script_error);
     int parsed = parse_script(pool, pilot_script.data(), pilot_script.size());
     set_script_error_handler(nullptr);
     return parsed;
+}
+
+int headless_pilot_choice(gene_pool *pool)
+{
+    int filled = fill_pool(pool);
+    game_pool = filled ? pool : nullptr;
+    return filled;
 }
 
 // A modal loop (pause, shipyard, too-slow stop) waits for keys to be let go
@@ -236,15 +250,19 @@ int headless_running() { return started ? -1 : 0; }
 
 void headless_use_preset(int preset)
 {
+    pilot_filler = nullptr;
     pilot_is_script = false;
     pilot_preset = preset;
 }
 
 void headless_use_script(const char *text, std::size_t length)
 {
+    pilot_filler = nullptr;
     pilot_is_script = true;
     pilot_script.assign(text, length);
 }
+
+void headless_use_chooser(int (*fill)(gene_pool *pool)) { pilot_filler = fill; }
 
 int headless_begin_game()
 {
@@ -278,10 +296,26 @@ int headless_pass(int ticks)
     return going_on;
 }
 
+void headless_world_pass(int ticks)
+{
+    if (!in_game)
+        return;
+    pass_starting = true;
+    input_refresh();
+    pass_starting = false;
+    if (ticks > 0) {
+        world_step(ticks);
+        ticks_simulated += ticks;
+    }
+    if (enemy_list->count <= 15)
+        list_add_random(enemy_list, new alien(game_pool), player);
+}
+
 void headless_end_game()
 {
     if (!in_game)
         return;
+    game_pool = nullptr;
     game_cleanup();
     in_game = false;
     input_feed(nullptr);

@@ -44,6 +44,10 @@ void headless_stop();
 // default is preset 0.
 void headless_use_preset(int preset);
 void headless_use_script(const char *text, std::size_t length);
+// Or a pool filled by the caller's own function (the arena mixes scripts);
+// it returns nonzero when the pool is filled, as the game's pilot choice.
+struct gene_pool;
+void headless_use_chooser(int (*fill)(gene_pool *pool));
 
 // game_setup with the pilot above and fed input (everything released).
 // Returns 0 when the pilot could not be used; nothing has been created then.
@@ -52,6 +56,11 @@ int headless_begin_game();
 // on a tick, or the player's final explosion finished, end it, as does a
 // pass of more than 32 ticks).
 int headless_pass(int ticks);
+// The world's part of a pass only: the input refreshed, world_step(ticks)
+// and one enemy added when the list holds 15 or fewer, but nothing drawn,
+// no commands, no end-of-game check, no flash shown. For the arena and the
+// benchmarks, which need the world as the game runs it and nothing else.
+void headless_world_pass(int ticks);
 // Ends the game whatever its state: game_cleanup, input back to released.
 void headless_end_game();
 

@@ -1,0 +1,833 @@
+// voidrake-arena: pilot scripts flown against each other in the real world.
+//
+//   voidrake-arena [options] PILOT...
+//
+// Each PILOT is a preset ("Novice", "Pilot", "Master", "Guru") or a rule
+// script file. The sixteen gene slots are dealt out in turn: slot k flies
+// gene k of pilot k mod (number of pilots), so two pilots get eight slots
+// each. The player's ship sits still at the world's origin.
+//
+//   --ticks N        ticks per arena (default 20000, 400 seconds of play)
+//   --seed S         the generator at the arena's start: the world's
+//                    placement and every later draw (default 1)
+//   --seeds N        N arenas, seeds S to S + N - 1; the table adds them up
+//   --jobs J         arenas run at once, each in its own process (default 1;
+//                    0: one per processor)
+//   --invisible      the player's ship is hidden from the pilots (cloak)
+//   --invulnerable   and takes no damage
+//   --csv, --json    the table for tools instead of for people
+//   --quiet          no progress line
+//
+// The table has a row per gene slot and a row per pilot: ships flown and
+// lost (by shots and by planets), shots fired and shots that hit a ship,
+// treasure taken, money earned by selling cargo, repairs bought, and the
+// mean lifetime in ticks of the ships flown (those still flying at the end
+// count the ticks they had). A pilot's score is the money its ships made
+// by trade plus 1000 (the price of a repair) for every hit and less 1000
+// for every ship lost; its rank orders the pilots by score.
+//
+// Everything is counted from outside the world, tick by tick: the lists
+// and the ships' fields are compared before and after every world step.
+#include <allegro.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <time.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "cockpit/projectiles.h"
+#include "pilots/alien.h"
+#include "pilots/gene.h"
+#include "pilots/pilot_dialog.h"
+#include "pilots/script_parser.h"
+#include "shell/commands.h"
+#include "shell/game_data.h"
+#include "shell/headless.h"
+#include "shell/random.h"
+#include "world/effects.h"
+#include "world/geometry.h"
+#include "world/planet.h"
+#include "world/player_ship.h"
+#include "world/treasure.h"
+#include "world/world.h"
+#include "world/world_step.h"
+
+namespace {
+
+// ---- What is counted -------------------------------------------------------
+
+struct slot_tally {
+    long ships = 0;
+    long lost = 0;
+    long lost_to_shots = 0;
+    long lost_to_planets = 0;
+    long shots = 0;
+    long hits = 0;
+    long treasure = 0;
+    long trade_income = 0;
+    long repairs = 0;
+    long lifetime = 0;   // ticks, summed over the ships flown
+};
+
+const char *const tally_names[] = {"ships", "lost", "lost_to_shots", "lost_to_planets", "shots",
+                                   "hits", "treasure", "trade_income", "repairs", "lifetime"};
+enum { TALLY_FIELDS = 10 };
+
+long *fields_of(slot_tally &t) { return &t.ships; }
+
+void add_tally(slot_tally &to, const slot_tally &from)
+{
+    const long *f = &from.ships;
+    long *t = fields_of(to);
+    for (int i = 0; i < TALLY_FIELDS; i++)
+        t[i] += f[i];
+}
+
+struct arena_result {
+    slot_tally slots[GENE_SLOTS];
+    long player_damage = 0;    // summed over the arenas
+    long player_destroyed = 0;
+};
+
+// ---- Options ---------------------------------------------------------------
+
+struct pilot_source {
+    std::string name;
+    int preset;          // 0..3, or -1 for a file
+    std::string text;
+};
+
+struct arena_options {
+    std::vector<pilot_source> pilots;
+    long ticks = 20000;
+    std::uint64_t seed = 1;
+    long seeds = 1;
+    long jobs = 1;
+    int invisible = 0;
+    int invulnerable = 0;
+    int csv = 0;
+    int json = 0;
+    int quiet = 0;
+};
+
+arena_options options;
+
+int usage(const char *problem)
+{
+    if (problem)
+        std::fprintf(stderr, "voidrake-arena: %s\n", problem);
+    std::fprintf(stderr,
+                 "usage: voidrake-arena [--ticks N] [--seed S] [--seeds N] [--jobs J]\n"
+                 "                      [--invisible] [--invulnerable] [--csv | --json] [--quiet]\n"
+                 "                      PILOT...   (Novice, Pilot, Master, Guru or a script file)\n");
+    return 2;
+}
+
+bool read_number(const char *text, long long low, long long high, long long *value)
+{
+    char *end = nullptr;
+    errno = 0;
+    long long v = std::strtoll(text, &end, 10);
+    if (errno || !*text || *end || v < low || v > high)
+        return false;
+    *value = v;
+    return true;
+}
+
+int preset_named(const std::string &name)
+{
+    for (int p = 0; p < 4; p++)
+        if (name == preset_pilot_name(p))
+            return p;
+    return -1;
+}
+
+// ---- One arena ---------------------------------------------------------------
+
+std::vector<std::unique_ptr<gene_pool>> pilot_pools;
+
+void print_script_error(int line, const char *text, int)
+{
+    std::fprintf(stderr, "voidrake-arena: error at line %d: %s\n", line, text);
+}
+
+// Each pilot parsed into its own pool, once per process.
+int parse_pilots()
+{
+    set_script_error_handler(print_script_error);
+    for (const pilot_source &p : options.pilots) {
+        auto pool = std::make_unique<gene_pool>();
+        int ok = p.preset >= 0 ? load_preset_pilot(pool.get(), p.preset)
+                               : parse_script(pool.get(), p.text.data(), p.text.size());
+        if (!ok) {
+            std::fprintf(stderr, "voidrake-arena: %s: the script cannot be used\n", p.name.c_str());
+            return 0;
+        }
+        pilot_pools.push_back(std::move(pool));
+    }
+    set_script_error_handler(nullptr);
+    return -1;
+}
+
+int pilot_of_slot(int slot) { return slot % static_cast<int>(options.pilots.size()); }
+
+int deal_slots(gene_pool *pool)
+{
+    for (int k = 0; k < GENE_SLOTS; k++)
+        pool->slots[k] = new gene(*pilot_pools[pilot_of_slot(k)]->slots[k]);
+    pool->script_genes = GENE_SLOTS;
+    return -1;
+}
+
+struct ship_seen {
+    const alien *ship;
+    int slot;
+    long born;
+    int money, cargo, damage;
+    world_pos x, y;
+    int radius;              // kept: a lost ship's memory is gone
+    world_pos half_w, half_h;
+};
+
+struct shot_seen {
+    const bullet *shot;
+    int owner_slot;   // -1: not an enemy's
+    int life;
+};
+
+struct treasure_seen {
+    const treasure *token;
+    int life;
+    int money, cargo;
+    world_pos x, y;
+};
+
+std::vector<ship_seen> ships;
+std::vector<shot_seen> shots;
+std::vector<treasure_seen> treasures;
+
+template <typename T, typename F>
+const T *find_seen(const std::vector<T> &seen, F same)
+{
+    for (const T &s : seen)
+        if (same(s))
+            return &s;
+    return nullptr;
+}
+
+bool in_list(const object_list *list, const item *object)
+{
+    for (int i = 0; i < list->count; i++)
+        if (list->items[i] == object)
+            return true;
+    return false;
+}
+
+int slot_of_owner(const item *owner)
+{
+    for (const ship_seen &s : ships)
+        if (s.ship == owner)
+            return s.slot;
+    return -1;
+}
+
+// What "SELL" and "BUY" look like as pop-up texts.
+struct trade_texts {
+    std::unique_ptr<yippee> sell{new yippee("SELL")}, buy{new yippee("BUY")};
+};
+std::unique_ptr<trade_texts> texts;
+
+bool same_picture(const BITMAP *a, const BITMAP *b)
+{
+    if (!a || !b || a->w != b->w || a->h != b->h)
+        return false;
+    for (int y = 0; y < a->h; y++)
+        for (int x = 0; x < a->w; x++)
+            if (getpixel(const_cast<BITMAP *>(a), x, y) != getpixel(const_cast<BITMAP *>(b), x, y))
+                return false;
+    return true;
+}
+
+// New pop-up texts at a ship's (whole-pixel) position after a step.
+bool trade_text_at(const std::vector<const item *> &new_effects, const BITMAP *text, world_pos x,
+                   world_pos y)
+{
+    const world_pos mask = ~(PIXEL - 1);
+    for (const item *e : new_effects)
+        if (e->x == (x & mask) && e->y == (y & mask) && same_picture(e->image, text))
+            return true;
+    return false;
+}
+
+void take_snapshot(long tick)
+{
+    std::vector<ship_seen> now;
+    for (int i = 0; i < enemy_list->count; i++) {
+        const alien *a = static_cast<const alien *>(enemy_list->items[i]);
+        const ship_seen *before = find_seen(ships, [a](const ship_seen &s) { return s.ship == a; });
+        now.push_back({a, a->design_slot, before ? before->born : tick, a->money, a->cargo,
+                       a->damage, a->x, a->y, a->radius, a->half_w, a->half_h});
+    }
+    ships = now;
+    std::vector<shot_seen> shots_now;
+    for (int i = 0; i < projectile_list->count; i++) {
+        const bullet *b = static_cast<const bullet *>(projectile_list->items[i]);
+        const shot_seen *before = find_seen(shots, [b](const shot_seen &s) { return s.shot == b; });
+        shots_now.push_back({b, before ? before->owner_slot : slot_of_owner(b->owner), b->life});
+    }
+    shots = shots_now;
+    treasures.clear();
+    for (int i = 0; i < treasure_list->count; i++) {
+        const treasure *t = static_cast<const treasure *>(treasure_list->items[i]);
+        treasures.push_back({t, t->life, t->money, t->cargo, t->x, t->y});
+    }
+}
+
+long long squared_distance(world_pos ax, world_pos ay, world_pos bx, world_pos by)
+{
+    long long dx = wrap_diff(ax, bx) >> PIXEL_SHIFT, dy = wrap_diff(ay, by) >> PIXEL_SHIFT;
+    return dx * dx + dy * dy;
+}
+
+bool touches_a_planet(const ship_seen &s)
+{
+    for (int i = 0; i < planet_list->count; i++) {
+        const item *p = planet_list->items[i];
+        // The contact test ran on the positions before the step's movement.
+        item probe;
+        probe.x = s.x;
+        probe.y = s.y;
+        probe.radius = s.radius;
+        probe.half_w = s.half_w;
+        probe.half_h = s.half_h;
+        if (gap_between(probe, *p) < 0 && touching(probe, *p))
+            return true;
+    }
+    return false;
+}
+
+// Compares the world after one step with the snapshot before it.
+void count_step(arena_result &r, long tick, int planet_search_ran,
+                const std::vector<const item *> &new_effects)
+{
+    // Shots: new ones by their owner, vanished ones that had life left hit.
+    for (int i = 0; i < projectile_list->count; i++) {
+        const bullet *b = static_cast<const bullet *>(projectile_list->items[i]);
+        if (!find_seen(shots, [b](const shot_seen &s) { return s.shot == b; })) {
+            int slot = slot_of_owner(b->owner);
+            if (slot >= 0)
+                r.slots[slot].shots++;
+        }
+    }
+    for (const shot_seen &s : shots)
+        if (!in_list(projectile_list, s.shot) && s.life > 1 && s.owner_slot >= 0)
+            r.slots[s.owner_slot].hits++;
+
+    // Treasure taken: a token that vanished before its time went to the
+    // nearest ship (the player's included).
+    std::vector<int> picked_money(ships.size()), picked_cargo(ships.size());
+    for (const treasure_seen &t : treasures) {
+        if (in_list(treasure_list, t.token) || t.life <= 1)
+            continue;
+        long long best = player ? squared_distance(player->x, player->y, t.x, t.y) : -1;
+        int taker = -1;
+        for (std::size_t i = 0; i < ships.size(); i++) {
+            long long d = squared_distance(ships[i].x, ships[i].y, t.x, t.y);
+            if (best < 0 || d < best) {
+                best = d;
+                taker = static_cast<int>(i);
+            }
+        }
+        if (taker >= 0) {
+            r.slots[ships[taker].slot].treasure++;
+            picked_money[taker] += t.money;
+            picked_cargo[taker] += t.cargo;
+        }
+    }
+
+    // Ships: lost ones by cause; trade and repairs of the others by the
+    // money they have, the texts they show and the damage they shed.
+    for (std::size_t i = 0; i < ships.size(); i++) {
+        const ship_seen &s = ships[i];
+        slot_tally &t = r.slots[s.slot];
+        if (!in_list(enemy_list, s.ship)) {
+            t.lost++;
+            t.lifetime += tick + 1 - s.born;
+            if (planet_search_ran && touches_a_planet(s))
+                t.lost_to_planets++;
+            else
+                t.lost_to_shots++;
+            continue;
+        }
+        const alien *a = s.ship;
+        long cargo_held = std::min(100, s.cargo + picked_cargo[i]);
+        long sold = 0, bought = 0;
+        // A ship trades before it moves on: the text stands where it was.
+        if (trade_text_at(new_effects, texts->sell->image, s.x, s.y)) {
+            sold = cargo_held * 10;
+            t.trade_income += sold;
+        } else if (trade_text_at(new_effects, texts->buy->image, s.x, s.y)) {
+            bought = (a->cargo - cargo_held) / 10;
+        }
+        long spent = s.money + picked_money[i] + sold - bought - a->money;
+        if (spent >= 1000 && a->damage < s.damage)
+            t.repairs += spent / 1000;
+    }
+}
+
+// Lifetime of the ships still flying at the end.
+void count_survivors(arena_result &r, long ticks)
+{
+    for (const ship_seen &s : ships)
+        r.slots[s.slot].lifetime += ticks - s.born;
+}
+
+// Lost ships leave the snapshot before the top-up, which may put a new
+// ship in the same memory.
+void forget_lost_ships()
+{
+    ships.erase(std::remove_if(ships.begin(), ships.end(),
+                               [](const ship_seen &s) { return !in_list(enemy_list, s.ship); }),
+                ships.end());
+}
+
+// Counts the ships not in the snapshot; with all 0 it counts every ship.
+void count_births(arena_result &r, int after_a_step)
+{
+    for (int i = 0; i < enemy_list->count; i++) {
+        const alien *a = static_cast<const alien *>(enemy_list->items[i]);
+        if (!after_a_step || !find_seen(ships, [a](const ship_seen &s) { return s.ship == a; }))
+            r.slots[a->design_slot].ships++;
+    }
+}
+
+std::vector<const item *> effects_list_now()
+{
+    return std::vector<const item *>(effect_list->items, effect_list->items + effect_list->count);
+}
+
+int run_arena(std::uint64_t seed, arena_result &r, void (*progress)(long tick))
+{
+    set_random_state(seed);
+    headless_use_chooser(deal_slots);
+    if (!headless_begin_game())
+        return 0;
+    cloak = options.invisible ? -1 : 0;
+    invulnerable = options.invulnerable ? -1 : 0;
+    ships.clear();
+    shots.clear();
+    count_births(r, 0);
+    take_snapshot(0);
+    for (long tick = 0; tick < options.ticks; tick++) {
+        std::vector<const item *> effects_before = effects_list_now();
+        int planet_search_ran = enemy_pass_counter % 4 == 0;
+        // The step without the enemy top-up, so that lost ships are seen
+        // before new ones can take their memory.
+        world_step(1);
+        std::vector<const item *> new_effects;
+        for (const item *e : effects_list_now())
+            if (std::find(effects_before.begin(), effects_before.end(), e) == effects_before.end())
+                new_effects.push_back(e);
+        count_step(r, tick, planet_search_ran, new_effects);
+        forget_lost_ships();
+        headless_world_pass(0);   // the top-up, as a pass does it
+        count_births(r, -1);
+        take_snapshot(tick + 1);
+        if (progress && (tick + 1) % 1000 == 0)
+            progress(tick + 1);
+    }
+    count_survivors(r, options.ticks);
+    r.player_damage += player->damage;
+    r.player_destroyed += player->damage > 99;
+    headless_end_game();
+    return -1;
+}
+
+// ---- Running many --------------------------------------------------------------
+
+std::string serialise(const arena_result &r)
+{
+    std::ostringstream out;
+    out << "result " << r.player_damage << ' ' << r.player_destroyed;
+    for (const slot_tally &t : r.slots) {
+        const long *f = &t.ships;
+        for (int i = 0; i < TALLY_FIELDS; i++)
+            out << ' ' << f[i];
+    }
+    return out.str();
+}
+
+bool deserialise(const std::string &line, arena_result &r)
+{
+    std::istringstream in(line);
+    std::string word;
+    if (!(in >> word) || word != "result" || !(in >> r.player_damage >> r.player_destroyed))
+        return false;
+    for (slot_tally &t : r.slots) {
+        long *f = fields_of(t);
+        for (int i = 0; i < TALLY_FIELDS; i++)
+            if (!(in >> f[i]))
+                return false;
+    }
+    return true;
+}
+
+void add_result(arena_result &to, const arena_result &from)
+{
+    for (int k = 0; k < GENE_SLOTS; k++)
+        add_tally(to.slots[k], from.slots[k]);
+    to.player_damage += from.player_damage;
+    to.player_destroyed += from.player_destroyed;
+}
+
+int progress_fd = -1;
+void report_progress(long tick)
+{
+    char line[32];
+    int n = std::snprintf(line, sizeof line, "progress %ld\n", tick);
+    if (write(progress_fd, line, static_cast<std::size_t>(n)) < 0)
+        return;
+}
+
+struct child {
+    pid_t pid;
+    int fd;
+    std::string buffer;
+    long ticks_done;
+    bool done;
+};
+
+// At most a few times a second; the last one always.
+void show_progress(long done_ticks, long total_ticks, long arenas_done)
+{
+    if (options.quiet)
+        return;
+    static timespec last = {0, 0};
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    long elapsed_ms = (now.tv_sec - last.tv_sec) * 1000 + (now.tv_nsec - last.tv_nsec) / 1000000;
+    if (elapsed_ms < 250 && arenas_done < options.seeds)
+        return;
+    last = now;
+    std::fprintf(stderr, "\rarenas %ld/%ld, ticks %ld/%ld (%ld%%)   ", arenas_done, options.seeds,
+                 done_ticks, total_ticks, total_ticks ? done_ticks * 100 / total_ticks : 100);
+    std::fflush(stderr);
+}
+
+// Each arena in its own process (the game's state is global), at most
+// jobs at once; the children send progress lines and their result up a pipe.
+int run_all(arena_result &total)
+{
+    long jobs = options.jobs > 0 ? options.jobs : sysconf(_SC_NPROCESSORS_ONLN);
+    jobs = std::max(1L, std::min(jobs, options.seeds));
+    std::vector<child> running;
+    long next = 0, finished = 0, failures = 0;
+    const long total_ticks = options.ticks * options.seeds;
+    long done_before = 0;   // ticks of the arenas already finished
+    std::fflush(stdout);
+    std::fflush(stderr);
+    while (finished < options.seeds) {
+        while (static_cast<long>(running.size()) < jobs && next < options.seeds) {
+            int fds[2];
+            if (pipe(fds) != 0) {
+                std::perror("voidrake-arena: pipe");
+                return 0;
+            }
+            pid_t pid = fork();
+            if (pid < 0) {
+                std::perror("voidrake-arena: fork");
+                return 0;
+            }
+            if (pid == 0) {
+                close(fds[0]);
+                progress_fd = fds[1];
+                arena_result r;
+                int ok = run_arena(options.seed + static_cast<std::uint64_t>(next), r,
+                                   report_progress);
+                std::string line = ok ? serialise(r) + "\n" : "failed\n";
+                if (write(fds[1], line.data(), line.size()) < 0)
+                    _exit(1);
+                close(fds[1]);
+                _exit(ok ? 0 : 1);
+            }
+            close(fds[1]);
+            running.push_back({pid, fds[0], "", 0, false});
+            next++;
+        }
+        std::vector<pollfd> waiting;
+        for (child &c : running)
+            waiting.push_back({c.fd, POLLIN, 0});
+        if (poll(waiting.data(), waiting.size(), 1000) < 0 && errno != EINTR)
+            return 0;
+        for (std::size_t i = 0; i < running.size(); i++) {
+            child &c = running[i];
+            if (!(waiting[i].revents & (POLLIN | POLLHUP)))
+                continue;
+            char chunk[4096];
+            ssize_t got = read(c.fd, chunk, sizeof chunk);
+            if (got > 0) {
+                c.buffer.append(chunk, static_cast<std::size_t>(got));
+                std::size_t end;
+                while ((end = c.buffer.find('\n')) != std::string::npos) {
+                    std::string line = c.buffer.substr(0, end);
+                    c.buffer.erase(0, end + 1);
+                    arena_result r;
+                    if (line.rfind("progress ", 0) == 0)
+                        c.ticks_done = std::atol(line.c_str() + 9);
+                    else if (deserialise(line, r))
+                        add_result(total, r);
+                    else
+                        failures++;
+                }
+                continue;
+            }
+            close(c.fd);
+            int status = 0;
+            waitpid(c.pid, &status, 0);
+            if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+                failures++;
+            c.done = true;
+            finished++;
+            done_before += options.ticks;
+        }
+        running.erase(std::remove_if(running.begin(), running.end(),
+                                     [](const child &c) { return c.done; }),
+                      running.end());
+        long done_ticks = done_before;
+        for (const child &c : running)
+            done_ticks += c.ticks_done;
+        show_progress(done_ticks, total_ticks, finished);
+    }
+    if (!options.quiet)
+        std::fputs("\n", stderr);
+    if (failures) {
+        std::fprintf(stderr, "voidrake-arena: %ld arenas failed\n", failures);
+        return 0;
+    }
+    return -1;
+}
+
+// ---- The table -------------------------------------------------------------------
+
+struct table_row {
+    std::string label;   // "slot 3" or the pilot's name
+    int slot;            // -1 for a pilot's row
+    std::string pilot;
+    slot_tally tally;
+    int rank = 0;
+};
+
+double mean_lifetime(const slot_tally &t) { return t.ships ? double(t.lifetime) / t.ships : 0; }
+
+long score(const slot_tally &t) { return t.trade_income + 1000 * (t.hits - t.lost); }
+
+std::vector<table_row> make_rows(const arena_result &total)
+{
+    std::vector<table_row> rows;
+    for (int k = 0; k < GENE_SLOTS; k++)
+        rows.push_back({"slot " + std::to_string(k), k, options.pilots[pilot_of_slot(k)].name,
+                        total.slots[k]});
+    std::vector<table_row> pilots;
+    for (std::size_t p = 0; p < options.pilots.size(); p++) {
+        table_row row{options.pilots[p].name, -1, options.pilots[p].name, {}};
+        for (int k = 0; k < GENE_SLOTS; k++)
+            if (pilot_of_slot(k) == static_cast<int>(p))
+                add_tally(row.tally, total.slots[k]);
+        pilots.push_back(row);
+    }
+    std::vector<table_row *> order;
+    for (table_row &row : pilots)
+        order.push_back(&row);
+    std::stable_sort(order.begin(), order.end(), [](const table_row *a, const table_row *b) {
+        return score(a->tally) > score(b->tally);
+    });
+    for (std::size_t i = 0; i < order.size(); i++)
+        order[i]->rank = static_cast<int>(i + 1);
+    rows.insert(rows.end(), pilots.begin(), pilots.end());
+    return rows;
+}
+
+void print_text(const std::vector<table_row> &rows, const arena_result &total)
+{
+    std::printf("%ld arena%s of %ld ticks, seeds %llu..%llu%s%s\n", options.seeds,
+                options.seeds == 1 ? "" : "s", options.ticks,
+                static_cast<unsigned long long>(options.seed),
+                static_cast<unsigned long long>(options.seed + options.seeds - 1),
+                options.invisible ? ", player invisible" : "",
+                options.invulnerable ? ", player invulnerable" : "");
+    std::printf("%-8s %-12s %6s %6s %6s %6s %7s %6s %8s %8s %7s %9s %9s %4s\n", "slot",
+                "pilot", "ships", "lost", "shot", "planet", "shots", "hits", "treasure",
+                "traded$", "repairs", "lifetime", "score", "rank");
+    for (const table_row &r : rows) {
+        if (r.slot < 0 && &r == &rows[GENE_SLOTS])
+            std::printf("\n");
+        const slot_tally &t = r.tally;
+        char rank[8] = "";
+        if (r.slot < 0)
+            std::snprintf(rank, sizeof rank, "%d", r.rank);
+        std::printf("%-8s %-12.12s %6ld %6ld %6ld %6ld %7ld %6ld %8ld %8ld %7ld %9.0f %9ld %4s\n",
+                    r.slot >= 0 ? r.label.c_str() : "all", r.pilot.c_str(), t.ships, t.lost,
+                    t.lost_to_shots, t.lost_to_planets, t.shots, t.hits, t.treasure,
+                    t.trade_income, t.repairs, mean_lifetime(t), score(t), rank);
+    }
+    std::printf("\nplayer: damage %ld, destroyed in %ld of %ld arenas\n", total.player_damage,
+                total.player_destroyed, options.seeds);
+}
+
+void print_csv(const std::vector<table_row> &rows)
+{
+    std::printf("slot,pilot");
+    for (const char *name : tally_names)
+        std::printf(",%s", name);
+    std::printf(",mean_lifetime,score,rank\n");
+    for (const table_row &r : rows) {
+        std::string pilot = r.pilot;
+        std::replace(pilot.begin(), pilot.end(), '"', '\'');
+        std::printf("%s,\"%s\"", r.slot >= 0 ? std::to_string(r.slot).c_str() : "all",
+                    pilot.c_str());
+        const long *f = &r.tally.ships;
+        for (int i = 0; i < TALLY_FIELDS; i++)
+            std::printf(",%ld", f[i]);
+        std::printf(",%.1f,%ld,%s\n", mean_lifetime(r.tally), score(r.tally),
+                    r.slot < 0 ? std::to_string(r.rank).c_str() : "");
+    }
+}
+
+void print_json(const std::vector<table_row> &rows, const arena_result &total)
+{
+    nlohmann::json out;
+    out["ticks"] = options.ticks;
+    out["seed"] = options.seed;
+    out["arenas"] = options.seeds;
+    out["player_invisible"] = options.invisible != 0;
+    out["player_invulnerable"] = options.invulnerable != 0;
+    out["player_damage"] = total.player_damage;
+    out["player_destroyed"] = total.player_destroyed;
+    nlohmann::json slots = nlohmann::json::array(), pilots = nlohmann::json::array();
+    for (const table_row &r : rows) {
+        nlohmann::json row;
+        row["pilot"] = r.pilot;
+        const long *f = &r.tally.ships;
+        for (int i = 0; i < TALLY_FIELDS; i++)
+            row[tally_names[i]] = f[i];
+        row["mean_lifetime"] = mean_lifetime(r.tally);
+        row["score"] = score(r.tally);
+        if (r.slot >= 0) {
+            row["slot"] = r.slot;
+            slots.push_back(row);
+        } else {
+            row["rank"] = r.rank;
+            pilots.push_back(row);
+        }
+    }
+    out["slots"] = slots;
+    out["pilots"] = pilots;
+    std::printf("%s\n", out.dump(2).c_str());
+}
+
+int parse_options(int argc, char **argv)
+{
+    for (int i = 1; i < argc; i++) {
+        std::string a = argv[i];
+        long long v = 0;
+        auto value = [&](long long low, long long high) {
+            if (i + 1 >= argc || !read_number(argv[i + 1], low, high, &v))
+                return false;
+            i++;
+            return true;
+        };
+        if (a == "--ticks") {
+            if (!value(1, 1000000000))
+                return usage("--ticks needs a number of ticks from 1");
+            options.ticks = static_cast<long>(v);
+        } else if (a == "--seed") {
+            if (!value(0, INT64_MAX))
+                return usage("--seed needs a number from 0");
+            options.seed = static_cast<std::uint64_t>(v);
+        } else if (a == "--seeds") {
+            if (!value(1, 100000))
+                return usage("--seeds needs a number of arenas from 1");
+            options.seeds = static_cast<long>(v);
+        } else if (a == "--jobs") {
+            if (!value(0, 1024))
+                return usage("--jobs needs a number from 0 (one per processor)");
+            options.jobs = static_cast<long>(v);
+        } else if (a == "--invisible") {
+            options.invisible = -1;
+        } else if (a == "--invulnerable") {
+            options.invulnerable = -1;
+        } else if (a == "--csv") {
+            options.csv = -1;
+        } else if (a == "--json") {
+            options.json = -1;
+        } else if (a == "--quiet") {
+            options.quiet = -1;
+        } else if (!a.empty() && a[0] == '-') {
+            return usage(("unknown option " + a).c_str());
+        } else {
+            pilot_source p{a, preset_named(a), ""};
+            if (p.preset < 0) {
+                std::ifstream in(a, std::ios::binary);
+                if (!in)
+                    return usage((a + " is neither a preset nor a readable file").c_str());
+                std::ostringstream text;
+                text << in.rdbuf();
+                p.text = text.str();
+            }
+            options.pilots.push_back(p);
+        }
+    }
+    if (options.pilots.empty())
+        return usage("name at least one pilot");
+    if (options.pilots.size() > GENE_SLOTS)
+        return usage("at most 16 pilots: there are 16 gene slots");
+    if (options.csv && options.json)
+        return usage("--csv or --json, not both");
+    // The progress line only where someone watches it.
+    if (!isatty(STDERR_FILENO))
+        options.quiet = -1;
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    if (int status = parse_options(argc, argv))
+        return status;
+    if (!headless_start(nullptr))
+        return 2;
+    if (!parse_pilots())
+        return 2;
+    texts = std::make_unique<trade_texts>();
+    arena_result total;
+    int ok = run_all(total);
+    texts.reset();
+    pilot_pools.clear();
+    headless_stop();
+    if (!ok)
+        return 1;
+    std::vector<table_row> rows = make_rows(total);
+    if (options.json)
+        print_json(rows, total);
+    else if (options.csv)
+        print_csv(rows);
+    else
+        print_text(rows, total);
+    return 0;
+}
+END_OF_MAIN()
