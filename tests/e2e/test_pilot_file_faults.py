@@ -29,7 +29,7 @@ DX, DY = 166, 140                                  # the dialog centred on 640x4
 DIALOG_BOX = (20 + DX, 8 + DY, 289 + DX, 193 + DY)
 PILOT_FRAME = (28 + DX, 80 + DY, 28 + 112 + DX, 80 + 32 + DY)
 LIST_BOX = (192 + DX, 76 + DY, 192 + 96 + DX, 76 + 99 + DY)
-WORKERS = 5
+WORKERS = 6
 
 
 def title_showing(shot):
@@ -111,9 +111,9 @@ class Session:
     """One run of the game for one case: the dialog opened over a prepared
     current directory, keys sent, the screen read."""
 
-    def __init__(self, case, xserver):
+    def __init__(self, case, xserver, lang="C"):
         self.case = case
-        self.game = harness.Game(display=xserver)
+        self.game = harness.Game(display=xserver, env={"LANG": lang})
 
     def __enter__(self):
         self.game.start()
@@ -195,6 +195,18 @@ def case_vanished(s):
     return {"listed": list_ink(shot) > 10, "alert": s.wait_alert(shot)}
 
 
+def case_replaced_by_a_pipe(s):
+    # Listed as a plain file, then a named pipe in its place: opening that
+    # would wait for a writer for ever.
+    run = s.game.run_dir
+    write(os.path.join(run, "PIPE.BRN"), GOOD_SCRIPT)
+    shot = s.open_dialog()
+    os.remove(os.path.join(run, "PIPE.BRN"))
+    os.mkfifo(os.path.join(run, "PIPE.BRN"))
+    s.pick([])
+    return {"listed": list_ink(shot) > 10, "alert": s.wait_alert(shot)}
+
+
 def case_nothing_listed(s):
     # A directory named like a script is not offered. With nothing listed,
     # Allegro's list ignores Enter: the dialog stays, and Esc leaves it.
@@ -238,7 +250,8 @@ def case_garbage(s):
 def case_plays(files, keys):
     def run(s):
         for name, data in files.items():
-            write(os.path.join(s.game.run_dir, name), data)
+            run = s.game.run_dir.encode() if isinstance(name, bytes) else s.game.run_dir
+            write(os.path.join(run, name), data)
         shot = s.open_dialog()
         s.pick(keys)
         s.game.wait_for_screen(s.in_game, timeout=20)
@@ -247,10 +260,13 @@ def case_plays(files, keys):
 
 
 MANY = {"P%03d.BRN" % i: GOOD_SCRIPT for i in range(140)}
+NOT_ASCII = {b"\xff\xfe.BRN": b"Speed=9", b"\xf0\x80.BRN": b"x",
+             "zeta-\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9.brn".encode(): GOOD_SCRIPT}
 
 CASES = [
-    # (name, run, expectation)
+    # (name, run, expectation[, locale])
     ("a file removed after the list was made", case_vanished, "opening"),
+    ("a file replaced by a named pipe after the list was made", case_replaced_by_a_pipe, "opening"),
     ("a directory and no script", case_nothing_listed, "not listed"),
     ("a 0-byte file", case_zero_bytes, "parser"),
     ("a 100 MB file", case_huge, "reading"),
@@ -259,6 +275,13 @@ CASES = [
     ("a name longer than a list entry",
      case_plays({"a-very-long-pilot-script-name-indeed.BRN": GOOD_SCRIPT}, []), "plays"),
     ("more than 128 script files, the last listed picked", case_plays(MANY, ["End"]), "plays"),
+    # Allegro keeps names as UTF-8 and converts them to the locale's file
+    # name encoding when it opens a file: a listed name with letters beyond
+    # ASCII must open under plain C and under a UTF-8 locale, and bytes that
+    # are not UTF-8 must crash neither the list nor the alert.
+    ("names that are not ASCII or not UTF-8, under C", case_plays(NOT_ASCII, ["End"]), "plays"),
+    ("names that are not ASCII or not UTF-8, under C.UTF-8", case_plays(NOT_ASCII, ["End"]), "plays",
+     "C.UTF-8"),
 ]
 
 
@@ -270,15 +293,20 @@ class PilotFileFaults(harness.GameTestCase):
             self.addCleanup(server.stop)
 
         def run_case(index):
-            name, run, _ = CASES[index]
-            with Session(name, servers[index % WORKERS]) as s:
-                seen = run(s)
-                if "alert" in seen:
-                    s.game.hold_key("Return", 0.1)   # the alert's one button
-                    time.sleep(0.3)
-                    s.back_to_title()
-                    seen["title_back"] = True
-                seen["status"] = s.quit()
+            name, run = CASES[index][:2]
+            lang = CASES[index][3] if len(CASES[index]) > 3 else "C"
+            with Session(name, servers[index % WORKERS], lang) as s:
+                try:
+                    seen = run(s)
+                    if "alert" in seen:
+                        s.game.hold_key("Return", 0.1)   # the alert's one button
+                        time.sleep(0.3)
+                        s.back_to_title()
+                        seen["title_back"] = True
+                    seen["status"] = s.quit()
+                except harness.HarnessError as error:
+                    # One case's fault is reported with it; the others go on.
+                    return {"error": str(error), "stderr": s.game.errors[-1000:]}
                 seen["stderr"] = s.game.errors[-1000:]
                 return seen
 
@@ -290,9 +318,10 @@ class PilotFileFaults(harness.GameTestCase):
             seen = dict(r for rs in pool.map(run_worker, range(WORKERS)) for r in rs)
 
         alerts = {}
-        for index, (name, _, expected) in enumerate(CASES):
+        for index, (name, _, expected) in enumerate(case[:3] for case in CASES):
             result = seen[index]
             with self.subTest(name):
+                self.assertNotIn("error", result, result["stderr"])
                 self.assertEqual(result["status"], 0, result["stderr"])
                 if expected == "plays":
                     self.assertTrue(result["listed"])
@@ -307,7 +336,13 @@ class PilotFileFaults(harness.GameTestCase):
                 self.assertTrue(result["listed"])
                 alerts[name] = result["alert"]
 
+        with self.subTest("the alerts' texts"):
+            self.compare_alerts(alerts)
+
+    def compare_alerts(self, alerts):
         opening = alerts["a file removed after the list was made"]
+        self.assertEqual(alerts["a file replaced by a named pipe after the list was made"].text_lines()[0],
+                         opening.text_lines()[0])
         zero = alerts["a 0-byte file"]
         huge = alerts["a 100 MB file"]
         garbage = alerts["binary garbage"]

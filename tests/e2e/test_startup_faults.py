@@ -148,13 +148,16 @@ def run_case(case_dir, data, may_play, xserver, patches):
     """Runs the game on `data` (None: no file). Returns (outcome, details):
     'refused' for status 1 with the data file message, 'played' for a game
     that reached the title and quit with 0 on Esc, anything else a fault."""
-    executable = harness.copy_game(case_dir, data_bytes=data)
+    executable = harness.copy_game(case_dir, data_bytes=data if not callable(data) else None)
+    if callable(data):
+        data(os.path.join(case_dir, "voidrake.dat"))   # makes something else in the file's place
     if patches:
         os.symlink(patches, os.path.join(case_dir, "patches.dat"))
     game = harness.Game(executable=executable, display=xserver)
     game.start()
     try:
-        deadline = time.monotonic() + 90
+        # Loading and the sprites take a few seconds; a hang is a fault.
+        deadline = time.monotonic() + 60
         while game.running() and time.monotonic() < deadline:
             if "Drawing explosions" in game.output and title_reached(game):
                 break
@@ -165,6 +168,8 @@ def run_case(case_dir, data, may_play, xserver, patches):
             if status == 1 and game.messages() == [DATA_FILE_ERROR] and "voidrake.dat" in game.errors:
                 return "refused", details
             return "status %s" % status, details
+        if "Drawing explosions" not in game.output:
+            return "hung", "still running after %s" % game.output[-200:]
         if may_play is False:
             return "played", "reached the title screen"
         while game.running() and time.monotonic() < deadline:
@@ -239,6 +244,18 @@ class DataFileFaults(harness.GameTestCase):
     def test_objects_missing_moved_or_of_the_wrong_type(self):
         self.run_table(object_cases(self.data, self.objects))
 
+    def test_something_else_in_the_data_files_place(self):
+        def fifo(path):
+            os.mkfifo(path)   # opening it would wait for a writer for ever
+        self.run_table([
+            ("a directory", os.mkdir, False),
+            ("a named pipe", fifo, False),
+            ("a link to /dev/zero", lambda path: os.symlink("/dev/zero", path), False),
+            ("a link to /dev/null", lambda path: os.symlink("/dev/null", path), False),
+            ("a dangling link", lambda path: os.symlink(path + ".gone", path), False),
+            ("a link to itself", lambda path: os.symlink(path, path), False),
+        ])
+
     def test_single_bytes_changed(self):
         results = self.run_table([("byte %d changed" % at, flipped(self.data, at), None)
                                   for at in corruption_offsets(self.data, self.objects)])
@@ -258,6 +275,32 @@ class StartUpFaults(harness.GameTestCase):
         self.assertEqual(game.wait_exit(), 1, game.errors)
         self.assertIn("no X display", game.errors)
         self.assertEqual(game.messages(), [])
+
+    def test_an_install_directory_with_a_non_ascii_name(self):
+        # Allegro converts file names between its UTF-8 text and the
+        # locale's file name encoding; the data file beside the executable
+        # must be found under a UTF-8 locale and under plain C alike.
+        xserver = harness.XServer().start()
+        self.addCleanup(xserver.stop)
+        build = harness.build_dir()
+        for lang in ("C.UTF-8", "C"):
+            with self.subTest(lang=lang):
+                home = os.path.join(self.temp_dir(), "pilote-\u00e9\u00e8", "voidrake")
+                executable = harness.copy_game(home, data=os.path.join(build, "voidrake.dat"))
+                game = self.start_game(executable=executable, display=xserver, env={"LANG": lang})
+                deadline = time.monotonic() + 60
+                while game.running() and "Drawing explosions" not in game.output and \
+                        time.monotonic() < deadline:
+                    time.sleep(0.2)
+                while game.running() and time.monotonic() < deadline:
+                    try:
+                        game.hold_key("Escape", 0.3)
+                    except harness.HarnessError:
+                        break
+                    time.sleep(0.3)
+                status = game.wait_exit(20)
+                self.assertEqual(status, 0, "%r %r %r" % (game.output[-300:], game.messages(), game.errors[-500:]))
+                self.assertIn("Drawing explosions", game.output)
 
     def sound_case(self, patches, forced_card):
         """The game under an ALSA configuration with no device at all (the
