@@ -340,6 +340,9 @@ class PilotFileFaults(harness.GameTestCase):
             self.compare_alerts(alerts)
 
     def compare_alerts(self, alerts):
+        for name, _, expected in (case[:3] for case in CASES):
+            if expected in ("opening", "reading", "parser") and name not in alerts:
+                self.fail("no alert was seen for %s" % name)
         opening = alerts["a file removed after the list was made"]
         self.assertEqual(alerts["a file replaced by a named pipe after the list was made"].text_lines()[0],
                          opening.text_lines()[0])
