@@ -292,7 +292,7 @@ std::string invariant_fault(int ticks, int enemies_before)
 void count_script_error(int, const char *, int) {}
 
 struct soak_totals {
-    long ticks = 0, passes = 0, games = 0, deaths = 0, escapes = 0, trades = 0;
+    long ticks = 0, passes = 0, games = 0, deaths = 0, escapes = 0, trades = 0, too_slow = 0;
 };
 
 // What the shipyard changes, to tell that a docking bought or sold.
@@ -355,18 +355,25 @@ TEST(Soak, RandomPlayerAgainstEveryPilotKeepsTheWorldSound)
         long game_ticks = 0;
         for (;;) {
             choose_input(player_dice, game_ticks > 500);
-            // Passes with no elapsed tick are the most common in the game.
+            // Passes with no elapsed tick are the most common in the game;
+            // now and then the machine falls more than 32 ticks behind, and
+            // the game stops with its apology.
             int ticks = player_dice.d.one_in(4) ? 0 : 1 + player_dice.d.below(32);
+            if (player_dice.d.one_in(20000))
+                ticks = MAX_TICKS_PER_PASS + 1;
             int enemies_before = enemy_list->count;
             long goods_before = goods_sum(*player);
             long yard_keys_before = player_dice.purchases;
             if (!headless_pass(ticks)) {
-                if (player->quit_requested)
+                if (ticks > MAX_TICKS_PER_PASS)
+                    done.too_slow++;
+                else if (player->quit_requested)
                     done.escapes++;
                 else
                     done.deaths++;
                 break;
             }
+            ASSERT_LE(ticks, MAX_TICKS_PER_PASS) << "a pass of " << ticks << " ticks did not end the game";
             done.passes++;
             done.ticks += ticks;
             if (player_dice.purchases != yard_keys_before && goods_sum(*player) != goods_before)
@@ -380,9 +387,9 @@ TEST(Soak, RandomPlayerAgainstEveryPilotKeepsTheWorldSound)
         headless_set_input_hook(nullptr);
         headless_end_game();
     }
-    std::printf("soak: %ld ticks in %ld passes, %ld games (%ld destroyed, %ld left with Esc), "
+    std::printf("soak: %ld ticks in %ld passes, %ld games (%ld destroyed, %ld left with Esc, %ld too slow), "
                 "%ld dockings, %ld pauses, %ld shipyard buy/sell keys, %ld visits that traded\n",
-                done.ticks, done.passes, done.games, done.deaths, done.escapes, player_dice.docked,
+                done.ticks, done.passes, done.games, done.deaths, done.escapes, done.too_slow, player_dice.docked,
                 player_dice.paused, player_dice.purchases, done.trades);
     // The soak must have reached what it is for.
     EXPECT_GE(done.games, pilots);
