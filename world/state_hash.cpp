@@ -229,21 +229,16 @@ void add_explosion(state_sink &s, const explosion *e)
     s.add("frame_number", e->frame_number);
 }
 
-// A pop-up text owns its picture: what it says is in the pixels.
+// A pop-up text owns its picture, one glyph wide per character: its size
+// tells the text's length. The pixels are left out, so that a change of
+// the font alone does not count as a change of the world.
 void add_yippee(state_sink &s, const yippee *y)
 {
     s.add("class yippee", 6);
     add_item(s, y);
     s.add("life", y->life);
-    if (!y->image)
-        return;
-    std::uint64_t text = 0;
-    for (int row = 0; row < y->image->h; row++)
-        for (int column = 0; column < y->image->w; column++)
-            text = text * 31 + static_cast<unsigned>(getpixel(y->image, column, row));
-    s.add("picture w", y->image->w);
-    s.add("picture h", y->image->h);
-    s.add("text pixels", static_cast<std::int64_t>(text));
+    s.add("picture w", y->image ? y->image->w : 0);
+    s.add("picture h", y->image ? y->image->h : 0);
 }
 
 void add_object(state_sink &s, const item *o)
