@@ -29,7 +29,8 @@ DX, DY = 166, 140                                  # the dialog centred on 640x4
 DIALOG_BOX = (20 + DX, 8 + DY, 289 + DX, 193 + DY)
 PILOT_FRAME = (28 + DX, 80 + DY, 28 + 112 + DX, 80 + 32 + DY)
 LIST_BOX = (192 + DX, 76 + DY, 192 + 96 + DX, 76 + 99 + DY)
-WORKERS = 6
+# Games at once, each with its own X server; fewer on a small machine.
+WORKERS = max(1, min(6, (os.cpu_count() or 2) // 2))
 
 
 def title_showing(shot):
