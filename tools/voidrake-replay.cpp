@@ -19,9 +19,10 @@
 //                           the game leaves it after start-up)
 //     pass TICKS COUNT KEY...   COUNT passes of TICKS ticks, the keys held
 //     type TEXT             characters typed, one read per pass
-//     fly TICKS LIMIT KEY...    steer for the nearest planet with a
-//                           shipyard until docking range (at most LIMIT
-//                           passes), the keys held besides
+//     fly TICKS LIMIT WHERE KEY...   steer for the nearest planet with a
+//                           shipyard (WHERE: any, cheap: cargo sells for 1,
+//                           dear: for more) until docking range (at most
+//                           LIMIT passes), the keys held besides
 //     ram TICKS LIMIT       full thrust at the nearest planet, over and over
 //     hunt TICKS COUNT KEY...   COUNT passes steering for the nearest enemy,
 //                           the keys held besides (SPACE fires)
@@ -168,13 +169,23 @@ int heading_towards(world_pos dx, world_pos dy)
     return fixtoi(fixatan2(itofix(dx >> PIXEL_SHIFT), itofix(-(dy >> PIXEL_SHIFT)))) & 255;
 }
 
-const item *nearest_in(const object_list *list, bool with_shipyard)
+enum planet_wish { ANY_OBJECT, ANY_SHIPYARD, CHEAP_CARGO, DEAR_CARGO };
+
+bool planet_fits(const item *p, planet_wish wish)
+{
+    if (wish == ANY_OBJECT)
+        return true;
+    int price = cargo_price(static_cast<const planet *>(p));
+    return wish == ANY_SHIPYARD ? price != 0 : wish == CHEAP_CARGO ? price == 1 : price > 1;
+}
+
+const item *nearest_in(const object_list *list, planet_wish wish)
 {
     const item *best = nullptr;
     long long best_distance = 0;
     for (int i = 0; i < list->count; i++) {
         const item *p = list->items[i];
-        if (with_shipyard && !cargo_price(static_cast<const planet *>(p)))
+        if (!planet_fits(p, wish))
             continue;
         long long dx = wrap_diff(p->x, player->x) >> PIXEL_SHIFT;
         long long dy = wrap_diff(p->y, player->y) >> PIXEL_SHIFT;
@@ -187,12 +198,10 @@ const item *nearest_in(const object_list *list, bool with_shipyard)
     return best;
 }
 
-const item *nearest_planet(bool with_shipyard) { return nearest_in(planet_list, with_shipyard); }
-
-bool in_docking_range()
+bool in_docking_range(planet_wish wish)
 {
     const item *found = list_find_in_box(planet_list, player->x, player->y, 31 * PIXEL);
-    return found && cargo_price(static_cast<const planet *>(found));
+    return found && cargo_price(static_cast<const planet *>(found)) && planet_fits(found, wish);
 }
 
 // Holds the keys that turn the ship towards the target and thrust while it
@@ -260,7 +269,7 @@ bool play_command(std::istringstream &words, const std::string &command, int lin
         for (int i = 0; i < count; i++) {
             hold_only(keys);
             if (player->damage <= 99 && enemy_list->count)
-                steer_for(nearest_in(enemy_list, false), false);
+                steer_for(nearest_in(enemy_list, ANY_OBJECT), false);
             if (!headless_pass(ticks))
                 return false;
         }
@@ -270,19 +279,27 @@ bool play_command(std::istringstream &words, const std::string &command, int lin
                 headless_type(scancode_of_letter(c) << 8 | c);
     } else if (command == "fly" || command == "ram") {
         int ticks = number(0), limit = number(1);
-        std::vector<int> keys = keys_from(2);
         bool ram = command == "ram";
+        planet_wish wish = ANY_OBJECT;
+        if (!ram) {
+            const std::string where = args.size() > 2 ? args[2] : "";
+            wish = where == "any" ? ANY_SHIPYARD : where == "cheap" ? CHEAP_CARGO
+                 : where == "dear" ? DEAR_CARGO : ANY_OBJECT;
+            if (wish == ANY_OBJECT)
+                throw key_script_error{line, "fly: say any, cheap or dear"};
+        }
+        std::vector<int> keys = keys_from(ram ? 2 : 3);
         for (int i = 0; i < limit; i++) {
-            if (!ram && in_docking_range())
+            if (!ram && in_docking_range(wish))
                 break;
             hold_only(keys);
             if (player->damage <= 99)
-                steer_for(nearest_planet(!ram), ram);
+                steer_for(nearest_in(planet_list, wish), ram);
             if (!headless_pass(ticks))
                 return false;
         }
-        if (!ram && !in_docking_range())
-            throw key_script_error{line, "fly: no shipyard reached"};
+        if (!ram && !in_docking_range(wish))
+            throw key_script_error{line, "fly: no such shipyard reached"};
     } else if (command == "dock") {
         yard_keys.clear();
         for (std::size_t i = 0; i < args.size(); i++) {
