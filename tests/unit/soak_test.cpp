@@ -320,7 +320,7 @@ TEST(Soak, RandomPlayerAgainstEveryPilotKeepsTheWorldSound)
 
     // A few minutes at most in the sanitizer build; the long soak is
     // VOIDRAKE_SOAK_TICKS=1000000.
-    const long total_ticks = env_number("VOIDRAKE_SOAK_TICKS", 200000);
+    const long total_ticks = env_number("VOIDRAKE_SOAK_TICKS", 300000);
     const std::uint64_t seed = static_cast<std::uint64_t>(env_number("VOIDRAKE_SOAK_SEED", 20261222));
     static random_player player_dice;
     player_dice.d.state = seed ? seed : 1;
