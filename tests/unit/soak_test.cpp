@@ -21,12 +21,15 @@
 #include "pilots/gene.h"
 #include "pilots/script_parser.h"
 #include "shell/commands.h"
+#include "shell/datafile_ids.h"
+#include "shell/game_data.h"
 #include "shell/game_loop.h"
 #include "shell/headless.h"
 #include "shell/input.h"
 #include "tests/unit/test_support.h"
 #include "world/planet.h"
 #include "world/player_ship.h"
+#include "world/sprites.h"
 #include "world/world.h"
 #include "cockpit/cargo_price.h"
 
@@ -302,42 +305,12 @@ long goods_sum(const playership &p)
            p.has_proton_gun + p.has_matter_cannon + p.has_afterburner - p.damage;
 }
 
-}  // namespace
-
-TEST(Soak, RandomPlayerAgainstEveryPilotKeepsTheWorldSound)
+// Plays games in turn against the pilots (presets 0..3, then the scripts)
+// until total_ticks have been simulated, checking the invariants after every
+// pass. headless_start must have been called.
+void play_games(random_player &player_dice, const std::vector<std::string> &scripts, long total_ticks,
+                std::uint64_t seed, soak_totals &done)
 {
-    require_sprites();
-    ASSERT_TRUE(headless_start(nullptr));
-    // Also when an assertion ends the test early.
-    struct stop_at_end {
-        ~stop_at_end()
-        {
-            headless_set_input_hook(nullptr);
-            headless_stop();
-            current_player = nullptr;
-        }
-    } stop;
-
-    // A few minutes at most in the sanitizer build; the long soak is
-    // VOIDRAKE_SOAK_TICKS=1000000.
-    const long total_ticks = env_number("VOIDRAKE_SOAK_TICKS", 300000);
-    const std::uint64_t seed = static_cast<std::uint64_t>(env_number("VOIDRAKE_SOAK_SEED", 20261222));
-    static random_player player_dice;
-    player_dice.d.state = seed ? seed : 1;
-    current_player = &player_dice;
-    headless_set_input_hook(nullptr);
-
-    std::vector<std::string> scripts;
-    for (int i = 0; i < 3; i++) {
-        scripts.push_back(generated_script(player_dice.d));
-        gene_pool pool;
-        set_script_error_handler(count_script_error);
-        int parsed = parse_script(&pool, scripts.back().data(), scripts.back().size());
-        set_script_error_handler(nullptr);
-        ASSERT_TRUE(parsed) << scripts.back();
-    }
-
-    soak_totals done;
     const int pilots = 4 + static_cast<int>(scripts.size());
     // Each game runs until the ship is destroyed, Esc, or its share of ticks.
     const long ticks_per_game = total_ticks / (2 * pilots) + 1;
@@ -387,6 +360,48 @@ TEST(Soak, RandomPlayerAgainstEveryPilotKeepsTheWorldSound)
         headless_set_input_hook(nullptr);
         headless_end_game();
     }
+}
+
+}  // namespace
+
+TEST(Soak, RandomPlayerAgainstEveryPilotKeepsTheWorldSound)
+{
+    require_sprites();
+    ASSERT_TRUE(headless_start(nullptr));
+    // Also when an assertion ends the test early.
+    struct stop_at_end {
+        ~stop_at_end()
+        {
+            headless_set_input_hook(nullptr);
+            headless_stop();
+            current_player = nullptr;
+        }
+    } stop;
+
+    // A few minutes at most in the sanitizer build; the long soak is
+    // VOIDRAKE_SOAK_TICKS=1000000.
+    const long total_ticks = env_number("VOIDRAKE_SOAK_TICKS", 300000);
+    const std::uint64_t seed = static_cast<std::uint64_t>(env_number("VOIDRAKE_SOAK_SEED", 20261222));
+    static random_player player_dice;
+    player_dice.d.state = seed ? seed : 1;
+    current_player = &player_dice;
+    headless_set_input_hook(nullptr);
+
+    std::vector<std::string> scripts;
+    for (int i = 0; i < 3; i++) {
+        scripts.push_back(generated_script(player_dice.d));
+        gene_pool pool;
+        set_script_error_handler(count_script_error);
+        int parsed = parse_script(&pool, scripts.back().data(), scripts.back().size());
+        set_script_error_handler(nullptr);
+        ASSERT_TRUE(parsed) << scripts.back();
+    }
+
+    soak_totals done;
+    const int pilots = 4 + static_cast<int>(scripts.size());
+    play_games(player_dice, scripts, total_ticks, seed, done);
+    if (HasFatalFailure())
+        return;
     std::printf("soak: %ld ticks in %ld passes, %ld games (%ld destroyed, %ld left with Esc, %ld too slow), "
                 "%ld dockings, %ld pauses, %ld shipyard buy/sell keys, %ld visits that traded\n",
                 done.ticks, done.passes, done.games, done.deaths, done.escapes, done.too_slow, player_dice.docked,
@@ -396,4 +411,86 @@ TEST(Soak, RandomPlayerAgainstEveryPilotKeepsTheWorldSound)
     EXPECT_GT(player_dice.docked, 0);
     EXPECT_GT(player_dice.paused, 0);
     EXPECT_GT(done.trades, 0);
+}
+
+namespace {
+
+// The pictures the sprite preparation turns and measures and the world
+// draws at any place: the data file check accepts them at any size.
+const int free_sized_pictures[] = {
+    DAT_LASER_IMAGE, DAT_PROTON_IMAGE, DAT_CANNON_IMAGE, DAT_MISSILE_IMAGE, DAT_TORPEDO_IMAGE,
+    DAT_MINE_IMAGE, DAT_GAME_OVER_IMAGE, DAT_PLANET_IMAGE, DAT_PLANET_IMAGE + 1, DAT_PLANET_IMAGE + 2,
+    DAT_PLANET_IMAGE + 3, DAT_PLANET_IMAGE + 4, DAT_SHIP_AFTERBURNER, DAT_SHIP_THRUST, DAT_SHIP_IDLE,
+    DAT_TREASURE_IMAGE,
+};
+
+// While one exists, every free-sized picture of the loaded data file is a
+// plain one of the given size and colour (0 is transparent), and the
+// picture sets are prepared from them; the real ones come back after.
+class odd_pictures {
+public:
+    odd_pictures(int w, int h, int colour)
+    {
+        release_sprites();
+        for (int n : free_sized_pictures) {
+            BITMAP *picture = create_bitmap(w, h);
+            clear_to_color(picture, colour);
+            saved.push_back(game_data[n].dat);
+            game_data[n].dat = picture;
+        }
+        prepare_sprites();
+    }
+    ~odd_pictures()
+    {
+        release_sprites();
+        for (std::size_t i = 0; i < saved.size(); i++) {
+            destroy_bitmap(static_cast<BITMAP *>(game_data[free_sized_pictures[i]].dat));
+            game_data[free_sized_pictures[i]].dat = saved[i];
+        }
+        prepare_sprites();
+    }
+    odd_pictures(const odd_pictures &) = delete;
+    odd_pictures &operator=(const odd_pictures &) = delete;
+
+private:
+    std::vector<void *> saved;
+};
+
+}  // namespace
+
+TEST(Soak, GamesWithPicturesOfOddSizesStillPlay)
+{
+    require_sprites();
+    struct {
+        const char *what;
+        int w, h, colour;
+    } const shapes[] = {
+        {"one pixel", 1, 1, 5},
+        {"a tall line", 1, 97, 5},
+        {"a wide line", 97, 1, 5},
+        {"all transparent", 32, 32, 0},
+        {"larger than the world view", 700, 500, 5},
+    };
+    for (const auto &shape : shapes) {
+        SCOPED_TRACE(shape.what);
+        odd_pictures pictures(shape.w, shape.h, shape.colour);
+        ASSERT_TRUE(headless_start(nullptr));
+        struct stop_at_end {
+            ~stop_at_end()
+            {
+                headless_set_input_hook(nullptr);
+                headless_stop();
+                current_player = nullptr;
+            }
+        } stop;
+        static random_player player_dice;
+        player_dice = random_player{};
+        player_dice.d.state = 7;
+        current_player = &player_dice;
+        soak_totals done;
+        play_games(player_dice, {}, env_number("VOIDRAKE_SOAK_TICKS", 300000) / 20, 7, done);
+        if (HasFatalFailure())
+            return;
+        EXPECT_GE(done.games, 4);
+    }
 }
