@@ -5,7 +5,9 @@
 // Each PILOT is a preset ("Novice", "Pilot", "Master", "Guru") or a rule
 // script file. The sixteen gene slots are dealt out in turn: slot k flies
 // gene k of pilot k mod (number of pilots), so two pilots get eight slots
-// each. The player's ship sits still at the world's origin.
+// each. The player's ship sits still at the world's origin; it is a target
+// that the pilots see and shoot, and it is repaired after every tick, so it
+// stays in play and the harm done to it can be summed.
 //
 //   --ticks N        ticks per arena (default 20000, 400 seconds of play)
 //   --seed S         the generator at the arena's start: the world's
@@ -14,17 +16,18 @@
 //   --jobs J         arenas run at once, each in its own process (default 1;
 //                    0: one per processor)
 //   --invisible      the player's ship is hidden from the pilots (cloak)
-//   --invulnerable   and takes no damage
+//   --invulnerable   the player's ship takes no damage (shots pass through)
 //   --csv, --json    the table for tools instead of for people
 //   --quiet          no progress line
 //
 // The table has a row per gene slot and a row per pilot: ships flown and
 // lost (by shots and by planets), shots fired and shots that hit a ship,
-// treasure taken, money earned by selling cargo, repairs bought, and the
-// mean lifetime in ticks of the ships flown (those still flying at the end
-// count the ticks they had). A pilot's score is the money its ships made
-// by trade plus 1000 (the price of a repair) for every hit and less 1000
-// for every ship lost; its rank orders the pilots by score.
+// the hits and the damage on the player's ship among them, treasure taken,
+// money earned by selling cargo, repairs bought, and the mean lifetime in
+// ticks of the ships flown (those still flying at the end count the ticks
+// they had). A pilot's rank orders the pilots by the harm they did to the
+// player's ship, most first (ties: fewer ships lost first): how hard a
+// pilot is to play against.
 //
 // Everything is counted from outside the world, tick by tick: the lists
 // and the ships' fields are compared before and after every world step.
@@ -81,11 +84,14 @@ struct slot_tally {
     long trade_income = 0;
     long repairs = 0;
     long lifetime = 0;   // ticks, summed over the ships flown
+    long player_hits = 0;
+    long harm = 0;       // damage done to the player's ship
 };
 
-const char *const tally_names[] = {"ships", "lost", "lost_to_shots", "lost_to_planets", "shots",
-                                   "hits", "treasure", "trade_income", "repairs", "lifetime"};
-enum { TALLY_FIELDS = 10 };
+const char *const tally_names[] = {"ships",        "lost",    "lost_to_shots", "lost_to_planets",
+                                   "shots",        "hits",    "treasure",      "trade_income",
+                                   "repairs",      "lifetime", "player_hits",  "harm"};
+enum { TALLY_FIELDS = 12 };
 
 long *fields_of(slot_tally &t) { return &t.ships; }
 
@@ -99,8 +105,6 @@ void add_tally(slot_tally &to, const slot_tally &from)
 
 struct arena_result {
     slot_tally slots[GENE_SLOTS];
-    long player_damage = 0;    // summed over the arenas
-    long player_destroyed = 0;
 };
 
 // ---- Options ---------------------------------------------------------------
@@ -193,6 +197,24 @@ int deal_slots(gene_pool *pool)
     return -1;
 }
 
+// Position and size only, for contact tests after the fact.
+struct place {
+    world_pos x = 0, y = 0;
+    int radius = 0;
+    world_pos half_w = 0, half_h = 0;
+};
+
+place place_of(const item &o) { return {o.x, o.y, o.radius, o.half_w, o.half_h}; }
+
+void put_place(item &to, const place &p)
+{
+    to.x = p.x;
+    to.y = p.y;
+    to.radius = p.radius;
+    to.half_w = p.half_w;
+    to.half_h = p.half_h;
+}
+
 struct ship_seen {
     const alien *ship;
     int slot;
@@ -207,6 +229,8 @@ struct shot_seen {
     const bullet *shot;
     int owner_slot;   // -1: not an enemy's
     int life;
+    int damage;
+    struct place place;   // where it was, for the contact test
 };
 
 struct treasure_seen {
@@ -215,6 +239,17 @@ struct treasure_seen {
     int money, cargo;
     world_pos x, y;
 };
+
+place player_place;
+
+// The game's own contact test, on two places seen before a step.
+bool places_touch(const place &a, const place &b)
+{
+    item first, second;
+    put_place(first, a);
+    put_place(second, b);
+    return gap_between(first, second) < 0 && touching(first, second);
+}
 
 std::vector<ship_seen> ships;
 std::vector<shot_seen> shots;
@@ -287,8 +322,11 @@ void take_snapshot(long tick)
     for (int i = 0; i < projectile_list->count; i++) {
         const bullet *b = static_cast<const bullet *>(projectile_list->items[i]);
         const shot_seen *before = find_seen(shots, [b](const shot_seen &s) { return s.shot == b; });
-        shots_now.push_back({b, before ? before->owner_slot : slot_of_owner(b->owner), b->life});
+        shots_now.push_back({b, before ? before->owner_slot : slot_of_owner(b->owner), b->life,
+                             b->damage, place_of(*b)});
     }
+    if (player)
+        player_place = place_of(*player);
     shots = shots_now;
     treasures.clear();
     for (int i = 0; i < treasure_list->count; i++) {
@@ -333,9 +371,17 @@ void count_step(arena_result &r, long tick, int planet_search_ran,
                 r.slots[slot].shots++;
         }
     }
-    for (const shot_seen &s : shots)
-        if (!in_list(projectile_list, s.shot) && s.life > 1 && s.owner_slot >= 0)
-            r.slots[s.owner_slot].hits++;
+    for (const shot_seen &s : shots) {
+        if (in_list(projectile_list, s.shot) || s.life <= 1 || s.owner_slot < 0)
+            continue;
+        slot_tally &t = r.slots[s.owner_slot];
+        t.hits++;
+        // The player's contact test ran on the places before the movement.
+        if (player && !options.invulnerable && places_touch(player_place, s.place)) {
+            t.player_hits++;
+            t.harm += s.damage / (player->shields + 1);
+        }
+    }
 
     // Treasure taken: a token that vanished before its time went to the
     // nearest ship (the player's included).
@@ -438,6 +484,8 @@ int run_arena(std::uint64_t seed, arena_result &r, void (*progress)(long tick))
         // The step without the enemy top-up, so that lost ships are seen
         // before new ones can take their memory.
         world_step(1);
+        if (!options.invulnerable)
+            player->damage = 0;   // repaired: a target that stays in play
         std::vector<const item *> new_effects;
         for (const item *e : effects_list_now())
             if (std::find(effects_before.begin(), effects_before.end(), e) == effects_before.end())
@@ -451,8 +499,6 @@ int run_arena(std::uint64_t seed, arena_result &r, void (*progress)(long tick))
             progress(tick + 1);
     }
     count_survivors(r, options.ticks);
-    r.player_damage += player->damage;
-    r.player_destroyed += player->damage > 99;
     headless_end_game();
     return -1;
 }
@@ -462,7 +508,7 @@ int run_arena(std::uint64_t seed, arena_result &r, void (*progress)(long tick))
 std::string serialise(const arena_result &r)
 {
     std::ostringstream out;
-    out << "result " << r.player_damage << ' ' << r.player_destroyed;
+    out << "result";
     for (const slot_tally &t : r.slots) {
         const long *f = &t.ships;
         for (int i = 0; i < TALLY_FIELDS; i++)
@@ -475,7 +521,7 @@ bool deserialise(const std::string &line, arena_result &r)
 {
     std::istringstream in(line);
     std::string word;
-    if (!(in >> word) || word != "result" || !(in >> r.player_damage >> r.player_destroyed))
+    if (!(in >> word) || word != "result")
         return false;
     for (slot_tally &t : r.slots) {
         long *f = fields_of(t);
@@ -490,8 +536,6 @@ void add_result(arena_result &to, const arena_result &from)
 {
     for (int k = 0; k < GENE_SLOTS; k++)
         add_tally(to.slots[k], from.slots[k]);
-    to.player_damage += from.player_damage;
-    to.player_destroyed += from.player_destroyed;
 }
 
 int progress_fd = -1;
@@ -633,7 +677,6 @@ struct table_row {
 
 double mean_lifetime(const slot_tally &t) { return t.ships ? double(t.lifetime) / t.ships : 0; }
 
-long score(const slot_tally &t) { return t.trade_income + 1000 * (t.hits - t.lost); }
 
 std::vector<table_row> make_rows(const arena_result &total)
 {
@@ -653,7 +696,9 @@ std::vector<table_row> make_rows(const arena_result &total)
     for (table_row &row : pilots)
         order.push_back(&row);
     std::stable_sort(order.begin(), order.end(), [](const table_row *a, const table_row *b) {
-        return score(a->tally) > score(b->tally);
+        if (a->tally.harm != b->tally.harm)
+            return a->tally.harm > b->tally.harm;
+        return a->tally.lost < b->tally.lost;
     });
     for (std::size_t i = 0; i < order.size(); i++)
         order[i]->rank = static_cast<int>(i + 1);
@@ -661,7 +706,7 @@ std::vector<table_row> make_rows(const arena_result &total)
     return rows;
 }
 
-void print_text(const std::vector<table_row> &rows, const arena_result &total)
+void print_text(const std::vector<table_row> &rows)
 {
     std::printf("%ld arena%s of %ld ticks, seeds %llu..%llu%s%s\n", options.seeds,
                 options.seeds == 1 ? "" : "s", options.ticks,
@@ -669,9 +714,9 @@ void print_text(const std::vector<table_row> &rows, const arena_result &total)
                 static_cast<unsigned long long>(options.seed + options.seeds - 1),
                 options.invisible ? ", player invisible" : "",
                 options.invulnerable ? ", player invulnerable" : "");
-    std::printf("%-8s %-12s %6s %6s %6s %6s %7s %6s %8s %8s %7s %9s %9s %4s\n", "slot",
-                "pilot", "ships", "lost", "shot", "planet", "shots", "hits", "treasure",
-                "traded$", "repairs", "lifetime", "score", "rank");
+    std::printf("%-8s %-12s %6s %6s %6s %6s %7s %6s %6s %6s %8s %8s %7s %8s %4s\n", "slot",
+                "pilot", "ships", "lost", "shot", "planet", "shots", "hits", "on_you", "harm",
+                "treasure", "traded$", "repairs", "lifetime", "rank");
     for (const table_row &r : rows) {
         if (r.slot < 0 && &r == &rows[GENE_SLOTS])
             std::printf("\n");
@@ -679,13 +724,12 @@ void print_text(const std::vector<table_row> &rows, const arena_result &total)
         char rank[8] = "";
         if (r.slot < 0)
             std::snprintf(rank, sizeof rank, "%d", r.rank);
-        std::printf("%-8s %-12.12s %6ld %6ld %6ld %6ld %7ld %6ld %8ld %8ld %7ld %9.0f %9ld %4s\n",
+        std::printf("%-8s %-12.12s %6ld %6ld %6ld %6ld %7ld %6ld %6ld %6ld %8ld %8ld %7ld %8.0f "
+                    "%4s\n",
                     r.slot >= 0 ? r.label.c_str() : "all", r.pilot.c_str(), t.ships, t.lost,
-                    t.lost_to_shots, t.lost_to_planets, t.shots, t.hits, t.treasure,
-                    t.trade_income, t.repairs, mean_lifetime(t), score(t), rank);
+                    t.lost_to_shots, t.lost_to_planets, t.shots, t.hits, t.player_hits, t.harm,
+                    t.treasure, t.trade_income, t.repairs, mean_lifetime(t), rank);
     }
-    std::printf("\nplayer: damage %ld, destroyed in %ld of %ld arenas\n", total.player_damage,
-                total.player_destroyed, options.seeds);
 }
 
 void print_csv(const std::vector<table_row> &rows)
@@ -693,7 +737,7 @@ void print_csv(const std::vector<table_row> &rows)
     std::printf("slot,pilot");
     for (const char *name : tally_names)
         std::printf(",%s", name);
-    std::printf(",mean_lifetime,score,rank\n");
+    std::printf(",mean_lifetime,rank\n");
     for (const table_row &r : rows) {
         std::string pilot = r.pilot;
         std::replace(pilot.begin(), pilot.end(), '"', '\'');
@@ -702,12 +746,12 @@ void print_csv(const std::vector<table_row> &rows)
         const long *f = &r.tally.ships;
         for (int i = 0; i < TALLY_FIELDS; i++)
             std::printf(",%ld", f[i]);
-        std::printf(",%.1f,%ld,%s\n", mean_lifetime(r.tally), score(r.tally),
+        std::printf(",%.1f,%s\n", mean_lifetime(r.tally),
                     r.slot < 0 ? std::to_string(r.rank).c_str() : "");
     }
 }
 
-void print_json(const std::vector<table_row> &rows, const arena_result &total)
+void print_json(const std::vector<table_row> &rows)
 {
     nlohmann::json out;
     out["ticks"] = options.ticks;
@@ -715,8 +759,6 @@ void print_json(const std::vector<table_row> &rows, const arena_result &total)
     out["arenas"] = options.seeds;
     out["player_invisible"] = options.invisible != 0;
     out["player_invulnerable"] = options.invulnerable != 0;
-    out["player_damage"] = total.player_damage;
-    out["player_destroyed"] = total.player_destroyed;
     nlohmann::json slots = nlohmann::json::array(), pilots = nlohmann::json::array();
     for (const table_row &r : rows) {
         nlohmann::json row;
@@ -725,7 +767,6 @@ void print_json(const std::vector<table_row> &rows, const arena_result &total)
         for (int i = 0; i < TALLY_FIELDS; i++)
             row[tally_names[i]] = f[i];
         row["mean_lifetime"] = mean_lifetime(r.tally);
-        row["score"] = score(r.tally);
         if (r.slot >= 0) {
             row["slot"] = r.slot;
             slots.push_back(row);
@@ -823,11 +864,11 @@ int main(int argc, char **argv)
         return 1;
     std::vector<table_row> rows = make_rows(total);
     if (options.json)
-        print_json(rows, total);
+        print_json(rows);
     else if (options.csv)
         print_csv(rows);
     else
-        print_text(rows, total);
+        print_text(rows);
     return 0;
 }
 END_OF_MAIN()

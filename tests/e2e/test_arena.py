@@ -1,0 +1,138 @@
+#!/usr/bin/env python3
+"""voidrake-arena: the table in text, CSV and JSON with counts that add up,
+the same results whether the arenas run one after another or in parallel,
+a script file flying as its preset does, the four presets ranked in their
+intended order over a few seeds, and clear refusals of bad arguments."""
+
+import csv
+import io
+import json
+import os
+import shutil
+import subprocess
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import harness  # noqa: E402
+
+SOURCE = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+PRESETS = ["Novice", "Pilot", "Master", "Guru"]
+
+
+def arena(*args, cwd=None):
+    tool = os.path.join(harness.build_dir(), "voidrake-arena")
+    return subprocess.run([tool, *args], capture_output=True, text=True, timeout=600, cwd=cwd)
+
+
+def arena_json(*args, cwd=None):
+    run = arena("--json", *args, cwd=cwd)
+    if run.returncode != 0:
+        raise AssertionError(run.stderr)
+    return json.loads(run.stdout)
+
+
+class ArenaTest(harness.GameTestCase):
+
+    def test_the_counts_add_up(self):
+        result = arena_json("--ticks", "20000", "--seeds", "2", "--invulnerable", *PRESETS)
+        self.assertEqual(result["arenas"], 2)
+        self.assertEqual([s["slot"] for s in result["slots"]], list(range(16)))
+        for row in result["slots"] + result["pilots"]:
+            self.assertEqual(row["lost"], row["lost_to_shots"] + row["lost_to_planets"], row)
+            self.assertLessEqual(row["lost"], row["ships"])
+            self.assertLessEqual(row["hits"], row["shots"])
+            self.assertEqual(row["player_hits"], 0)   # shots pass through it
+            self.assertEqual(row["harm"], 0)
+            self.assertEqual(row["trade_income"] % 10, 0)
+        # Slot k flies pilot k mod 4, and a pilot's row adds up its slots.
+        for p, pilot in enumerate(result["pilots"]):
+            self.assertEqual(pilot["pilot"], PRESETS[p])
+            mine = [s for s in result["slots"] if s["slot"] % 4 == p]
+            self.assertTrue(all(s["pilot"] == PRESETS[p] for s in mine))
+            for field in ("ships", "lost", "shots", "hits", "treasure", "trade_income", "repairs",
+                          "harm"):
+                self.assertEqual(pilot[field], sum(s[field] for s in mine), field)
+        # Two arenas of 16 ships at the start, then one more for each lost.
+        self.assertEqual(sum(s["ships"] for s in result["slots"]),
+                         32 + sum(s["lost"] for s in result["slots"]))
+
+    def test_text_and_csv_show_the_same_table(self):
+        args = ["--ticks", "5000", "--seed", "7", "Master", "Guru"]
+        text = arena(*args)
+        table = arena("--csv", *args)
+        self.assertEqual(text.returncode, 0, text.stderr)
+        rows = list(csv.DictReader(io.StringIO(table.stdout)))
+        self.assertEqual(len(rows), 16 + 2)
+        lines = text.stdout.splitlines()
+        self.assertIn("1 arena of 5000 ticks, seeds 7..7", lines[0])
+        for row in rows[:16]:
+            line = next(l for l in lines if l.startswith("slot %s " % row["slot"]))
+            self.assertEqual(line.split()[2:6],
+                             [row["pilot"], row["ships"], row["lost"], row["lost_to_shots"]])
+        self.assertEqual({r["pilot"] for r in rows[16:]}, {"Master", "Guru"})
+        self.assertEqual(sorted(r["rank"] for r in rows[16:]), ["1", "2"])
+
+    def test_parallel_arenas_give_what_one_after_another_gives(self):
+        args = ["--ticks", "8000", "--seeds", "5", "--csv", "Pilot", "Guru"]
+        one = arena("--jobs", "1", *args)
+        many = arena("--jobs", "3", *args)
+        every_core = arena("--jobs", "0", *args)
+        self.assertEqual(one.returncode, 0, one.stderr)
+        self.assertEqual(one.stdout, many.stdout)
+        self.assertEqual(one.stdout, every_core.stdout)
+        self.assertNotEqual(one.stdout, arena("--seed", "2", *args).stdout)
+
+    def test_a_script_file_flies_as_its_preset(self):
+        directory = self.temp_dir()
+        shutil.copy(os.path.join(SOURCE, "assets", "pilots", "MASTER.BRN"), directory)
+        from_file = arena_json("--ticks", "6000", "MASTER.BRN", cwd=directory)
+        preset = arena_json("--ticks", "6000", "Master")
+        self.assertEqual(from_file["pilots"][0]["pilot"], "MASTER.BRN")
+        for a, b in zip(from_file["slots"], preset["slots"]):
+            a.pop("pilot")
+            b.pop("pilot")
+            self.assertEqual(a, b)
+
+    def test_the_presets_rank_in_their_intended_order(self):
+        result = arena_json("--ticks", "50000", "--seeds", "4", "--jobs", "0", *PRESETS)
+        ranks = {p["pilot"]: p["rank"] for p in result["pilots"]}
+        self.assertEqual(ranks, {"Guru": 1, "Master": 2, "Pilot": 3, "Novice": 4},
+                         json.dumps(result["pilots"], indent=1))
+
+    def test_only_a_visible_player_is_shot_at(self):
+        def harm(*args):
+            result = arena_json("--ticks", "5000", *args, "Guru")
+            pilot = result["pilots"][0]
+            self.assertLessEqual(pilot["player_hits"], pilot["hits"])
+            return pilot["harm"]
+        seen = harm()
+        self.assertGreater(seen, 0)
+        self.assertLess(harm("--invisible"), seen / 10)   # only stray shots
+        self.assertEqual(harm("--invulnerable"), 0)
+
+    def test_bad_arguments_are_refused(self):
+        directory = self.temp_dir()
+        with open(os.path.join(directory, "BAD.BRN"), "w") as f:
+            f.write("Speed=7\n")
+        cases = [
+            ([], "name at least one pilot"),
+            (["--ticks", "0", "Guru"], "--ticks needs a number of ticks from 1"),
+            (["--ticks", "ten", "Guru"], "--ticks needs"),
+            (["--seeds"], "--seeds needs"),
+            (["--jobs", "-1", "Guru"], "--jobs needs"),
+            (["--fast", "Guru"], "unknown option --fast"),
+            (["--csv", "--json", "Guru"], "--csv or --json, not both"),
+            (["NOSUCH.BRN"], "NOSUCH.BRN is neither a preset nor a readable file"),
+            (["Guru"] * 17, "at most 16 pilots"),
+            (["BAD.BRN"], "BAD.BRN: the script cannot be used"),
+        ]
+        for args, message in cases:
+            with self.subTest(args=args):
+                run = arena(*args, cwd=directory)
+                self.assertEqual(run.returncode, 2, run.stdout)
+                self.assertIn(message, run.stderr)
+                self.assertEqual(run.stdout, "")
+
+
+if __name__ == "__main__":
+    harness.main()
