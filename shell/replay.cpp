@@ -132,8 +132,20 @@ void close_pass()
     }
     flush_run();
     std::fprintf(rec.file, "p %d\n", rec.pass_ticks);
-    for (const std::string &line : rec.snapshots)
-        std::fprintf(rec.file, "%s\n", line.c_str());
+    // A modal loop (pause, shipyard) takes a snapshot a millisecond while it
+    // waits: unchanged ones in a row are written as one line with a count.
+    std::size_t i = 0;
+    while (i < rec.snapshots.size()) {
+        std::size_t same = 1;
+        if (rec.snapshots[i] == "r")
+            while (i + same < rec.snapshots.size() && rec.snapshots[i + same] == "r")
+                same++;
+        if (same > 1)
+            std::fprintf(rec.file, "r *%zu\n", same);
+        else
+            std::fprintf(rec.file, "%s\n", rec.snapshots[i].c_str());
+        i += same;
+    }
 }
 
 void write_checkpoint_if_due()
@@ -537,9 +549,21 @@ int read_replay(const char *path, replay_record *record, std::string *error)
             if (record->passes.empty())
                 return fail("a snapshot before any pass");
             replay_snapshot snapshot;
-            if (!parse_snapshot(words, &frame, &snapshot))
-                return fail("a snapshot holds +K, -K, +jC, -jC and tV words");
-            record->passes.back().snapshots.push_back(snapshot);
+            std::string first;
+            long long repeat = 1;
+            std::streampos start = words.tellg();
+            if ((words >> first) && first[0] == '*') {
+                if (!parse_number(first.substr(1), &repeat) || repeat < 1 || repeat > MOST_PASSES)
+                    return fail("a repeated snapshot is r *COUNT");
+                snapshot.frame = frame;
+            } else {
+                words.clear();
+                words.seekg(start);
+                if (!parse_snapshot(words, &frame, &snapshot))
+                    return fail("a snapshot holds +K, -K, +jC, -jC and tV words");
+            }
+            std::vector<replay_snapshot> &taken = record->passes.back().snapshots;
+            taken.insert(taken.end(), static_cast<std::size_t>(repeat), snapshot);
         } else if (kind == "h" || kind == "e") {
             replay_checkpoint checkpoint;
             if (!parse_checkpoint(words, &checkpoint))

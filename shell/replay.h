@@ -23,6 +23,7 @@
 //   r [+K] [-K] [+jC] [-jC] [tV]     a snapshot: keys K / joystick controls C
 //                                    going down (+) or up (-) since the one
 //                                    before, and values V typed_read gave
+//   r *COUNT                         COUNT snapshots that changed nothing
 //   P N NxCOUNT ...                  passes of N ticks (COUNT of them in a
 //                                    row), each with one snapshot that
 //                                    changed nothing

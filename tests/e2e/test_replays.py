@@ -141,6 +141,7 @@ class RecordedGameTest(harness.GameTestCase):
         self.assertRegex(text, r"\ne \d+ [0-9a-f]{16}\n$")
         ticks = int(re.search(r"\ne (\d+) ", text).group(1))
         self.assertGreater(ticks, 150)   # about four seconds of play at 50 ticks a second
+        self.assertRegex(text, r"\nr \*\d+\n")   # the pause's waiting, written short
         run = run_replay(record, "--verify")
         self.assertEqual(run.returncode, 0, run.stdout[-3000:] + run.stderr[-2000:])
         self.assertRegex(run.stdout, r"verify: all \d+ hashes match")
