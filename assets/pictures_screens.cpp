@@ -129,7 +129,9 @@ BITMAP *draw_title()
             } else {
                 heat = glow.at(x, y) * 170;   // embers around the letters
             }
-            int h = static_cast<int>(heat + 10 * (dither_at(x, y) - 0.5));
+            // Black stays black: dithered, the empty sky round the letters
+            // showed as a faint red band through the bright low reds.
+            int h = heat < 2 ? 0 : static_cast<int>(heat + 10 * (dither_at(x, y) - 0.5));
             putpixel(b, x, y, h < 0 ? 0 : h > 254 ? 254 : h);
         }
     const char *tagline = "Space combat and trading";

@@ -1,0 +1,278 @@
+#!/usr/bin/env python3
+"""Screenshots of every screen of the real game, as a player sees them in a
+window: the title, the pilot dialog, a fight against Guru pilots with
+explosions round the ship, the shipyard and the end of the game. Each is
+checked by a few pixels to be the screen it should be, then written to
+docs/screenshots/ in the source tree (the README shows them).
+
+Two games: one goes from the title through the dialog into a Guru fight,
+which ends with the ship destroyed and the end-of-game screen; the other
+flies untouchable through the planets until it can dock at a shipyard."""
+
+import os
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import harness  # noqa: E402
+
+SOURCE_DIR = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+SHOTS_DIR = os.path.join(SOURCE_DIR, "docs", "screenshots")
+
+VIEW_W, SCREEN_W, SCREEN_H = 560, 640, 480
+CENTRE = (280, 240)
+SHIP_BOX = (CENTRE[0] - 24, CENTRE[1] - 24, CENTRE[0] + 24, CENTRE[1] + 24)
+
+# Palette entries of the game palette (20) the screens are drawn with.
+EXPLOSION = range(8, 65)
+STARS = range(135, 167)
+PANEL_INK = 234          # the status panel's values, "$1000" first
+MONEY_BOX = (566, 81, 606, 89)
+VALUE_COLOUR = 160       # shipyard values, dialog labels, end-of-game lines
+PILOT_FG = 56            # the dialog's focused "Pilot" button
+PAUSE_COLOUR = 64        # "Game Paused"
+UNDERLINE = 70           # the shipyard's selection underline and help line
+
+# The pilot dialog, centred on 640x480.
+DX, DY = 166, 140
+DIALOG_BOX = (20 + DX, 8 + DY, 289 + DX, 193 + DY)
+PILOT_FRAME = (28 + DX, 80 + DY, 28 + 112 + DX, 80 + 32 + DY)
+
+# The shipyard panel, centred.
+YARD_X, YARD_Y = 160, 140
+YARD_BOX = (YARD_X, YARD_Y, YARD_X + 320, YARD_Y + 200)
+
+# The title picture's rows and the flame band at the bottom.
+TITLE_ROWS = (64, 192)
+FLAME_TOP = SCREEN_H - 128
+
+
+def sampled(shot, box, step=2):
+    x0, y0, x1, y1 = box
+    return [shot.pixel(x, y) for y in range(y0, y1, step) for x in range(x0, x1, step)]
+
+
+def lit(pixels, floor=24):
+    return sum(1 for p in pixels if max(p) > floor)
+
+
+def inside(box, x, y):
+    return box[0] <= x < box[2] and box[1] <= y < box[3]
+
+
+def save(shot, name):
+    """Writes the screenshot as an indexed PNG without time stamps, so a
+    picture that did not change gives the same bytes. A screen of a
+    256-colour game loses nothing in an 8-bit PNG."""
+    os.makedirs(SHOTS_DIR, exist_ok=True)
+    path = os.path.join(SHOTS_DIR, name)
+    subprocess.run(["convert", "xwd:-", "-strip", "-define", "png:exclude-chunks=date,time",
+                    "PNG8:" + path], input=shot._xwd, check=True)
+    return path
+
+
+class ScreenshotTest(harness.GameTestCase):
+
+    def colour(self, game, index, palette=20):
+        return game.palette_colour(index, palette)
+
+    def colours(self, game, indices):
+        return {self.colour(game, i) for i in indices}
+
+    def still(self, game, box, timeout=10):
+        """A screenshot once `box` has stopped changing (a fade is over)."""
+        last = game.screenshot()
+        deadline = time.monotonic() + timeout
+        while True:
+            time.sleep(0.15)
+            shot = game.screenshot()
+            if sampled(shot, box) == sampled(last, box):
+                return shot
+            if time.monotonic() > deadline:
+                self.fail("the screen kept changing in %r" % (box,))
+            last = shot
+
+    def in_game(self, game):
+        ink = self.colour(game, PANEL_INK)
+        return lambda shot: shot.count(ink, box=MONEY_BOX) > 10
+
+    def start_pilot(self, game, key):
+        """Types the pilot's key in the dialog until the game has started."""
+        playing = self.in_game(game)
+        deadline = time.monotonic() + 30
+        while time.monotonic() < deadline:
+            game.type_text(key)
+            time.sleep(0.5)
+            if playing(game.screenshot()):
+                return
+        self.fail("no game started with pilot %s\nstdout: %r" % (key, game.output))
+
+    # --- the title, the dialog, a fight and its end -----------------------
+
+    def shoot_title(self, game):
+        def burning(shot):
+            return lit(sampled(shot, (0, FLAME_TOP, SCREEN_W, SCREEN_H), 4)) > 200
+        game.wait_for_screen(burning, timeout=120)
+        shot = self.still(game, (0, TITLE_ROWS[0], SCREEN_W, TITLE_ROWS[1]))
+        # Large lettering across the picture's rows, black above it, and
+        # flames below; the colours are the title palette's.
+        self.assertGreater(lit(sampled(shot, (0, TITLE_ROWS[0], SCREEN_W, TITLE_ROWS[1]))), 1500)
+        self.assertEqual(lit(sampled(shot, (0, 0, SCREEN_W, TITLE_ROWS[0] - 4)), 0), 0)
+        flame = {self.colour(game, i, palette=37) for i in range(1, 255)}
+        band = sampled(shot, (0, FLAME_TOP, SCREEN_W, SCREEN_H), 4)
+        self.assertGreater(sum(1 for p in band if p in flame), 200)
+        save(shot, "title.png")
+
+    def shoot_dialog(self, game):
+        focus = self.colour(game, PILOT_FG)
+        x0, y0, x1, _ = PILOT_FRAME
+        game.hold_key("space", 0.3)
+        shot = game.wait_for_screen(
+            lambda s: s.count(focus, box=(x0, y0, x1 + 1, y0 + 1)) > 100, timeout=20)
+        time.sleep(0.3)
+        shot = game.screenshot()
+        self.assertGreater(shot.count(self.colour(game, VALUE_COLOUR), box=DIALOG_BOX), 100)
+        # The backdrop round the dialog: a lit, many-coloured space scene.
+        around = [p for y in range(0, SCREEN_H, 8) for x in range(0, SCREEN_W, 8)
+                  if not inside(DIALOG_BOX, x, y) for p in [shot.pixel(x, y)]]
+        self.assertGreater(sum(1 for p in around if p != (0, 0, 0)), len(around) // 3)
+        self.assertGreater(len(set(around)), 20)
+        save(shot, "dialog.png")
+
+    def fight_score(self, game):
+        """How good a flight screenshot is: 0 unless explosions burn in the
+        view, another ship or a planet is in view, space is still black and
+        the panel shows "$1000" in its colour (no palette flash of the ship's
+        end has begun); else the number of burning pixels sampled."""
+        fire = self.colours(game, EXPLOSION)
+        stars = self.colours(game, STARS)
+        playing = self.in_game(game)
+
+        def score(shot):
+            if not playing(shot):
+                return 0
+            view = [(x, y, shot.pixel(x, y)) for y in range(0, SCREEN_H, 2)
+                    for x in range(0, VIEW_W, 2)]
+            black = sum(1 for _, _, p in view if p == (0, 0, 0))
+            burning = sum(1 for _, _, p in view if p in fire)
+            others = sum(1 for x, y, p in view if p != (0, 0, 0) and p not in fire
+                         and p not in stars and not inside(SHIP_BOX, x, y))
+            good = black > len(view) * 9 // 10 and burning > 120 and others > 30
+            return burning if good else 0
+        return score
+
+    def shoot_flight(self, game):
+        # Guru pilots close in and shoot at once; the ship fires back and
+        # turns a little now and then, so the laser bolts fan out. Of the
+        # fight's first 1.2 seconds with explosions in view, the
+        # shot with the most fire is kept.
+        self.start_pilot(game, "4")
+        score = self.fight_score(game)
+        best, best_score, first_seen = None, 0, None
+        game.key_down("space")
+        try:
+            deadline = time.monotonic() + 40
+            turns = 0
+            while first_seen is None or time.monotonic() < first_seen + 1.2:
+                shot = game.screenshot()
+                points = score(shot)
+                if points > best_score:
+                    best, best_score = shot, points
+                    first_seen = first_seen or time.monotonic()
+                if best is None and time.monotonic() > deadline:
+                    self.fail("no fight with explosions in view\nstdout: %r" % game.output)
+                turns += 1
+                if turns % 12 == 0:
+                    game.hold_key("Left", 0.15)
+        finally:
+            game.key_up("space")
+        save(best, "flight.png")
+
+    def shoot_end(self, game):
+        # The Guru pilots go on until the ship breaks up; a key held at the
+        # end screen would close it, so none is.
+        text = self.colour(game, VALUE_COLOUR)
+
+        def end_screen(shot):
+            return (max(shot.pixel(600, 400)) <= 24 and max(shot.pixel(620, 300)) <= 24
+                    and shot.count(text, box=(213, 272, 253, 288), tolerance=0) > 10
+                    and shot.count(text, box=(213, 304, 253, 320), tolerance=0) > 10)
+        game.wait_for_screen(end_screen, timeout=90, interval=0.3)
+        shot = self.still(game, (0, 0, SCREEN_W, SCREEN_H))
+        self.assertTrue(end_screen(shot))
+        self.assertGreater(lit(sampled(shot, (0, 80, SCREEN_W, 240), 4)), 200, "no end picture")
+        self.assertGreater(shot.count(text, box=(277, 304, 400, 320), tolerance=0), 5)   # "$" money
+        save(shot, "endgame.png")
+
+    def test_title_dialog_fight_and_end(self):
+        game = self.start_game()
+        self.shoot_title(game)
+        self.shoot_dialog(game)
+        self.shoot_flight(game)
+        self.shoot_end(game)
+        game.hold_key("Return", 0.3)
+        game.wait_for_screen(lambda s: lit(sampled(s, (0, FLAME_TOP, SCREEN_W, SCREEN_H), 4)) > 200,
+                             timeout=30)
+        game.hold_key_until("Escape", lambda: not game.running())
+        self.assertEqual(game.wait_exit(), 0)
+
+    # --- the shipyard -------------------------------------------------------
+
+    def underline_under_money(self, game):
+        colour = self.colour(game, UNDERLINE)
+        left, y = YARD_X + 105, YARD_Y + 73
+        return lambda shot: sum(1 for x in range(left, left + 31) if shot.near(x, y, colour)) == 31
+
+    def resume_if_paused(self, game):
+        """The "p" of the cheat word is also the pause key: the pause shows
+        "Game Paused" (11 letters of 8 pixels) centred over the view, and
+        Space ends it."""
+        time.sleep(0.5)
+        paused = self.colour(game, PAUSE_COLOUR)
+        box = (CENTRE[0] - 44, 12, CENTRE[0] + 44, 20)
+        if game.screenshot().count(paused, box=box) >= 10:
+            game.hold_key("space", 0.3)
+
+    def test_shipyard(self):
+        game = self.start_game()
+        game.wait_for_screen(
+            lambda s: lit(sampled(s, (0, FLAME_TOP, SCREEN_W, SCREEN_H), 4)) > 200, timeout=120)
+        time.sleep(1.0)
+        game.hold_key("space", 0.3)
+        self.start_pilot(game, "1")
+        # Untouchable, the ship flies through planets on a slanting course
+        # that crosses the wrapping world on new lines, with Enter held,
+        # until it is in reach of a planet with a shipyard.
+        game.type_text("bravepilots")
+        self.resume_if_paused(game)
+        game.hold_key("Right", 0.1)
+        game.key_down("Return")
+        game.key_down("Up")
+        try:
+            game.wait_for_screen(self.underline_under_money(game), timeout=120, interval=0.1)
+        finally:
+            game.key_up("Up")
+            game.key_up("Return")
+        shot = self.still(game, (0, 0, SCREEN_W, SCREEN_H))
+        # The panel's values in their colour beside its labels: "$1000" on
+        # the first row, "No" for the afterburner on the last.
+        value = self.colour(game, VALUE_COLOUR)
+        self.assertGreater(shot.count(value, box=(YARD_X + 108, YARD_Y + 57, YARD_X + 140, YARD_Y + 73)), 10)
+        self.assertGreater(shot.count(value, box=(YARD_X + 248, YARD_Y + 153, YARD_X + 280, YARD_Y + 169)), 5)
+        # The panel is framed art, not a cleared rectangle, and the backdrop
+        # shows round it.
+        panel = sampled(shot, YARD_BOX, 4)
+        self.assertGreater(len(set(panel)), 8)
+        self.assertGreater(lit(panel), len(panel) // 4)
+        around = [shot.pixel(x, y) for y in range(0, SCREEN_H, 8) for x in range(0, SCREEN_W, 8)
+                  if not inside(YARD_BOX, x, y)]
+        self.assertGreater(len(set(around)), 20)
+        save(shot, "shipyard.png")
+        game.hold_key("Escape", 0.3)
+        game.wait_for_screen(self.in_game(game), timeout=10)
+        self.assertTrue(game.running())
+
+
+if __name__ == "__main__":
+    harness.main()
