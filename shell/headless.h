@@ -25,7 +25,9 @@
 // Modal loops inside a pass (pause, shipyard, the too-slow stop) refresh the
 // input many times; by default those refreshes find a way out (everything
 // let go, then Space held and typed, alternately), so a soak that presses P
-// or docks never hangs. headless_set_input_hook takes over every refresh.
+// or docks never hangs. headless_set_modal_input scripts those refreshes
+// (the shipyard's keys, say); headless_set_input_hook takes over every one.
+// headless_world_pass runs just the world's part of a pass, undrawn.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -34,7 +36,9 @@
 // VOIDRAKE_DAT environment variable, else voidrake.dat beside the running
 // executable), vets it as start-up does and prepares the picture sets with
 // their progress dots kept off standard output. Nonzero on success; on
-// failure a message is on stderr and nothing needs undoing. Once per process.
+// failure a message is on stderr and nothing needs undoing. What a test
+// binary has brought up already (Allegro, the data, the sprites) is used as
+// it is and left in place by headless_stop.
 int headless_start(const char *data_path);
 void headless_stop();
 
