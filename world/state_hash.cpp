@@ -85,27 +85,18 @@ std::int64_t design_of(const rotation_table *table)
     return -1;
 }
 
-// Where an object of the world stands now, or "gone": used for the
-// pointers that are only compared and may outlive what they point at.
-enum { IDENTITY_NONE = -1, IDENTITY_GONE = -2, IDENTITY_PLAYER = -3 };
+// A shot's owner and the last mine are only compared, and may outlive what
+// they point at; the memory of a destroyed enemy is soon a new one's in
+// one build and not in another (a sanitizer holds freed memory back). So
+// they count only as what kind of thing they name: which enemy fired a
+// shot shows in what the shot does, not here.
+enum { OWNER_NONE = 0, OWNER_PLAYER = 1, OWNER_ENEMY = 2 };
 
-std::int64_t place_in_list(const object_list *list, const item *object)
+std::int64_t owner_kind(const item *owner)
 {
-    if (!object)
-        return IDENTITY_NONE;
-    for (int i = 0; list && i < list->count; i++)
-        if (list->items[i] == object)
-            return i;
-    return IDENTITY_GONE;
-}
-
-std::int64_t ship_identity(const item *ship)
-{
-    if (!ship)
-        return IDENTITY_NONE;
-    if (ship == player)
-        return IDENTITY_PLAYER;
-    return place_in_list(enemy_list, ship);
+    if (!owner)
+        return OWNER_NONE;
+    return owner == player ? OWNER_PLAYER : OWNER_ENEMY;
 }
 
 void add_item(state_sink &s, const item *o)
@@ -179,7 +170,7 @@ void add_bullet(state_sink &s, const bullet *b)
     s.add("damage", b->damage);
     s.add("angle", b->angle);
     s.add("life", b->life);
-    s.add("owner", ship_identity(b->owner));
+    s.add("owner", owner_kind(b->owner));
     if (const missile *m = dynamic_cast<const missile *>(b)) {
         s.add("missile turn", m->turn);
         s.add("turn_period", m->turn_period);
@@ -287,7 +278,7 @@ void add_player(state_sink &s, const playership *p)
     s.add("kills", p->kills);
     s.add("weapon", p->weapon);
     s.add("fire_delay", p->fire_delay);
-    s.add("last_mine", place_in_list(projectile_list, p->last_mine));
+    s.add("last_mine", p->last_mine != nullptr);
     s.add("mine_grace", p->mine_grace);
 }
 

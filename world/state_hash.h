@@ -4,9 +4,11 @@
 // player's ship, the pass counters and the other values a game carries, the
 // cheat switches and the generator. Pointers are taken by what they point
 // at, never by address: a picture as "table t, picture j", an enemy's gene
-// as its slot, a shot's owner as "the player", "enemy #k" (its place in the
-// enemy list), "none" or "gone" (no longer in the world). So the same game
-// gives the same hash on every run and every build.
+// as its slot, an enemy's design as its number. A shot's owner counts as
+// "none", "the player" or "an enemy", and the last mine as set or not:
+// those two are only compared and may outlive what they point at, and
+// whether a new object then sits at the old address differs from build to
+// build. So the same game gives the same hash on every run and every build.
 //
 // Left out on purpose: the background stars (how the view scrolls, which
 // hangs on the screen's width), the one-pass message, the dirty rectangles

@@ -70,7 +70,7 @@ TEST_F(state_hash_world, every_kind_of_value_changes_the_hash)
          }},
         {"enemy picture", [] { first_enemy()->image = first_enemy()->design->images[5]; }},
         {"shot life", [] { first_shot()->life += 1; }},
-        {"shot owner", [] { first_shot()->owner = first_shot()->owner == player ? nullptr : player; }},
+        {"shot owner", [] { first_shot()->owner = first_shot()->owner ? nullptr : player; }},
         {"planet order", [] { std::swap(planet_list->items[0], planet_list->items[1]); }},
         {"treasure added", [] { list_add_at(treasure_list, new treasure(10, 20), 0, 0); }},
         {"generator", [] { game_random(); }},
@@ -89,7 +89,8 @@ TEST_F(state_hash_world, every_kind_of_value_changes_the_hash)
 }
 
 // The same game played again lands on other addresses but hashes the same;
-// an owner that has left the world reads as gone, not as its address.
+// an enemy owner counts as an enemy, whichever it is and whether or not it
+// is still in the world (its memory may hold a new ship by now).
 TEST_F(state_hash_world, pointers_count_by_what_they_point_at)
 {
     std::uint64_t first = world_state_hash();
@@ -108,10 +109,14 @@ TEST_F(state_hash_world, pointers_count_by_what_they_point_at)
     shot->owner = player;
     std::uint64_t owned_by_player = world_state_hash();
     shot->owner = &stranger;
-    std::uint64_t owner_gone = world_state_hash();
-    EXPECT_NE(owned_by_player, owner_gone);
+    std::uint64_t owned_by_an_enemy = world_state_hash();
+    EXPECT_NE(owned_by_player, owned_by_an_enemy);
     shot->owner = &other_stranger;
-    EXPECT_EQ(owner_gone, world_state_hash());
+    EXPECT_EQ(owned_by_an_enemy, world_state_hash());
+    shot->owner = enemy_list->items[3];
+    EXPECT_EQ(owned_by_an_enemy, world_state_hash());
+    shot->owner = nullptr;
+    EXPECT_NE(owned_by_an_enemy, world_state_hash());
     shot->owner = player;
 }
 
