@@ -3,8 +3,13 @@
 stored hashes (any change to the simulation fails here, as it should; the
 key scripts beside them make them again), a recording that was tampered
 with or damaged is refused with its reason, and a real game in a window
-with VOIDRAKE_RECORD set writes a recording that plays back to the same
-hashes."""
+with VOIDRAKE_RECORD set writes a recording per game that plays back to
+the same hashes.
+
+After a deliberate change to the simulation the golden recordings are made
+again from their key scripts, from the source directory:
+    for k in tests/replays/*.keys; do BUILD/voidrake-replay --make $k ${k%.keys}.rpl; done
+"""
 
 import glob
 import os
@@ -106,13 +111,7 @@ class GoldenReplayTest(harness.GameTestCase):
 
 class RecordedGameTest(harness.GameTestCase):
 
-    def test_a_game_played_in_a_window_replays_headless(self):
-        record = os.path.join(self.temp_dir(), "played.rpl")
-        game = self.start_game(env={"VOIDRAKE_RECORD": record})
-        game.wait_for_screen(
-            lambda shot: sum(1 for x in range(0, 640, 4) if shot.pixel(x, 128) != (0, 0, 0)) > 20,
-            timeout=120)
-        time.sleep(1.0)
+    def choose_novice(self, game):
         game.hold_key("space", 0.3)
         ink = game.palette_colour(PANEL_INK)
         deadline = time.monotonic() + 30
@@ -120,9 +119,17 @@ class RecordedGameTest(harness.GameTestCase):
             game.type_text("1")
             time.sleep(0.7)
             if game.screenshot().count(ink, box=(566, 81, 606, 89)) > 0:
-                break
-        else:
-            self.fail("no game started after choosing the Novice pilot")
+                return
+        self.fail("no game started after choosing the Novice pilot")
+
+    def test_games_played_in_a_window_replay_headless(self):
+        record = os.path.join(self.temp_dir(), "played.rpl")
+        game = self.start_game(env={"VOIDRAKE_RECORD": record})
+        game.wait_for_screen(
+            lambda shot: sum(1 for x in range(0, 640, 4) if shot.pixel(x, 128) != (0, 0, 0)) > 20,
+            timeout=120)
+        time.sleep(1.0)
+        self.choose_novice(game)
         game.hold_keys(["Up", "space"], 1.0)
         game.hold_key("Left", 0.5)
         game.type_text("cloaky")
@@ -132,19 +139,31 @@ class RecordedGameTest(harness.GameTestCase):
         game.hold_key("space", 0.3)      # ... and on again
         game.hold_keys(["Up", "space"], 0.8)
         game.hold_key("Escape", 0.3)
-        time.sleep(2.0)
+        time.sleep(2.5)
+        # A second game of the same run goes to a file of its own.
+        self.choose_novice(game)
+        game.hold_keys(["Down", "Left", "space"], 1.0)
+        game.hold_key("Escape", 0.3)
+        time.sleep(2.5)
         game.hold_key("Escape", 0.3)     # and quit from the title
         self.assertEqual(game.wait_exit(30), 0)
 
-        text = read_text(record)
-        self.assertTrue(text.startswith("voidrake-replay 1\npilot preset 0\nstart "))
-        self.assertRegex(text, r"\ne \d+ [0-9a-f]{16}\n$")
-        ticks = int(re.search(r"\ne (\d+) ", text).group(1))
+        first = read_text(record)
+        self.assertTrue(first.startswith("voidrake-replay 1\npilot preset 0\nstart "))
+        self.assertRegex(first, r"\ne \d+ [0-9a-f]{16}\n$")
+        ticks = int(re.search(r"\ne (\d+) ", first).group(1))
         self.assertGreater(ticks, 150)   # about four seconds of play at 50 ticks a second
-        self.assertRegex(text, r"\nr \*\d+\n")   # the pause's waiting, written short
-        run = run_replay(record, "--verify")
-        self.assertEqual(run.returncode, 0, run.stdout[-3000:] + run.stderr[-2000:])
-        self.assertRegex(run.stdout, r"verify: all \d+ hashes match")
+        self.assertRegex(first, r"\nr \*\d+\n")   # the pause's waiting, written short
+        second = read_text(record + ".2")
+        # The second game starts where the first left the generator and the
+        # counters, moved on by the title screen in between.
+        start = lambda text: re.search(r"^start .*$", text, re.M).group(0)
+        self.assertNotEqual(start(first), start(second))
+        for path in (record, record + ".2"):
+            with self.subTest(recording=os.path.basename(path)):
+                run = run_replay(path, "--verify")
+                self.assertEqual(run.returncode, 0, run.stdout[-3000:] + run.stderr[-2000:])
+                self.assertRegex(run.stdout, r"verify: all \d+ hashes match")
 
 
 if __name__ == "__main__":
