@@ -2,16 +2,18 @@
 # Builds the libFuzzer targets with clang (AddressSanitizer and UBSan, errors
 # fatal, leaks checked) into out/fuzz and runs each for FUZZ_SECONDS
 # (default 30): fuzz_parse_script (the pilot script parser on arbitrary
-# bytes) and fuzz_evaluate (parse, then run every gene against random sensor
-# frames). Exits nonzero when a target crashes, breaks one of its checks or
+# bytes), fuzz_evaluate (parse, then run every gene against random sensor
+# frames) and fuzz_datafile (a voidrake.dat of arbitrary bytes through the
+# start-up's walk, Allegro's load_datafile and the object check). Exits nonzero when a target crashes, breaks one of its checks or
 # cannot be built; the input that did it is left in out/fuzz/crashes/.
 #
-#   bash tools/fuzz.sh                      # about a minute in all
+#   bash tools/fuzz.sh                      # about a minute and a half in all
 #   FUZZ_SECONDS=3600 bash tools/fuzz.sh    # a long run: an hour per target
 #   FUZZ_JOBS=8 FUZZ_SECONDS=3600 bash tools/fuzz.sh   # with 8 workers each
 #
 # Each target grows its own corpus in out/fuzz/corpus/NAME (kept between
-# runs) from the seeds in tests/fuzz/corpus. To replay one input:
+# runs) from the seeds in tests/fuzz/corpus (scripts) or
+# tests/fuzz/corpus-datafile. To replay one input:
 #   out/fuzz/tests/fuzz/fuzz_parse_script out/fuzz/crashes/FILE
 set -uo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
@@ -22,7 +24,7 @@ seconds=${FUZZ_SECONDS:-30}
 jobs=${FUZZ_JOBS:-1}
 root=$(pwd)
 build=out/fuzz
-targets=(fuzz_parse_script fuzz_evaluate)
+targets=(fuzz_parse_script fuzz_evaluate fuzz_datafile)
 
 mkdir -p "$build"
 echo "=== $build: build"
@@ -44,9 +46,13 @@ for target in "${targets[@]}"; do
     mkdir -p "$corpus"
     echo "=== $target: ${seconds} s"
     # The first directory takes the new inputs; the seeds are only read.
-    args=("$root/$corpus" "$root/tests/fuzz/corpus" -dict="$root/tests/fuzz/script.dict" -max_len=8192
-          -timeout=10 -rss_limit_mb=2048 -max_total_time="$seconds" -print_final_stats=1
-          -artifact_prefix="$root/$build/crashes/$target-")
+    if [ "$target" = fuzz_datafile ]; then
+        seeds=("$root/tests/fuzz/corpus-datafile" -max_len=16384)
+    else
+        seeds=("$root/tests/fuzz/corpus" -dict="$root/tests/fuzz/script.dict" -max_len=8192)
+    fi
+    args=("$root/$corpus" "${seeds[@]}" -timeout=10 -rss_limit_mb=2048 -max_total_time="$seconds"
+          -print_final_stats=1 -artifact_prefix="$root/$build/crashes/$target-")
     if [ "$jobs" -gt 1 ]; then
         args+=(-jobs="$jobs" -workers="$jobs")
     fi
