@@ -65,12 +65,16 @@ BITMAP *draw_backdrop()
             double lane = dust > 0.7 ? std::pow((dust - 0.7) / 0.3, 2) * 0.8 : 0;   // dark dust lanes
             violet *= 1 - lane;
             teal *= 1 - lane;
-            // Where the clouds meet, the two colours mix by dithering.
+            // Where the clouds meet, the two colours mix in an ordered
+            // pattern, each pixel as bright as both glows together: picked at
+            // random, and each at its own glow, the faint side left a grain
+            // of black specks all over the teal cloud.
             double share = teal / (violet + teal + 1e-9);
-            if (share < hash_unit(x, y, 117))
-                putpixel(b, x, y, dithered_from_black(NEBULA_VIOLET, violet * 0.75, x, y));
+            double glow = violet * 0.75 + teal * 0.6;
+            if (share < dither_at(y + 1, x + 2))
+                putpixel(b, x, y, dithered_from_black(NEBULA_VIOLET, glow, x, y));
             else
-                putpixel(b, x, y, dithered_from_black(NEBULA_TEAL, teal * 0.6, x, y));
+                putpixel(b, x, y, dithered_from_black(NEBULA_TEAL, glow, x, y));
         }
     // Stars gather along the band, as in a galaxy seen edge-on.
     scatter s(107);

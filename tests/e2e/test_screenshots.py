@@ -5,10 +5,12 @@ explosions round the ship, the shipyard and the end of the game. Each is
 checked by a few pixels to be the screen it should be, then written to
 docs/screenshots/ in the source tree (the README shows them).
 
-Two games: one goes from the title through the dialog into a Guru fight,
-which ends with the ship destroyed and the end-of-game screen; the other
-flies untouchable through the planets until it can dock at a shipyard."""
+Two games at once: one goes from the title through the dialog into a Guru
+fight, which ends with the ship destroyed and the end-of-game screen; the
+other flies untouchable through the planets until it can dock at a
+shipyard."""
 
+import concurrent.futures
 import os
 import subprocess
 import sys
@@ -190,22 +192,37 @@ class ScreenshotTest(harness.GameTestCase):
         save(best, "flight.png")
 
     def shoot_end(self, game):
-        # The Guru pilots go on until the ship breaks up; a key held at the
-        # end screen would close it, so none is.
+        # The ship thrusts on a slanting course, into planets and Guru pilots
+        # alike, until it breaks up (sooner than sitting still under their
+        # fire). Only Enter, Space and Esc close the end screen, so Up may
+        # stay held.
         text = self.colour(game, VALUE_COLOUR)
 
         def end_screen(shot):
             return (max(shot.pixel(600, 400)) <= 24 and max(shot.pixel(620, 300)) <= 24
                     and shot.count(text, box=(213, 272, 253, 288), tolerance=0) > 10
                     and shot.count(text, box=(213, 304, 253, 320), tolerance=0) > 10)
-        game.wait_for_screen(end_screen, timeout=90, interval=0.3)
+        game.hold_key("Left", 0.15)
+        game.key_down("Up")
+        try:
+            game.wait_for_screen(end_screen, timeout=90, interval=0.3)
+        finally:
+            game.key_up("Up")
         shot = self.still(game, (0, 0, SCREEN_W, SCREEN_H))
         self.assertTrue(end_screen(shot))
         self.assertGreater(lit(sampled(shot, (0, 80, SCREEN_W, 240), 4)), 200, "no end picture")
         self.assertGreater(shot.count(text, box=(277, 304, 400, 320), tolerance=0), 5)   # "$" money
         save(shot, "endgame.png")
 
-    def test_title_dialog_fight_and_end(self):
+    def test_every_screen(self):
+        # The two games run side by side, each in its own X server: the
+        # search for a shipyard takes as long as the whole fight.
+        with concurrent.futures.ThreadPoolExecutor(2) as pool:
+            games = [pool.submit(self.title_dialog_fight_and_end), pool.submit(self.shipyard)]
+            for finished in games:
+                finished.result()   # a failed check in either game fails the test
+
+    def title_dialog_fight_and_end(self):
         game = self.start_game()
         self.shoot_title(game)
         self.shoot_dialog(game)
@@ -234,7 +251,7 @@ class ScreenshotTest(harness.GameTestCase):
         if game.screenshot().count(paused, box=box) >= 10:
             game.hold_key("space", 0.3)
 
-    def test_shipyard(self):
+    def shipyard(self):
         game = self.start_game()
         game.wait_for_screen(
             lambda s: lit(sampled(s, (0, FLAME_TOP, SCREEN_W, SCREEN_H), 4)) > 200, timeout=120)
