@@ -100,6 +100,15 @@ def object_cases(data, objects):
         # Extra objects after the fortieth are not read: the file still plays.
         ("an extra copy of object 0 at the end", rebuild(data, objects, everything + [0]), True),
     ]
+    # Found by the data file fuzzer: the byte in front of a font's range
+    # (mono 1, colour 0), the fifth of the packed contents of either font,
+    # set to a kind Allegro's loader cannot handle.
+    for number in (1, 19):
+        at = objects[number].contents_at + 4
+        if data[at] == 1:
+            for kind in (2, 8):
+                cases.append(("font %d with a range of kind %d" % (number, kind),
+                              data[:at] + bytes([kind]) + data[at + 1:], False))
     retypes = [(0, b"DATA"), (1, b"DATA"), (8, b"BMP "), (10, b"FONT"), (13, b"SAMP"),
                (20, b"DATA"), (26, b"BMP "), (34, b"PAL "), (36, b"MIDX"), (39, b"FILE")]
     for number, new_type in retypes:
