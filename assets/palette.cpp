@@ -132,13 +132,14 @@ void build_game_palette(PALETTE pal)
 void build_title_palette(PALETTE pal)
 {
     // Black, dark red, red, orange, yellow, yellow-white: heat as it glows.
-    // The title's flames seldom rise above a heat of 50, so the ramp spends
-    // its first quarter on the reds: evenly spaced keys left them a dull
-    // brown smoulder at the foot of the screen.
-    const rgb6 keys[] = {{0, 0, 0}, {24, 0, 0}, {50, 6, 0}, {63, 28, 0},
+    // The title's flames seldom rise above a heat of 50, so the ramp climbs
+    // to red within its first 40 entries and glows there until the lettering's
+    // heats begin: evenly spaced keys left the flames a dull brown smoulder
+    // at the foot of the screen.
+    const rgb6 keys[] = {{0, 0, 0}, {24, 0, 0}, {44, 4, 0}, {50, 6, 0}, {63, 28, 0},
                          {63, 50, 6}, {63, 62, 30}, {63, 63, 54}};
-    const int at[] = {0, 14, 36, 70, 120, 185, 254};
-    for (int k = 0; k + 1 < 7; k++)
+    const int at[] = {0, 12, 40, 85, 127, 169, 212, 254};
+    for (int k = 0; k + 1 < 8; k++)
         for (int i = at[k]; i <= at[k + 1]; i++)
             set(pal, i, mix(keys[k], keys[k + 1], static_cast<double>(i - at[k]) / (at[k + 1] - at[k])));
     set(pal, 255, {63, 63, 63});
