@@ -247,6 +247,16 @@ class DataFileFaults(harness.GameTestCase):
             ("zeros of the right size", bytes(len(self.data)), False),
         ])
 
+    def test_every_file_that_crashed_the_loader_under_the_fuzzer(self):
+        found = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fuzz", "regressions-datafile")
+        cases = []
+        for name in sorted(os.listdir(found)):
+            if name.endswith(".dat"):
+                with open(os.path.join(found, name), "rb") as f:
+                    cases.append((name, f.read(), False))
+        self.assertTrue(cases)
+        self.run_table(cases)
+
     def test_truncated_at_many_offsets(self):
         self.run_table([("cut at %d of %d" % (at, len(self.data)), self.data[:at], False)
                         for at in truncation_offsets(self.data, self.objects)])
