@@ -3,7 +3,8 @@
 window: the title, the pilot dialog, a fight against Guru pilots with
 explosions round the ship, the shipyard and the end of the game. Each is
 checked by a few pixels to be the screen it should be, then written to
-docs/screenshots/ in the source tree (the README shows them).
+screenshots/ in the build directory; with VOIDRAKE_UPDATE_SCREENSHOTS=1 they
+renew docs/screenshots/ in the source tree instead (the README shows those).
 
 Two games at once: one goes from the title through the dialog into a Guru
 fight, which ends with the ship destroyed and the end-of-game screen; the
@@ -20,7 +21,14 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import harness  # noqa: E402
 
 SOURCE_DIR = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-SHOTS_DIR = os.path.join(SOURCE_DIR, "docs", "screenshots")
+
+
+def shots_dir():
+    """Test runs write into the build tree, so they never touch the
+    committed pictures unless asked to renew them."""
+    if os.environ.get("VOIDRAKE_UPDATE_SCREENSHOTS") == "1":
+        return os.path.join(SOURCE_DIR, "docs", "screenshots")
+    return os.path.join(harness.build_dir(), "screenshots")
 
 VIEW_W, SCREEN_W, SCREEN_H = 560, 640, 480
 CENTRE = (280, 240)
@@ -67,8 +75,9 @@ def save(shot, name):
     """Writes the screenshot as an indexed PNG without time stamps, so a
     picture that did not change gives the same bytes. A screen of a
     256-colour game loses nothing in an 8-bit PNG."""
-    os.makedirs(SHOTS_DIR, exist_ok=True)
-    path = os.path.join(SHOTS_DIR, name)
+    directory = shots_dir()
+    os.makedirs(directory, exist_ok=True)
+    path = os.path.join(directory, name)
     subprocess.run(["convert", "xwd:-", "-strip", "-define", "png:exclude-chunks=date,time",
                     "PNG8:" + path], input=shot._xwd, check=True)
     return path
