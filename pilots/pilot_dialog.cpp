@@ -1,6 +1,9 @@
 #include "pilots/pilot_dialog.h"
 
+#include <sys/stat.h>
+
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <new>
 #include <system_error>
@@ -133,28 +136,36 @@ void insert_script(script_file_list *list, const char *path, const char *shown, 
 }
 
 // Reads the whole file into a new buffer; reports failure with its alert.
+// The C library opens the name exactly as the directory listed it: Allegro's
+// pack_fopen first converts it to the locale's file name encoding, which
+// under LANG=C turns every non-ASCII byte into '^', so a listed "caf\xc3\xa9.brn"
+// could not be opened. A named pipe or a socket is refused before opening:
+// the open of a pipe would wait for a writer for ever.
 char *read_script_file(const char *file, long *length)
 {
-    std::uint64_t size = file_size_ex(file);
-    PACKFILE *f = pack_fopen(file, F_READ);
+    struct stat info;
+    std::FILE *f = nullptr;
+    if (stat(file, &info) == 0 && !S_ISFIFO(info.st_mode) && !S_ISSOCK(info.st_mode))
+        f = std::fopen(file, "rb");
     if (!f) {
         show_alert("Error opening", file, "Oh dear");
         return nullptr;
     }
+    std::uint64_t size = info.st_size > 0 ? static_cast<std::uint64_t>(info.st_size) : 0;
     if (size > MAX_SCRIPT_BYTES) {
-        pack_fclose(f);
+        std::fclose(f);
         show_alert("Error reading", file, "Oh dear", "Too large for a pilot script");
         return nullptr;
     }
     char *buffer = new (std::nothrow) char[size ? size : 1];
     if (!buffer) {
-        pack_fclose(f);
+        std::fclose(f);
         show_alert(nullptr, "Out of memory", "OK");
         return nullptr;
     }
     long wanted = static_cast<long>(size);
-    long got = wanted ? pack_fread(buffer, wanted, f) : 0;
-    pack_fclose(f);
+    long got = wanted ? static_cast<long>(std::fread(buffer, 1, size, f)) : 0;
+    std::fclose(f);
     if (got < wanted) {
         delete[] buffer;
         show_alert("Error reading", file, "Oh dear");

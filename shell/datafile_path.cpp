@@ -1,6 +1,7 @@
 #include "shell/datafile_path.h"
 
 #include <allegro.h>
+#include <unistd.h>
 #include <cstring>
 #include <vector>
 
@@ -23,9 +24,20 @@ std::string data_file_beside(const std::string &executable)
 
 std::string data_file_path()
 {
+    // The kernel's name of the executable, in Allegro's text encoding as
+    // read from the file name encoding. get_executable_name reads every
+    // byte as Latin-1 whatever the locale, so under a UTF-8 locale a
+    // directory named with a non-ASCII letter came back as another name and
+    // the data file was not found.
+    std::vector<char> raw(LONGEST_FILE_NAME + 2, '\0');
+    ssize_t length = readlink("/proc/self/exe", raw.data(), raw.size() - 1);
+    if (length <= 0 || static_cast<std::size_t>(length) >= raw.size() - 1)
+        return "";
+    raw[static_cast<std::size_t>(length)] = '\0';
     // One byte more than Allegro ever fills, so that a cut name shows as one
     // that fills the buffer.
     std::vector<char> buffer(LONGEST_FILE_NAME + 2, '\0');
-    get_executable_name(buffer.data(), static_cast<int>(buffer.size()));
-    return data_file_beside(std::string(buffer.data(), std::strlen(buffer.data())));
+    const char *name = uconvert(raw.data(), get_filename_encoding(), buffer.data(), U_CURRENT,
+                                static_cast<int>(buffer.size()));
+    return data_file_beside(std::string(name, std::strlen(name)));
 }

@@ -1,6 +1,7 @@
 #include "shell/datafile_scan.h"
 
 #include <allegro.h>
+#include <sys/stat.h>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -175,6 +176,11 @@ bool font_whole(contents_reader &r)
         return false;
     for (int i = 0; i < ranges; i++) {
         int mono = r.pos < r.data.size() ? r.data[r.pos] : 0;
+        // Allegro's loader knows two kinds of range, colour (0) and mono
+        // (1); any other byte sends it into a double free, a call through
+        // a null pointer or a loop without end.
+        if (mono != 0 && mono != 1)
+            return false;
         std::int32_t first, last;
         if (!r.skip(1) || !r.field(first) || !r.field(last) || first < 0 || last < first ||
             last - first >= 0x10000)
@@ -241,6 +247,19 @@ std::string object_damage(std::int32_t n, const char *what)
     return "object " + std::to_string(n) + ": " + what;
 }
 
+// Kinds of objects and of properties are named by four printable letters;
+// Allegro loads an object of any other kind as raw data, and a property of
+// another kind is never freed.
+bool printable_type(std::int32_t type)
+{
+    for (int shift = 0; shift < 32; shift += 8) {
+        std::uint32_t c = (static_cast<std::uint32_t>(type) >> shift) & 0xff;
+        if (c < ' ' || c > '~')
+            return false;
+    }
+    return true;
+}
+
 // The properties (name and the like) in front of an object; leaves `type`
 // holding the object's own type.
 bool skip_properties(PACKFILE *file, std::int32_t &type)
@@ -250,7 +269,7 @@ bool skip_properties(PACKFILE *file, std::int32_t &type)
         return false;
     while (type == DAT_PROPERTY) {
         std::int32_t property, size;
-        if (!read_field(file, property) || !read_field(file, size) || size < 0 ||
+        if (!read_field(file, property) || !printable_type(property) || !read_field(file, size) || size < 0 ||
             size > largest_property || !read_bytes(file, size, scratch) || !read_field(file, type))
             return false;
     }
@@ -259,10 +278,9 @@ bool skip_properties(PACKFILE *file, std::int32_t &type)
 
 // An object's contents: the size as stored, then the size they unpack to,
 // negative when they are compressed, then the stored bytes.
-std::string object_contents_damage(PACKFILE *file, std::int32_t n, std::int32_t type)
+std::string object_contents_damage(PACKFILE *file, std::int32_t n, std::int32_t type, bytes &data)
 {
     std::int32_t stored, unpacked;
-    bytes data;
     if (!read_field(file, stored) || !read_field(file, unpacked))
         return "the file ends inside object " + std::to_string(n);
     if (stored < 0 || stored > largest_object || unpacked < -largest_object || unpacked > largest_object ||
@@ -280,7 +298,7 @@ std::string object_contents_damage(PACKFILE *file, std::int32_t n, std::int32_t 
     return *damage ? object_damage(n, damage) : "";
 }
 
-std::string walk(PACKFILE *file)
+std::string walk(PACKFILE *file, std::vector<bytes> &contents)
 {
     std::int32_t magic, count;
     if (!read_field(file, magic) || magic != DAT_MAGIC)
@@ -291,9 +309,39 @@ std::string walk(PACKFILE *file)
         std::int32_t type;
         if (!skip_properties(file, type))
             return "the file ends inside object " + std::to_string(n);
-        std::string damage = object_contents_damage(file, n, type);
+        if (!printable_type(type))
+            return object_damage(n, "a kind of object the game does not use");
+        contents.emplace_back();
+        std::string damage = object_contents_damage(file, n, type, contents.back());
         if (!damage.empty())
             return damage;
+    }
+    return "";
+}
+
+// The same objects read a second time the way the loader reads them: each
+// through Allegro's own chunk reader, which unpacks as it goes. Some packed
+// streams that unpack whole in memory leave that reader at another place in
+// the file, and the loader then takes later bytes for object headers; the
+// contents must come out the same and every object must be found again.
+std::string chunk_damage(PACKFILE *file, const std::vector<bytes> &contents)
+{
+    std::int32_t magic, count;
+    if (!read_field(file, magic) || !read_field(file, count))
+        return "not a datafile";
+    for (std::int32_t n = 0; n < count; n++) {
+        std::int32_t type;
+        if (!skip_properties(file, type))
+            return object_damage(n, "not where the loader looks for it");
+        PACKFILE *chunk = pack_fopen_chunk(file, FALSE);
+        if (!chunk)
+            return object_damage(n, "not where the loader looks for it");
+        bytes data(contents[static_cast<std::size_t>(n)].size());
+        long got = data.empty() ? 0 : pack_fread(data.data(), static_cast<long>(data.size()), chunk);
+        file = pack_fclose_chunk(chunk);
+        data.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+        if (!file || data != contents[static_cast<std::size_t>(n)])
+            return object_damage(n, "read otherwise by the loader");
     }
     return "";
 }
@@ -302,10 +350,26 @@ std::string walk(PACKFILE *file)
 
 std::string data_file_damage(const char *path)
 {
+    // Only a plain file can be a datafile: opening a named pipe would wait
+    // for a writer for ever, and a device or a directory is none of ours.
+    // The name as the system knows it, converted as Allegro will convert it.
+    char buffer[1024];
+    const char *native = uconvert(path, U_CURRENT, buffer, get_filename_encoding(), sizeof buffer);
+    struct stat info;
+    if (stat(native, &info) != 0 || !S_ISREG(info.st_mode))
+        return "cannot be read as a packed file";
     PACKFILE *file = pack_fopen(path, F_READ_PACKED);
     if (!file)
         return "cannot be read as a packed file";
-    std::string damage = walk(file);
+    std::vector<bytes> contents;
+    std::string damage = walk(file, contents);
+    pack_fclose(file);
+    if (!damage.empty())
+        return damage;
+    file = pack_fopen(path, F_READ_PACKED);
+    if (!file)
+        return "cannot be read as a packed file";
+    damage = chunk_damage(file, contents);
     pack_fclose(file);
     return damage;
 }
