@@ -57,21 +57,20 @@ void remove_at(object_list *list, int k)
         list->items[j] = list->items[j + 1];
 }
 
-// Objects move only a few pixels between steps, so one or two passes of
-// neighbour swaps usually restore the order.
+// Objects move only a few pixels between steps, so the list is nearly in
+// order. A stable insertion sort gives exactly the order that repeated
+// neighbour swaps would, but an object that wrapped from one end of the list
+// to the other gets there in one pass instead of one place per pass.
 void resort(object_list *list)
 {
-    bool swapped = true;
-    while (swapped) {
-        swapped = false;
-        for (int k = 0; k + 1 < list->count; k++) {
-            if (list->items[k]->x > list->items[k + 1]->x) {
-                item *t = list->items[k];
-                list->items[k] = list->items[k + 1];
-                list->items[k + 1] = t;
-                swapped = true;
-            }
+    for (int k = 1; k < list->count; k++) {
+        item *moving = list->items[k];
+        int j = k;
+        while (j > 0 && list->items[j - 1]->x > moving->x) {
+            list->items[j] = list->items[j - 1];
+            j--;
         }
+        list->items[j] = moving;
     }
 }
 
