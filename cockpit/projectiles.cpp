@@ -1,6 +1,8 @@
 #include "cockpit/projectiles.h"
 #include "shell/random.h"
+#include "world/player_ship.h"
 #include "world/sprites.h"
+#include "world/world.h"
 
 namespace {
 
@@ -47,6 +49,27 @@ bullet::bullet(int weapon, int a, const item *o) : angle(a), owner(o)
     radius = projectile_radius[weapon];
     image = picture_for(rotations, angle);
     take_size_of(image);
+}
+
+// The player's ship remembers its last mine only to spare it; once the mine
+// is gone, a new one laid at the same address must not be spared by mistake.
+bullet::~bullet()
+{
+    if (player && player->last_mine == this)
+        player->last_mine = nullptr;
+}
+
+const item departed_ship;
+
+void disown_shots(const item *ship)
+{
+    if (!projectile_list)
+        return;
+    for (int k = 0; k < projectile_list->count; k++) {
+        bullet *shot = static_cast<bullet *>(projectile_list->items[k]);
+        if (shot->owner == ship)
+            shot->owner = &departed_ship;
+    }
 }
 
 int bullet::update()

@@ -16,8 +16,18 @@ public:
     rotation_table *rotations = nullptr;
 
     bullet(int weapon, int angle, const item *owner);
+    ~bullet() override;
     int update() override;
 };
+
+// The owner of every shot whose ship has been destroyed. Owners are only
+// compared, so without it a new ship that the allocator happened to place at
+// a dead one's address would be taken for it (and be immune to its shots),
+// and a game would play differently from one build to another.
+extern const item departed_ship;
+
+// Hands the shots of a ship that is going to departed_ship.
+void disown_shots(const item *ship);
 
 class laser : public bullet {
 public:

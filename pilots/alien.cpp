@@ -60,6 +60,8 @@ alien::alien(gene_pool *p) : pool(p)
     frame.v2 = 0;
 }
 
+alien::~alien() { disown_shots(this); }
+
 int alien::update()
 {
     if (damage > 99) {

@@ -26,6 +26,7 @@ public:
     int design_slot = 0;
 
     explicit alien(gene_pool *pool);
+    ~alien() override;
     int update() override;
     void collide(item *other) override;
 };

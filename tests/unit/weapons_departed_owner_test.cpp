@@ -1,0 +1,39 @@
+// Owners and the last mine are compared, never followed. When what they
+// name is destroyed they must stop naming it, or a new object placed at the
+// same address would be mistaken for it.
+#include <gtest/gtest.h>
+
+#include "cockpit/projectiles.h"
+#include "pilots/alien.h"
+#include "pilots/gene.h"
+#include "tests/unit/player_fixture.h"
+#include "world/world.h"
+
+class DepartedOwner : public flight_world {};
+
+TEST_F(DepartedOwner, ADestroyedEnemyHandsItsShotsToNoOneInParticular)
+{
+    gene_pool pool;
+    alien *enemy = new alien(&pool);
+    bullet *own = new laser(0, 0, 0, enemy);
+    bullet *players = new laser(0, 0, 0, ship);
+    list_add_at(projectile_list, own, 0, 0);
+    list_add_at(projectile_list, players, PIXEL, 0);
+
+    delete enemy;
+
+    EXPECT_EQ(own->owner, &departed_ship);
+    EXPECT_EQ(players->owner, ship);
+}
+
+TEST_F(DepartedOwner, AMineThatIsGoneIsNoLongerTheLastOne)
+{
+    bullet *laid = new mine(0);
+    bullet *other = new mine(0);
+    ship->last_mine = laid;
+
+    delete other;
+    EXPECT_EQ(ship->last_mine, laid);
+    delete laid;
+    EXPECT_EQ(ship->last_mine, nullptr);
+}
