@@ -76,7 +76,7 @@ playership::playership(const loadout &start, rotation_table *thrust, rotation_ta
     radius = image_radius(image);
     quit_requested = 0;
 
-    star_mask = star_mask_for_width(SCREEN_W);
+    star_mask = star_mask_for_width(game_screen_w());
     std::uint32_t pixel_mask = star_mask >> PIXEL_SHIFT;
     for (star_point &s : stars) {
         s.x = (static_cast<std::uint32_t>(game_random()) & pixel_mask) << PIXEL_SHIFT;
