@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -115,19 +114,23 @@ TEST(AssetsDatafile, DatListsTheFortyObjectsInOrderWithTheirTypesAndSizes)
 {
     std::vector<std::string> lines = dat_listing();
     ASSERT_EQ(lines.size(), static_cast<size_t>(DAT_OBJECT_COUNT)) << "dat -l " << VOIDRAKE_DAT;
-    const std::regex row("^- (\\S+)\\s+- \\S+\\s+- (.*)$");
-    const std::regex bitmap_size("bitmap \\((\\d+)x(\\d+), 8 bit\\)");
     for (int n = 0; n < DAT_OBJECT_COUNT; n++) {
-        std::smatch m;
-        ASSERT_TRUE(std::regex_search(lines[n], m, row)) << lines[n];
-        EXPECT_EQ(m[1].str(), table[n].type) << "object " << n;
-        std::string what = m[2].str();
+        // "- TYPE - NAME - what it holds"
+        char type[16] = "", name[64] = "";
+        int what_at = 0;
+        ASSERT_EQ(std::sscanf(lines[n].c_str(), "- %15s - %63s - %n", type, name, &what_at), 2)
+            << lines[n];
+        ASSERT_GT(what_at, 0) << lines[n];
+        EXPECT_STREQ(type, table[n].type) << "object " << n;
+        std::string what = lines[n].substr(static_cast<size_t>(what_at));
         if (!std::strcmp(table[n].type, "BMP")) {
-            std::smatch s;
-            ASSERT_TRUE(std::regex_search(what, s, bitmap_size)) << "object " << n << ": " << what;
+            int w = 0, h = 0, depth = 0;
+            ASSERT_EQ(std::sscanf(what.c_str(), "bitmap (%dx%d, %d bit)", &w, &h, &depth), 3)
+                << "object " << n << ": " << what;
+            EXPECT_EQ(depth, 8) << "object " << n;
             if (table[n].w) {
-                EXPECT_EQ(std::stoi(s[1].str()), table[n].w) << "object " << n;
-                EXPECT_EQ(std::stoi(s[2].str()), table[n].h) << "object " << n;
+                EXPECT_EQ(w, table[n].w) << "object " << n;
+                EXPECT_EQ(h, table[n].h) << "object " << n;
             }
         }
     }
