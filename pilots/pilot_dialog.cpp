@@ -1,8 +1,11 @@
 #include "pilots/pilot_dialog.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -135,37 +138,65 @@ void insert_script(script_file_list *list, const char *path, const char *shown, 
     list->count++;
 }
 
+// The file as the list named it, opened by exactly those bytes: Allegro's
+// listing takes names on disk as UTF-8 whatever the locale, while its
+// pack_fopen converts them to the locale's file name encoding, which under
+// LANG=C turns a listed "caf\xc3\xa9.brn" into another name. The open does
+// not wait (a named pipe put in the file's place after the list was made
+// would otherwise wait for a writer for ever), and anything but a plain
+// file is refused before a byte is read. -1 when it cannot be opened.
+int open_script_file(const char *file, std::uint64_t *size)
+{
+    int fd = open(file, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    struct stat info;
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        close(fd);
+        return -1;
+    }
+    *size = info.st_size > 0 ? static_cast<std::uint64_t>(info.st_size) : 0;
+    return fd;
+}
+
+// All of `wanted` bytes, or fewer when the file ended or failed early.
+long read_whole(int fd, char *buffer, long wanted)
+{
+    long got = 0;
+    while (got < wanted) {
+        ssize_t n = read(fd, buffer + got, static_cast<std::size_t>(wanted - got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        got += n;
+    }
+    return got;
+}
+
 // Reads the whole file into a new buffer; reports failure with its alert.
-// The C library opens the name exactly as the directory listed it: Allegro's
-// pack_fopen first converts it to the locale's file name encoding, which
-// under LANG=C turns every non-ASCII byte into '^', so a listed "caf\xc3\xa9.brn"
-// could not be opened. A named pipe or a socket is refused before opening:
-// the open of a pipe would wait for a writer for ever.
 char *read_script_file(const char *file, long *length)
 {
-    struct stat info;
-    std::FILE *f = nullptr;
-    if (stat(file, &info) == 0 && !S_ISFIFO(info.st_mode) && !S_ISSOCK(info.st_mode))
-        f = std::fopen(file, "rb");
-    if (!f) {
+    std::uint64_t size = 0;
+    int fd = open_script_file(file, &size);
+    if (fd < 0) {
         show_alert("Error opening", file, "Oh dear");
         return nullptr;
     }
-    std::uint64_t size = info.st_size > 0 ? static_cast<std::uint64_t>(info.st_size) : 0;
     if (size > MAX_SCRIPT_BYTES) {
-        std::fclose(f);
+        close(fd);
         show_alert("Error reading", file, "Oh dear", "Too large for a pilot script");
         return nullptr;
     }
     char *buffer = new (std::nothrow) char[size ? size : 1];
     if (!buffer) {
-        std::fclose(f);
+        close(fd);
         show_alert(nullptr, "Out of memory", "OK");
         return nullptr;
     }
     long wanted = static_cast<long>(size);
-    long got = wanted ? static_cast<long>(std::fread(buffer, 1, size, f)) : 0;
-    std::fclose(f);
+    long got = read_whole(fd, buffer, wanted);
+    close(fd);
     if (got < wanted) {
         delete[] buffer;
         show_alert("Error reading", file, "Oh dear");

@@ -169,24 +169,32 @@ bool glyph_whole(contents_reader &r, bool mono)
     return r.skip(row * std::uint64_t(h));
 }
 
+// Characters are Unicode code points; Allegro adds one to a range's last
+// character, so a larger one would overflow there.
+const std::int32_t last_character = 0x10ffff;
+
 bool font_whole(contents_reader &r)
 {
     int height, ranges;
     if (!r.word(height) || height != 0 || !r.word(ranges) || ranges < 1)
         return false;
+    int first_kind = -1;
     for (int i = 0; i < ranges; i++) {
-        int mono = r.pos < r.data.size() ? r.data[r.pos] : 0;
+        int kind = r.pos < r.data.size() ? r.data[r.pos] : 0;
         // Allegro's loader knows two kinds of range, colour (0) and mono
         // (1); any other byte sends it into a double free, a call through
-        // a null pointer or a loop without end.
-        if (mono != 0 && mono != 1)
+        // a null pointer or a loop without end. It also keeps the first
+        // range's kind for the whole font: a mono range after a colour one
+        // is never freed, and a colour one after a mono one crashes it.
+        if ((kind != 0 && kind != 1) || (first_kind >= 0 && kind != first_kind))
             return false;
+        first_kind = kind;
         std::int32_t first, last;
         if (!r.skip(1) || !r.field(first) || !r.field(last) || first < 0 || last < first ||
-            last - first >= 0x10000)
+            last > last_character || last - first >= 0x10000)
             return false;
         for (std::int32_t c = first; c <= last; c++)
-            if (!glyph_whole(r, mono != 0))
+            if (!glyph_whole(r, kind == 1))
                 return false;
     }
     return r.at_end();
@@ -261,19 +269,29 @@ bool printable_type(std::int32_t type)
 }
 
 // The properties (name and the like) in front of an object; leaves `type`
-// holding the object's own type.
-bool skip_properties(PACKFILE *file, std::int32_t &type)
+// holding the object's own type. "" when they are whole.
+const char *property_damage(PACKFILE *file, std::int32_t &type)
 {
+    const char *cut = "the file ends inside object ";
     bytes scratch;
     if (!read_field(file, type))
-        return false;
+        return cut;
     while (type == DAT_PROPERTY) {
         std::int32_t property, size;
-        if (!read_field(file, property) || !printable_type(property) || !read_field(file, size) || size < 0 ||
-            size > largest_property || !read_bytes(file, size, scratch) || !read_field(file, type))
-            return false;
+        if (!read_field(file, property))
+            return cut;
+        if (!printable_type(property))
+            return "a property of an unprintable kind in object ";
+        if (!read_field(file, size) || size < 0 || size > largest_property || !read_bytes(file, size, scratch) ||
+            !read_field(file, type))
+            return cut;
     }
-    return true;
+    return "";
+}
+
+bool skip_properties(PACKFILE *file, std::int32_t &type)
+{
+    return !*property_damage(file, type);
 }
 
 // An object's contents: the size as stored, then the size they unpack to,
@@ -307,8 +325,9 @@ std::string walk(PACKFILE *file, std::vector<bytes> &contents)
         return "no sensible object count";
     for (std::int32_t n = 0; n < count; n++) {
         std::int32_t type;
-        if (!skip_properties(file, type))
-            return "the file ends inside object " + std::to_string(n);
+        const char *damage_before = property_damage(file, type);
+        if (*damage_before)
+            return damage_before + std::to_string(n);
         if (!printable_type(type))
             return object_damage(n, "a kind of object the game does not use");
         contents.emplace_back();
@@ -356,8 +375,10 @@ std::string data_file_damage(const char *path)
     char buffer[1024];
     const char *native = uconvert(path, U_CURRENT, buffer, get_filename_encoding(), sizeof buffer);
     struct stat info;
-    if (stat(native, &info) != 0 || !S_ISREG(info.st_mode))
+    if (stat(native, &info) != 0)
         return "cannot be read as a packed file";
+    if (!S_ISREG(info.st_mode))
+        return "not a plain file";
     PACKFILE *file = pack_fopen(path, F_READ_PACKED);
     if (!file)
         return "cannot be read as a packed file";

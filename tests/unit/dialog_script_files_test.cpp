@@ -2,6 +2,7 @@
 // scratch directory.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -175,6 +176,10 @@ TEST_F(script_files_dir, closing_the_dialog_takes_the_selected_file)
 TEST_F(script_files_dir, loading_a_file_reports_what_went_wrong)
 {
     fs::create_directory(dir / "folder.BRN");
+    // Put in a listed file's place after the list was made: opening the
+    // pipe must not wait for a writer, and neither is read as a script.
+    ASSERT_EQ(mkfifo((dir / "pipe.brn").c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", dir / "device.brn");
     struct row {
         std::string name;
         std::string text;   // written unless the name is a folder or missing
@@ -189,9 +194,12 @@ TEST_F(script_files_dir, loading_a_file_reports_what_went_wrong)
     const row rows[] = {
         {"good.brn", good_script, -1, "", ""},
         {"lower case.brn", good_script, -1, "", ""},
+        {"caf\xc3\xa9.brn", good_script, -1, "", ""},
         {"missing.brn", "", 0, "Error opening|{file}||Oh dear", ""},
         {"", "", 0, "Error opening|||Oh dear", ""},
-        {"folder.BRN", "", 0, "Error reading|{file}||Oh dear", ""},
+        {"folder.BRN", "", 0, "Error opening|{file}||Oh dear", ""},
+        {"pipe.brn", "", 0, "Error opening|{file}||Oh dear", ""},
+        {"device.brn", "", 0, "Error opening|{file}||Oh dear", ""},
         {"huge.brn", "", 0, "Error reading|{file}|Too large for a pilot script|Oh dear", ""},
         {"faulty.brn", "Speed=1\r\nTurnSpeed=9\r\n", 0, "", "2: Expecting integer 0-2"},
         {"dash.brn", "-", 0, "", "1: Expecting Speed= statement"},

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -62,6 +63,17 @@ std::string font(bool mono, std::size_t last_glyph_bytes)
            std::string(glyph, '\x01') + be16(8) + be16(8) + std::string(last_glyph_bytes, '\x01');
 }
 
+// A font of the given ranges, each of one 8x8 glyph: a kind byte (mono 1,
+// colour 0), the first and last character, the glyph.
+std::string font_range(int kind, std::uint32_t character)
+{
+    return char(kind) + be32(character) + be32(character) + be16(8) + be16(8) + std::string(kind == 0 ? 64 : 8, '\x01');
+}
+std::string font_of(const std::string &ranges, int count)
+{
+    return be16(0) + be16(count) + ranges;
+}
+
 const std::string whole_bitmap = object("BMP ", bitmap(8, 3, 2, 6));
 const std::string whole_sample = object("SAMP", sample(-16, 4, 16));
 
@@ -81,6 +93,8 @@ const std::vector<scan_case> &scan_cases()
         {"a tune", datafile(1, object("MIDI", tune(3, 3))), ""},
         {"a mono font", datafile(1, object("FONT", font(true, 8))), ""},
         {"a colour font", datafile(1, object("FONT", font(false, 64))), ""},
+        {"a font of two mono ranges", datafile(1, object("FONT", font_of(font_range(1, 32) + font_range(1, 33), 2))),
+         ""},
         {"a palette", datafile(1, object("PAL ", std::string(1024, '\x3f'))), ""},
         {"raw data of any length", datafile(1, object("DATA", "bye\n")), ""},
         {"objects of several kinds", datafile(3, whole_bitmap + whole_sample + object("DATA", "x")), ""},
@@ -115,6 +129,22 @@ const std::vector<scan_case> &scan_cases()
          "object 0: tune contents do not match its tracks"},
         {"a font glyph cut short", datafile(1, object("FONT", font(false, 63))),
          "object 0: font contents do not match its glyphs"},
+        {"a font range of a kind neither mono nor colour", datafile(1, object("FONT", font_of(font_range(2, 32), 1))),
+         "object 0: font contents do not match its glyphs"},
+        {"a mono range after a colour one",
+         datafile(1, object("FONT", font_of(font_range(0, 32) + font_range(1, 33), 2))),
+         "object 0: font contents do not match its glyphs"},
+        {"a colour range after a mono one",
+         datafile(1, object("FONT", font_of(font_range(1, 32) + font_range(0, 33), 2))),
+         "object 0: font contents do not match its glyphs"},
+        {"a character beyond Unicode", datafile(1, object("FONT", font_of(font_range(1, 0x7fffffff), 1))),
+         "object 0: font contents do not match its glyphs"},
+        {"an object type with a zero byte",
+         datafile(1, "propNAME" + be32(1) + "N" + std::string("DA\0A", 4) + be32(1) + be32(1) + "x"),
+         "object 0: a kind of object the game does not use"},
+        {"a property of an unprintable kind",
+         datafile(1, "prop" + be32(0xffffffff) + be32(1) + "P" + "DATA" + be32(1) + be32(1) + "x"),
+         "a property of an unprintable kind in object 0"},
         {"a palette of 1000 bytes", datafile(1, object("PAL ", std::string(1000, '\0'))),
          "object 0: a palette of the wrong size"},
         {"a run-length sprite", datafile(1, object("RLE ", bitmap(8, 3, 2, 6))),
@@ -164,7 +194,13 @@ TEST(StartupScan, RefusesEveryDamagedStructure)
     for (const scan_case &c : scan_cases())
         EXPECT_EQ(data_file_damage(write_case(c.file).c_str()), c.damage) << c.why;
     EXPECT_EQ(data_file_damage("/nonexistent/voidrake.dat"), "cannot be read as a packed file");
-    EXPECT_EQ(data_file_damage(testing::TempDir().c_str()), "cannot be read as a packed file") << "a directory";
+    // Opening a named pipe would wait for a writer for ever.
+    EXPECT_EQ(data_file_damage(testing::TempDir().c_str()), "not a plain file") << "a directory";
+    EXPECT_EQ(data_file_damage("/dev/zero"), "not a plain file");
+    std::string pipe = case_path() + ".pipe";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    EXPECT_EQ(data_file_damage(pipe.c_str()), "not a plain file");
+    std::remove(pipe.c_str());
 }
 
 TEST(StartupScan, TheGeneratedFileIsWholeAndEveryCutOfItIsNot)
