@@ -22,7 +22,7 @@ std::string data_file_beside(const std::string &executable)
     return path.size() <= LONGEST_FILE_NAME ? path : "";
 }
 
-std::string data_file_path()
+std::string executable_path()
 {
     // The kernel's name of the executable, in Allegro's text encoding as
     // read from the file name encoding. get_executable_name reads every
@@ -39,5 +39,18 @@ std::string data_file_path()
     std::vector<char> buffer(LONGEST_FILE_NAME + 2, '\0');
     const char *name = uconvert(raw.data(), get_filename_encoding(), buffer.data(), U_CURRENT,
                                 static_cast<int>(buffer.size()));
-    return data_file_beside(std::string(name, std::strlen(name)));
+    return std::string(name, std::strlen(name));
+}
+
+std::string data_file_path()
+{
+    return data_file_beside(executable_path());
+}
+
+std::string native_file_name(const std::string &name)
+{
+    std::vector<char> buffer(2 * LONGEST_FILE_NAME + 2, '\0');
+    const char *native = uconvert(name.c_str(), U_CURRENT, buffer.data(), get_filename_encoding(),
+                                  static_cast<int>(buffer.size()));
+    return std::string(native, std::strlen(native));
 }

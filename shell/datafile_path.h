@@ -15,6 +15,15 @@ std::string path_beside(const std::string &executable, const char *name);
 // been cut (it fills Allegro's buffer) or the data file's name would be.
 std::string data_file_beside(const std::string &executable);
 
+// The running executable's full path in Allegro's text encoding (as
+// Allegro's file functions take names), read from the kernel; "" when it
+// cannot be read or fills Allegro's buffer.
+std::string executable_path();
+
+// `name` (in Allegro's text encoding) as the system knows it, the bytes
+// Allegro's file functions will open.
+std::string native_file_name(const std::string &name);
+
 // The full path of voidrake.dat beside the running executable, or "" when it
 // cannot be named whole.
 std::string data_file_path();

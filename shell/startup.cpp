@@ -1,8 +1,11 @@
 #include "shell/startup.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "shell/datafile_check.h"
 #include "shell/datafile_path.h"
@@ -50,8 +53,38 @@ void start_allegro()
     install_timer();
 }
 
+// Allegro's MIDI synthesizer looks for patches.dat beside the program under
+// the name get_executable_name gives, which reads every byte of the path as
+// Latin-1: installed in a directory named with a non-ASCII letter under a
+// UTF-8 locale, it looked in a directory that does not exist and the tunes
+// went silent. Where that name is not the real one, and the player's
+// configuration names no patch set, the one beside the real executable is
+// named for it. (Under LANG=C Allegro's own search finds the file, and a
+// configured name would not be: it tests the name as given but opens it
+// converted.)
+void name_the_patches_beside_the_game()
+{
+    if (get_config_string("sound", "patches", nullptr))
+        return;
+    std::string executable = executable_path();
+    std::vector<char> allegro_name(LONGEST_FILE_NAME + 2, '\0');
+    get_executable_name(allegro_name.data(), static_cast<int>(allegro_name.size()));
+    if (executable.empty() || executable == allegro_name.data())
+        return;
+    std::string patches = path_beside(executable, "patches.dat");
+    struct stat info;
+    if (patches.find_first_of("\r\n") != std::string::npos ||
+        stat(native_file_name(patches).c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+        return;
+    // Kept for the life of the program, as the configuration it overrides.
+    static std::string settings;
+    settings = "[sound]\npatches = " + patches + "\n";
+    override_config_data(settings.c_str(), static_cast<int>(settings.size()));
+}
+
 void start_sound()
 {
+    name_the_patches_beside_the_game();
     // With our MIDI patch set beside the executable but no digital device,
     // Allegro's software synthesizer finds no voices and the whole install
     // fails, where without the patches it would succeed silently. The game
@@ -80,7 +113,9 @@ void load_game_data()
         std::fprintf(stderr, "voidrake.dat: the install path is longer than %d bytes\n", LONGEST_FILE_NAME);
         stop_with(data_file_error);
     }
-    std::printf("\nLoading %s\n", path.c_str());
+    // The name as the file system has it: under LANG=C Allegro's text of a
+    // non-ASCII name is not its bytes.
+    std::printf("\nLoading %s\n", native_file_name(path).c_str());
     std::fflush(stdout);
     // Allegro's loader crashes on a damaged file instead of failing.
     std::string damage = data_file_damage(path.c_str());
