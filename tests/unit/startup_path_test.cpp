@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <allegro.h>
 #include <cstring>
 #include <string>
 
@@ -59,4 +60,23 @@ TEST(StartupPath, OnlyNamesAllegroCanOpenWhole)
 {
     for (const path_case &c : fitting_cases)
         EXPECT_EQ(data_file_beside(c.executable), c.expected) << c.why;
+}
+
+// The executable's name is read from the kernel as bytes and turned into
+// Allegro's text; the file functions turn it back. Whatever the locale's
+// file name encoding, the round trip must give the same bytes, or a
+// non-ASCII install directory is not found.
+TEST(StartupPath, FileNamesComeBackAsTheirOwnBytes)
+{
+    const char *const names[] = {"/usr/games/voidrake", "/home/pilote-\xc3\xa9\xc3\xa8/voidrake",
+                                 "/tmp/caf\xc3\xa9 100%/voidrake"};
+    for (const char *raw : names) {
+        char text[2 * LONGEST_FILE_NAME + 2];
+        // uconvert hands back the name itself when nothing needs converting.
+        const char *converted = uconvert(raw, get_filename_encoding(), text, U_CURRENT, sizeof text);
+        EXPECT_EQ(native_file_name(converted), raw);
+    }
+    std::string running = executable_path();
+    ASSERT_FALSE(running.empty());
+    EXPECT_EQ(get_filename(native_file_name(running).c_str()), std::string("voidrake_tests"));
 }
