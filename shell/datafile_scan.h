@@ -7,9 +7,12 @@
 #pragma once
 #include <string>
 
-// Empty when the file at `path` is a datafile whose every object is whole:
-// headers within bounds, compressed contents that unpack to exactly their
-// stated size, and the contents Allegro parses (bitmaps, fonts, samples,
-// tunes, palettes) exactly as long as their own headers say. Otherwise the
-// first damage found, for the console.
+// Empty when the file at `path` is a plain file (a named pipe would make the
+// loader wait for ever) and a datafile whose every object is whole: types
+// and property kinds of four printable letters, headers within bounds,
+// compressed contents that unpack to exactly their stated size and leave
+// Allegro's chunk reader at the next object, the contents Allegro parses
+// (bitmaps, fonts, samples, tunes, palettes) exactly as long as their own
+// headers say, and fonts whose ranges are all mono or all colour.
+// Otherwise the first damage found, for the console.
 std::string data_file_damage(const char *path);
