@@ -16,46 +16,9 @@ std::int32_t wrapping_add(std::int32_t a, std::int32_t b)
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
 }
 
-std::int32_t operand_value(std::int32_t is_number, std::int32_t operand, const sensor_frame &frame)
-{
-    return is_number ? operand : read_sensor(frame, operand);
-}
-
-// Within one step on the compass of direction codes, 7 and 0 being neighbours.
-bool near_on_compass(std::int32_t a, std::int32_t b)
-{
-    std::int64_t d = static_cast<std::int64_t>(a) - b;
-    if (d >= -1 && d <= 1)
-        return true;
-    return (a == 0 && b == 7) || (a == 7 && b == 0);
-}
-
-// Where the steering vote goes: the target's direction code turned by the
-// offset, 0 straight on, 1-3 to the right, 4-7 to the left (so a target dead
-// behind is a left vote).
-void steer(const rule &r, const sensor_frame &frame, action_totals &totals)
-{
-    std::uint32_t code = static_cast<std::uint32_t>(read_sensor(frame, r.steer_target))
-                       + static_cast<std::uint32_t>(r.steer_offset);
-    switch (code & 7) {
-    case 0: totals.forwards = wrapping_add(totals.forwards, r.steer_amount); break;
-    case 1: case 2: case 3: totals.right = wrapping_add(totals.right, r.steer_amount); break;
-    default: totals.left = wrapping_add(totals.left, r.steer_amount); break;
-    }
-}
-
-// The memory actions take effect at once: later rules of the same
-// evaluation see the new value.
-void change_memory(std::int32_t action, std::int32_t &memory)
-{
-    if (action == MEMORY_KEEP)
-        return;
-    memory = action == MEMORY_DECREASE ? wrapping_add(memory, -1) : action;
-}
-
-} // namespace
-
-std::int32_t read_sensor(const sensor_frame &frame, std::int32_t number)
+// Every rule reads two operands on every tick of every enemy: kept here,
+// where the evaluation's own calls are inlined.
+inline std::int32_t sensor_value(const sensor_frame &frame, std::int32_t number)
 {
     switch (number) {
     case SENSOR_TREASURE_DIR: return frame.treasure_dir;
@@ -79,6 +42,50 @@ std::int32_t read_sensor(const sensor_frame &frame, std::int32_t number)
     case SENSOR_V2: return frame.v2;
     default: return 0;
     }
+}
+
+std::int32_t operand_value(std::int32_t is_number, std::int32_t operand, const sensor_frame &frame)
+{
+    return is_number ? operand : sensor_value(frame, operand);
+}
+
+// Within one step on the compass of direction codes, 7 and 0 being neighbours.
+bool near_on_compass(std::int32_t a, std::int32_t b)
+{
+    std::int64_t d = static_cast<std::int64_t>(a) - b;
+    if (d >= -1 && d <= 1)
+        return true;
+    return (a == 0 && b == 7) || (a == 7 && b == 0);
+}
+
+// Where the steering vote goes: the target's direction code turned by the
+// offset, 0 straight on, 1-3 to the right, 4-7 to the left (so a target dead
+// behind is a left vote).
+void steer(const rule &r, const sensor_frame &frame, action_totals &totals)
+{
+    std::uint32_t code = static_cast<std::uint32_t>(sensor_value(frame, r.steer_target))
+                       + static_cast<std::uint32_t>(r.steer_offset);
+    switch (code & 7) {
+    case 0: totals.forwards = wrapping_add(totals.forwards, r.steer_amount); break;
+    case 1: case 2: case 3: totals.right = wrapping_add(totals.right, r.steer_amount); break;
+    default: totals.left = wrapping_add(totals.left, r.steer_amount); break;
+    }
+}
+
+// The memory actions take effect at once: later rules of the same
+// evaluation see the new value.
+void change_memory(std::int32_t action, std::int32_t &memory)
+{
+    if (action == MEMORY_KEEP)
+        return;
+    memory = action == MEMORY_DECREASE ? wrapping_add(memory, -1) : action;
+}
+
+} // namespace
+
+std::int32_t read_sensor(const sensor_frame &frame, std::int32_t number)
+{
+    return sensor_value(frame, number);
 }
 
 bool test_condition(const condition &c, const sensor_frame &frame)
