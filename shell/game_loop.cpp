@@ -192,14 +192,7 @@ void game_cleanup()
     // touches them between the two steps.
     delete pool;
     pool = nullptr;
-    list_destroy(enemy_list);
-    list_destroy(planet_list);
-    list_destroy(projectile_list);
-    list_destroy(effect_list);
-    list_destroy(treasure_list);
-    delete player;
-    enemy_list = planet_list = projectile_list = effect_list = treasure_list = nullptr;
-    player = nullptr;
+    destroy_world();
 }
 
 void draw_end_of_game_screen()

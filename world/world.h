@@ -10,3 +10,8 @@ extern object_list *projectile_list;
 extern object_list *effect_list;
 extern object_list *treasure_list;
 extern playership *player;
+
+// Frees the five lists with every object in them and the player's ship, and
+// leaves all six pointers null, so a finished game (or test) leaves nothing
+// behind for the next one to trip over.
+void destroy_world();

@@ -264,14 +264,7 @@ arena_result run_arena(const std::string &text, std::uint64_t seed, int ticks, p
     r.crashed = crashes_seen;
     r.kills = player->kills;
     r.enemy_hits = player_hits_seen;
-    list_destroy(enemy_list);
-    list_destroy(planet_list);
-    list_destroy(projectile_list);
-    list_destroy(effect_list);
-    list_destroy(treasure_list);
-    delete player;
-    enemy_list = planet_list = projectile_list = effect_list = treasure_list = nullptr;
-    player = nullptr;
+    destroy_world();
     cloak = 0;
     input_feed_release_all();
     input_feed(nullptr);

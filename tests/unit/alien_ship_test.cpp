@@ -81,14 +81,7 @@ protected:
     {
         effect_heard = nullptr;
         set_script_error_handler(nullptr);
-        list_destroy(enemy_list);
-        list_destroy(planet_list);
-        list_destroy(projectile_list);
-        list_destroy(effect_list);
-        list_destroy(treasure_list);
-        delete player;
-        enemy_list = planet_list = projectile_list = effect_list = treasure_list = nullptr;
-        player = nullptr;
+        destroy_world();
     }
 
     // An enemy flying the given script, placed near the player, seeing no

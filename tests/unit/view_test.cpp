@@ -58,14 +58,7 @@ protected:
 
     void TearDown() override
     {
-        list_destroy(enemy_list);
-        list_destroy(planet_list);
-        list_destroy(projectile_list);
-        list_destroy(effect_list);
-        list_destroy(treasure_list);
-        delete player;
-        enemy_list = planet_list = projectile_list = effect_list = treasure_list = nullptr;
-        player = nullptr;
+        destroy_world();
         reset_cheats();
         message = nullptr;
         rect_list_clear(&drawn_rects);
