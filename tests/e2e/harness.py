@@ -269,6 +269,11 @@ def data_text(data_file, number, build=None):
     return result.stdout.decode(errors="replace")
 
 
+# The panel's ink (game palette entry) and where its money is printed.
+_PANEL_INK = 234
+_PANEL_MONEY_BOX = (566, 81, 606, 89)
+
+
 _XMESSAGE = """#!/bin/sh
 # Stand-in for xmessage: records the message (the last argument) and answers
 # OK at once, so allegro_message never waits for a click.
@@ -590,6 +595,31 @@ class Game:
     def data_file(self):
         """The data file beside the game's executable."""
         return os.path.join(os.path.dirname(self.executable), "voidrake.dat")
+
+    # --- into a game ------------------------------------------------------
+
+    def wait_for_title(self):
+        """Waits until the title screen shows (a row of lit pixels at y 128)
+        and a second more, for its fade-in to finish."""
+        self.wait_for_screen(
+            lambda shot: sum(1 for x in range(0, 640, 4) if shot.pixel(x, 128) != (0, 0, 0)) > 20,
+            timeout=120)
+        time.sleep(1.0)
+
+    def choose_first_pilot(self, timeout=30.0):
+        """Leaves the title with Space and types "1" in the pilot dialog until
+        the panel's money shows in its ink; True once it does, False if it has
+        not within `timeout` seconds. The dialog waits until Space is let go,
+        so "1" is typed again until it is read."""
+        self.hold_key("space", 0.3)
+        ink = self.palette_colour(_PANEL_INK)
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            self.type_text("1")
+            time.sleep(0.7)
+            if self.screenshot().count(ink, box=_PANEL_MONEY_BOX) > 0:
+                return True
+        return False
 
     # --- sound ------------------------------------------------------------
 

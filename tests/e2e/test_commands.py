@@ -45,18 +45,9 @@ class CommandsTest(harness.GameTestCase):
     def start_flying(self):
         """Leaves the title with Space and picks the Novice pilot with "1"."""
         game = self.start_game()
-        game.wait_for_screen(
-            lambda shot: sum(1 for x in range(0, 640, 4) if shot.pixel(x, 128) != (0, 0, 0)) > 20,
-            timeout=120)
-        time.sleep(1.0)
-        game.hold_key("space", 0.3)
-        ink = game.palette_colour(PANEL_INK)
-        deadline = time.monotonic() + 30
-        while time.monotonic() < deadline:
-            game.type_text("1")
-            time.sleep(0.7)
-            if game.screenshot().count(ink, box=(566, 81, 606, 89)) > 0:
-                return game
+        game.wait_for_title()
+        if game.choose_first_pilot():
+            return game
         self.fail("no game started\nstdout: %r\nstderr: %r" % (game.output, game.errors[-2000:]))
 
     def colour(self, game, index):

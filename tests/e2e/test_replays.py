@@ -22,7 +22,6 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import harness  # noqa: E402
 
 REPLAYS = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "replays")
-PANEL_INK = 234
 
 
 def read_text(path):
@@ -112,23 +111,13 @@ class GoldenReplayTest(harness.GameTestCase):
 class RecordedGameTest(harness.GameTestCase):
 
     def choose_novice(self, game):
-        game.hold_key("space", 0.3)
-        ink = game.palette_colour(PANEL_INK)
-        deadline = time.monotonic() + 30
-        while time.monotonic() < deadline:
-            game.type_text("1")
-            time.sleep(0.7)
-            if game.screenshot().count(ink, box=(566, 81, 606, 89)) > 0:
-                return
-        self.fail("no game started after choosing the Novice pilot")
+        if not game.choose_first_pilot():
+            self.fail("no game started after choosing the Novice pilot")
 
     def test_games_played_in_a_window_replay_headless(self):
         record = os.path.join(self.temp_dir(), "played.rpl")
         game = self.start_game(env={"VOIDRAKE_RECORD": record})
-        game.wait_for_screen(
-            lambda shot: sum(1 for x in range(0, 640, 4) if shot.pixel(x, 128) != (0, 0, 0)) > 20,
-            timeout=120)
-        time.sleep(1.0)
+        game.wait_for_title()
         self.choose_novice(game)
         game.hold_keys(["Up", "space"], 1.0)
         game.hold_key("Left", 0.5)

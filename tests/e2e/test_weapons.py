@@ -38,19 +38,10 @@ class WeaponsTest(harness.GameTestCase):
         """From the title screen into a game with the first pilot ("1" in
         the pilot dialog); returns the game once the panel shows."""
         game = self.start_game()
-        game.wait_for_screen(
-            lambda shot: sum(1 for x in range(0, 640, 4) if shot.pixel(x, 128) != (0, 0, 0)) > 20,
-            timeout=120)
-        time.sleep(1.0)
-        game.hold_key("space", 0.3)
-        ink = game.palette_colour(PANEL_INK)
-        deadline = time.monotonic() + 30
-        while time.monotonic() < deadline:
-            game.type_text("1")
-            time.sleep(0.7)
-            if game.screenshot().count(ink, box=(566, 81, 606, 89)) > 0:
-                time.sleep(0.3)
-                return game
+        game.wait_for_title()
+        if game.choose_first_pilot():
+            time.sleep(0.3)
+            return game
         self.fail("no game started after choosing the first pilot\nstdout: %r\nstderr: %r"
                   % (game.output, game.errors[-2000:]))
 
