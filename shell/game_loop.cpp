@@ -125,13 +125,8 @@ int game_setup()
         return 0;
     }
 
-    enemy_list = list_create();
-    planet_list = list_create();
-    projectile_list = list_create();
-    effect_list = list_create();
-    treasure_list = list_create();
-    player = new playership(start_loadout, ship_thrust_images, ship_afterburner_images,
-                            ship_idle_images);
+    create_world(new playership(start_loadout, ship_thrust_images, ship_afterburner_images,
+                                 ship_idle_images));
 
     reset_cheats();
     flash = 0;

@@ -8,6 +8,16 @@ object_list *effect_list = nullptr;
 object_list *treasure_list = nullptr;
 playership *player = nullptr;
 
+void create_world(playership *ship)
+{
+    enemy_list = list_create();
+    planet_list = list_create();
+    projectile_list = list_create();
+    effect_list = list_create();
+    treasure_list = list_create();
+    player = ship;
+}
+
 void destroy_world()
 {
     list_destroy(enemy_list);

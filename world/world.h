@@ -11,6 +11,9 @@ extern object_list *effect_list;
 extern object_list *treasure_list;
 extern playership *player;
 
+// Makes the five lists, empty, and `ship` the player's ship.
+void create_world(playership *ship);
+
 // Frees the five lists with every object in them and the player's ship, and
 // leaves all six pointers null, so a finished game (or test) leaves nothing
 // behind for the next one to trip over.

@@ -228,12 +228,8 @@ arena_result run_arena(const std::string &text, std::uint64_t seed, int ticks, p
     int flies = role == DOGFIGHTER || role == ARMOURED;
     flight_weapon_key = role == ARMOURED ? KEY_3 : KEY_1;
     input_feed(flies ? dogfight_input : no_input);
-    enemy_list = list_create();
-    planet_list = list_create();
-    projectile_list = list_create();
-    effect_list = list_create();
-    treasure_list = list_create();
-    player = new tracked_player(start_loadout, ship_thrust_images, ship_afterburner_images, ship_idle_images);
+    create_world(new tracked_player(start_loadout, ship_thrust_images, ship_afterburner_images,
+                                     ship_idle_images));
     if (role == ARMOURED) {
         player->shields = 2;
         player->has_matter_cannon = -1;

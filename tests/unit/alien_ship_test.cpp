@@ -67,12 +67,7 @@ protected:
         script_errors.clear();
         sounds.clear();
         effect_heard = record_sound;
-        enemy_list = list_create();
-        planet_list = list_create();
-        projectile_list = list_create();
-        effect_list = list_create();
-        treasure_list = list_create();
-        player = new playership(start_loadout, nullptr, nullptr, nullptr);
+        create_world(new playership(start_loadout, nullptr, nullptr, nullptr));
         player->x = 1000 * PIXEL;
         player->y = 1000 * PIXEL;
     }

@@ -40,13 +40,8 @@ protected:
 
     void SetUp() override
     {
-        enemy_list = list_create();
-        planet_list = list_create();
-        projectile_list = list_create();
-        effect_list = list_create();
-        treasure_list = list_create();
-        player = new playership(start_loadout, ship_thrust_images, ship_afterburner_images,
-                                ship_idle_images);
+        create_world(new playership(start_loadout, ship_thrust_images, ship_afterburner_images,
+                                     ship_idle_images));
         player->x = player->y = 0;
         for (int i = 0; i < STAR_COUNT; i++)
             player->stars[i] = star_point{std::uint32_t(i) << PIXEL_SHIFT, 0};
