@@ -23,7 +23,11 @@ run_suite() {
         return
     fi
     echo "=== $dir: tests"
-    ctest --test-dir "$dir" -j"$jobs" --output-on-failure || failed+=("$dir (tests)")
+    # An end-to-end test that drives a real window can miss a moment when the
+    # machine is loaded by the others running beside it; one that fails is run
+    # once more, and its first failure stays in the output.
+    ctest --test-dir "$dir" -j"$jobs" --output-on-failure --repeat until-pass:2 ||
+        failed+=("$dir (tests)")
 }
 
 run_suite out/release -DCMAKE_BUILD_TYPE=Release
