@@ -43,6 +43,17 @@ class DataObject:
         self.end = end
 
 
+def quit_with_escape(game, deadline, pause):
+    """Holds Esc again and again until the game has gone or the deadline
+    passes; whether it went, and how, is for the caller to judge."""
+    while game.running() and time.monotonic() < deadline:
+        try:
+            game.hold_key("Escape", 0.3)
+        except harness.HarnessError:
+            break
+        time.sleep(pause)
+
+
 def be32(data, pos):
     return struct.unpack_from(">i", data, pos)[0]
 
@@ -182,12 +193,7 @@ def run_case(case_dir, data, may_play, xserver, patches):
             return "hung", "still running after %s" % game.output[-200:]
         if may_play is False:
             return "played", "reached the title screen"
-        while game.running() and time.monotonic() < deadline:
-            try:
-                game.hold_key("Escape", 0.3)
-            except harness.HarnessError:
-                break
-            time.sleep(0.2)
+        quit_with_escape(game, deadline, 0.2)
         status = game.wait_exit(20)
         details = "status %s, messages %r, stderr %r" % (status, game.messages(), game.errors[-500:])
         # The farewell text itself may be the changed object: one message.
@@ -312,12 +318,7 @@ class StartUpFaults(harness.GameTestCase):
                 while game.running() and "Drawing explosions" not in game.output and \
                         time.monotonic() < deadline:
                     time.sleep(0.2)
-                while game.running() and time.monotonic() < deadline:
-                    try:
-                        game.hold_key("Escape", 0.3)
-                    except harness.HarnessError:
-                        break
-                    time.sleep(0.3)
+                quit_with_escape(game, deadline, 0.3)
                 status = game.wait_exit(20)
                 self.assertEqual(status, 0, "%r %r %r" % (game.output[-300:], game.messages(), game.errors[-500:]))
                 self.assertIn("Drawing explosions", game.output)
@@ -349,12 +350,7 @@ class StartUpFaults(harness.GameTestCase):
             with self.subTest(patches=patches):
                 game = self.sound_case(patches, forced_card=False)
                 deadline = time.monotonic() + 90
-                while game.running() and time.monotonic() < deadline:
-                    try:
-                        game.hold_key("Escape", 0.3)
-                    except harness.HarnessError:
-                        break
-                    time.sleep(0.3)
+                quit_with_escape(game, deadline, 0.3)
                 status = game.wait_exit(20)
                 # Allegro falls back to its silent drivers: the game plays.
                 self.assertEqual(status, 0, game.errors[-1000:])
