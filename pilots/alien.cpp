@@ -80,15 +80,16 @@ int alien::update()
     frame.damage = damage;
     action_totals votes{0, 0, 0, 0};
     if (pilot_gene)
-        evaluate_gene(*pilot_gene, frame, votes);
+        evaluate_gene(*pilot_gene, frame, votes, trace);
+    ship_actions did;
 
     // Left must beat both others strictly; a tie between left and right
     // above forwards turns right, a tie between right and forwards flies on.
     if (votes.left > votes.right && votes.left > votes.forwards)
-        heading -= turn_step;
+        did.turn = TURN_LEFT;
     else if (votes.right > votes.forwards)
-        heading += turn_step;
-    heading &= 255;
+        did.turn = TURN_RIGHT;
+    heading = (heading + did.turn * turn_step) & 255;
 
     // The rules may only allow a shot; it goes off only at a ship that is
     // already dead ahead and close.
@@ -97,28 +98,33 @@ int alien::update()
     } else if (votes.fire > 0 && frame.ship_dir == 0 && frame.ship_gap <= ENEMY_FIRE_RANGE && pilot_gene) {
         fire_cooldown = enemy_launch(this, pilot_gene->weapon, flight_vx(heading, speed_shift),
                                      flight_vy(heading, speed_shift));
+        did.shot = fire_cooldown ? -1 : 0;
     }
 
     if (frame.planet_gap <= ENEMY_TRADE_RANGE) {
         while (damage >= REPAIR_STEP && money > REPAIR_RESERVE) {
             damage -= REPAIR_STEP;
             money -= REPAIR_PRICE;
+            did.repairs++;
         }
         if (frame.buy_flag) {
-            int bought = 0;
             while (cargo <= 100 - CARGO_STEP && money > 0) {
                 cargo += CARGO_STEP;
                 money -= CARGO_BUY_PRICE;
-                bought = -1;
+                did.bought++;
             }
-            if (bought)
+            if (did.bought)
                 add_effect(new yippee("BUY"), x, y);
         } else if (frame.sell_flag && cargo > 0) {
-            money += cargo * CARGO_SELL_PRICE_PER_PERCENT;
+            did.sold = cargo * CARGO_SELL_PRICE_PER_PERCENT;
+            money += did.sold;
             add_effect(new yippee("SELL"), x, y);
             cargo = 0;
         }
     }
+
+    if (trace)
+        trace->did = did;
 
     x = wrap_add(x, flight_vx(heading, speed_shift));
     y = wrap_add(y, flight_vy(heading, speed_shift));

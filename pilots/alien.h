@@ -9,6 +9,7 @@
 #include "world/item.h"
 #include "world/rotation_table.h"
 #include "pilots/gene.h"
+#include "pilots/rule_trace.h"
 #include "pilots/sensor_frame.h"
 
 class alien : public spaceship {
@@ -24,6 +25,9 @@ public:
     sensor_frame frame;
     int fire_cooldown = 0;
     int design_slot = 0;
+    // Set by whoever watches this ship's pilot (the trace tool, the pilot
+    // inspector), filled on every tick; it never changes what the ship does.
+    rule_trace *trace = nullptr;
 
     explicit alien(gene_pool *pool);
     ~alien() override;

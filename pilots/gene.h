@@ -34,12 +34,14 @@ struct rule {
 // both memory values left alone.
 rule blank_rule();
 
+enum { MAX_RULES = 99 };
+
 struct gene {
     std::int32_t speed = 0;         // 0..2: 1, 2 or 4 pixels per tick
     std::int32_t turn_speed = 0;    // 0..2: 1, 2 or 3 angle units per tick
     std::int32_t weapon = 0;        // 0 laser, 1 proton gun, 2 matter cannon
     std::int32_t shields = 0;
-    std::int32_t rule_count = 0;    // 0..99
+    std::int32_t rule_count = 0;    // 0..MAX_RULES
     rule *rules = nullptr;          // owned
 
     gene() = default;

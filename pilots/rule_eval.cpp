@@ -106,13 +106,18 @@ bool test_condition(const condition &c, const sensor_frame &frame)
     }
 }
 
-void evaluate_gene(const gene &pilot, sensor_frame &frame, action_totals &totals)
+void evaluate_gene(const gene &pilot, sensor_frame &frame, action_totals &totals,
+                   rule_trace *trace)
 {
+    if (trace)
+        trace_begin(*trace, frame);
     totals = action_totals{0, 0, 0, 0};
     for (int i = 0; i < pilot.rule_count; i++) {
         const rule &r = pilot.rules[i];
         if (!test_condition(r.first, frame) || !test_condition(r.second, frame))
             continue;
+        if (trace)
+            trace_fired(*trace, i);
         totals.left = wrapping_add(totals.left, r.left);
         totals.right = wrapping_add(totals.right, r.right);
         totals.forwards = wrapping_add(totals.forwards, r.forwards);
@@ -122,4 +127,6 @@ void evaluate_gene(const gene &pilot, sensor_frame &frame, action_totals &totals
         change_memory(r.v1_action, frame.v1);
         change_memory(r.v2_action, frame.v2);
     }
+    if (trace)
+        trace_end(*trace, totals);
 }

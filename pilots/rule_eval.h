@@ -2,14 +2,8 @@
 #pragma once
 #include <cstdint>
 #include "pilots/gene.h"
+#include "pilots/rule_trace.h"
 #include "pilots/sensor_frame.h"
-
-struct action_totals {
-    std::int32_t left;
-    std::int32_t right;
-    std::int32_t forwards;
-    std::int32_t fire;
-};
 
 // Sensor 0..18 as the rules see it (gaps in whole pixels); any other
 // number reads 0.
@@ -17,5 +11,7 @@ std::int32_t read_sensor(const sensor_frame &frame, std::int32_t number);
 bool test_condition(const condition &c, const sensor_frame &frame);
 // Runs every rule in order and sums the votes of those whose conditions
 // hold; the rules' V1/V2 actions change the frame as they run. Called for
-// every enemy on every tick, so it allocates nothing.
-void evaluate_gene(const gene &pilot, sensor_frame &frame, action_totals &totals);
+// every enemy on every tick, so it allocates nothing. With a trace, what the
+// evaluation read and which rules fired are recorded there too.
+void evaluate_gene(const gene &pilot, sensor_frame &frame, action_totals &totals,
+                   rule_trace *trace = nullptr);

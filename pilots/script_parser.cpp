@@ -250,7 +250,7 @@ int parse_gene(script_text &t, gene &g)
         || !expect_integer(t, "TurnSpeed=", 0, 2, g.turn_speed)
         || !expect_integer(t, "Weapon=", 0, 2, g.weapon)
         || !expect_integer(t, "Shields=", 0, INT32_MAX, g.shields)
-        || !expect_integer(t, "RuleCount=", 0, 99, rule_count))
+        || !expect_integer(t, "RuleCount=", 0, MAX_RULES, rule_count))
         return 0;
     if (rule_count == 0)
         return 1;
