@@ -68,6 +68,7 @@
 #include "world/treasure.h"
 #include "world/world.h"
 #include "world/world_step.h"
+#include "tools/pilot_options.h"
 
 namespace {
 
@@ -139,25 +140,6 @@ int usage(const char *problem)
                  "                      [--invisible] [--invulnerable] [--csv | --json] [--quiet]\n"
                  "                      PILOT...   (Novice, Pilot, Master, Guru or a script file)\n");
     return 2;
-}
-
-bool read_number(const char *text, long long low, long long high, long long *value)
-{
-    char *end = nullptr;
-    errno = 0;
-    long long v = std::strtoll(text, &end, 10);
-    if (errno || !*text || *end || v < low || v > high)
-        return false;
-    *value = v;
-    return true;
-}
-
-int preset_named(const std::string &name)
-{
-    for (int p = 0; p < 4; p++)
-        if (name == preset_pilot_name(p))
-            return p;
-    return -1;
 }
 
 // ---- One arena ---------------------------------------------------------------
@@ -821,14 +803,8 @@ int parse_options(int argc, char **argv)
             return usage(("unknown option " + a).c_str());
         } else {
             pilot_source p{a, preset_named(a), ""};
-            if (p.preset < 0) {
-                std::ifstream in(a, std::ios::binary);
-                if (!in)
-                    return usage((a + " is neither a preset nor a readable file").c_str());
-                std::ostringstream text;
-                text << in.rdbuf();
-                p.text = text.str();
-            }
+            if (p.preset < 0 && !read_script_file(a, p.text))
+                return usage((a + " is neither a preset nor a readable file").c_str());
             options.pilots.push_back(p);
         }
     }

@@ -1,0 +1,43 @@
+// What the tools that fly pilots in the headless game (the arena, the
+// trace) share on their command lines: numbers in a range, and a pilot
+// named as a preset or as a script file.
+#pragma once
+#include <cerrno>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "pilots/pilot_dialog.h"
+
+inline bool read_number(const char *text, long long low, long long high, long long *value)
+{
+    char *end = nullptr;
+    errno = 0;
+    long long v = std::strtoll(text, &end, 10);
+    if (errno || !*text || *end || v < low || v > high)
+        return false;
+    *value = v;
+    return true;
+}
+
+// 0..3 for "Novice", "Pilot", "Master", "Guru"; -1 for anything else.
+inline int preset_named(const std::string &name)
+{
+    for (int p = 0; p < 4; p++)
+        if (name == preset_pilot_name(p))
+            return p;
+    return -1;
+}
+
+// The whole file as bytes; false when it cannot be read.
+inline bool read_script_file(const std::string &path, std::string &text)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    text = bytes.str();
+    return !in.bad();
+}

@@ -1,0 +1,422 @@
+// voidrake-trace: why a ship flies as it does. Flies the arena's headless
+// game and follows one enemy ship: for every tick on which it evaluates its
+// gene, one line with the sensors its rules read, the rules that fired, the
+// four totals, what the ship then did, V1 and V2, and what happened to it.
+//
+//   voidrake-trace [options] PILOT
+//
+// PILOT is a preset ("Novice", "Pilot", "Master", "Guru") or a rule script
+// file; all sixteen gene slots fly it, as in a game. The player's ship sits
+// still at the world's origin, a target that is repaired after every tick.
+//
+//   --slot N         the gene slot followed (default 0); when its ship is
+//                    destroyed the trace follows the next ship of that slot
+//   --ticks N        ticks flown (default 500)
+//   --seed S         the generator at the start (default 1)
+//   --from T --to T  only the lines of ticks T to T (counted from 0)
+//   --invisible      the player's ship is hidden from the pilots (cloak)
+//   --invulnerable   the player's ship takes no damage
+//   --json           one JSON object per line instead of the table
+//
+// Exit status 0; 2 for bad arguments or a script that cannot be read or
+// used (with the checker's message); 1 when the game cannot be started.
+#include <allegro.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "pilots/alien.h"
+#include "pilots/gene.h"
+#include "pilots/pilot_dialog.h"
+#include "pilots/rule_eval.h"
+#include "pilots/rule_trace.h"
+#include "pilots/script_parser.h"
+#include "shell/commands.h"
+#include "shell/headless.h"
+#include "shell/random.h"
+#include "tools/pilot_options.h"
+#include "world/player_ship.h"
+#include "world/world.h"
+#include "world/world_step.h"
+
+namespace {
+
+using json = nlohmann::ordered_json;   // keys in the order they are documented
+
+struct trace_options {
+    std::string pilot;
+    int preset = -1;
+    std::string script;
+    int slot = 0;
+    long ticks = 500;
+    std::uint64_t seed = 1;
+    long from = 0;
+    long to = -1;        // -1: the last tick
+    int invisible = 0;
+    int invulnerable = 0;
+    int json = 0;
+};
+
+trace_options options;
+gene_pool pilot_pool;    // the pilot as parsed once; each game copies it
+
+int usage(const std::string &problem)
+{
+    if (!problem.empty())
+        std::fprintf(stderr, "voidrake-trace: %s\n", problem.c_str());
+    std::fprintf(stderr,
+                 "usage: voidrake-trace [--slot N] [--ticks N] [--seed S] [--from T] [--to T]\n"
+                 "                      [--invisible] [--invulnerable] [--json]\n"
+                 "                      PILOT   (Novice, Pilot, Master, Guru or a script file)\n");
+    return 2;
+}
+
+int parse_options(int argc, char **argv)
+{
+    bool to_given = false;
+    for (int i = 1; i < argc; i++) {
+        std::string a = argv[i];
+        long long v = 0;
+        auto value = [&](long long low, long long high) {
+            if (i + 1 >= argc || !read_number(argv[i + 1], low, high, &v))
+                return false;
+            i++;
+            return true;
+        };
+        if (a == "--slot") {
+            if (!value(0, GENE_SLOTS - 1))
+                return usage("--slot needs a gene slot from 0 to 15");
+            options.slot = static_cast<int>(v);
+        } else if (a == "--ticks") {
+            if (!value(1, 1000000000))
+                return usage("--ticks needs a number of ticks from 1");
+            options.ticks = static_cast<long>(v);
+        } else if (a == "--seed") {
+            if (!value(0, INT64_MAX))
+                return usage("--seed needs a number from 0");
+            options.seed = static_cast<std::uint64_t>(v);
+        } else if (a == "--from") {
+            if (!value(0, 1000000000))
+                return usage("--from needs a tick from 0");
+            options.from = static_cast<long>(v);
+        } else if (a == "--to") {
+            if (!value(0, 1000000000))
+                return usage("--to needs a tick from 0");
+            options.to = static_cast<long>(v);
+            to_given = true;
+        } else if (a == "--invisible") {
+            options.invisible = -1;
+        } else if (a == "--invulnerable") {
+            options.invulnerable = -1;
+        } else if (a == "--json") {
+            options.json = -1;
+        } else if (!a.empty() && a[0] == '-') {
+            return usage("unknown option " + a);
+        } else if (!options.pilot.empty()) {
+            return usage("one pilot only: " + options.pilot + " and " + a);
+        } else {
+            options.pilot = a;
+        }
+    }
+    if (options.pilot.empty())
+        return usage("name the pilot to trace");
+    if (to_given && options.to < options.from)
+        return usage("--to comes before --from");
+    options.preset = preset_named(options.pilot);
+    if (options.preset < 0 && !read_script_file(options.pilot, options.script))
+        return usage(options.pilot + " is neither a preset nor a readable file");
+    return 0;
+}
+
+// The checker's words for a faulty script: FILE:LINE: message.
+void print_script_error(int line, const char *text, int)
+{
+    std::fprintf(stderr, "%s:%d: %s\n", options.pilot.c_str(), line, text);
+}
+
+int parse_pilot()
+{
+    set_script_error_handler(print_script_error);
+    int ok = options.preset >= 0
+                 ? load_preset_pilot(&pilot_pool, options.preset)
+                 : parse_script(&pilot_pool, options.script.data(), options.script.size());
+    set_script_error_handler(nullptr);
+    return ok;
+}
+
+int copy_pilot(gene_pool *pool)
+{
+    for (int k = 0; k < GENE_SLOTS; k++)
+        pool->slots[k] = new gene(*pilot_pool.slots[k]);
+    pool->script_genes = pilot_pool.script_genes;
+    return -1;
+}
+
+int gene_of_slot(int slot) { return slot % pilot_pool.script_genes; }
+
+// ---- Following one ship ---------------------------------------------------------
+
+bool in_enemy_list(const alien *ship)
+{
+    for (int i = 0; i < enemy_list->count; i++)
+        if (enemy_list->items[i] == ship)
+            return true;
+    return false;
+}
+
+alien *enemy(int i) { return static_cast<alien *>(enemy_list->items[i]); }
+
+// The ship of the slot among those not in `older`, nullptr when none.
+alien *new_ship_of_slot(const std::vector<const item *> &older)
+{
+    for (int i = 0; i < enemy_list->count; i++) {
+        alien *a = enemy(i);
+        bool seen_before = false;
+        for (const item *o : older)
+            seen_before = seen_before || o == a;
+        if (!seen_before && a->design_slot == options.slot)
+            return a;
+    }
+    return nullptr;
+}
+
+// What the ship held when it was last seen, to tell what reached it since.
+struct holdings {
+    int money, cargo, damage;
+};
+
+holdings holdings_of(const alien &a) { return {a.money, a.cargo, a.damage}; }
+
+struct traced_line {
+    long tick;
+    const alien *ship;
+    const rule_trace *trace;
+    std::vector<std::string> events;
+};
+
+const char *turn_word(int turn)
+{
+    return turn == TURN_LEFT ? "left" : turn == TURN_RIGHT ? "right" : "straight";
+}
+
+// What happened to the ship this tick: hits and treasure reached it before
+// its rules ran (they show in the frame's copies), the rest it did itself.
+std::vector<std::string> events_of(const rule_trace &t, const holdings &last)
+{
+    std::vector<std::string> events;
+    auto add = [&events](const char *format, int value) {
+        char text[48];
+        std::snprintf(text, sizeof text, format, value);
+        events.push_back(text);
+    };
+    if (t.before.damage > last.damage)
+        add("hit +%d%%", t.before.damage - last.damage);
+    if (t.before.money > last.money)
+        add("treasure $%d", t.before.money - last.money);
+    if (t.before.cargo > last.cargo)
+        add("treasure %d%% cargo", t.before.cargo - last.cargo);
+    if (t.did.shot)
+        events.push_back("fired");
+    if (t.did.repairs)
+        add("repaired %d%%", t.did.repairs * 10);
+    if (t.did.bought)
+        add("bought %d%% cargo", t.did.bought * 10);
+    if (t.did.sold)
+        add("sold for $%d", t.did.sold);
+    return events;
+}
+
+// ---- Printing ------------------------------------------------------------------------
+
+std::uint32_t used_sensors;
+std::vector<int> used_list;
+
+int column_width(int sensor)
+{
+    int w = static_cast<int>(std::string(sensor_name(sensor)).size());
+    return w < 5 ? 5 : w;
+}
+
+int whole_pixels(world_pos p) { return static_cast<int>(static_cast<std::uint32_t>(p) >> PIXEL_SHIFT); }
+
+void print_header()
+{
+    std::printf("# %s, slot %d (gene %d of %d), seed %llu, %ld ticks%s%s\n", options.pilot.c_str(),
+                options.slot, gene_of_slot(options.slot), pilot_pool.script_genes,
+                static_cast<unsigned long long>(options.seed), options.ticks,
+                options.invisible ? ", player invisible" : "",
+                options.invulnerable ? ", player invulnerable" : "");
+    std::printf("# sensors: as the rules read them before the evaluation; fired: the rules (from 0) "
+                "whose conditions held;\n# totals, turn and shot after it; V1 and V2 after it\n");
+    std::printf("%6s %4s %4s %4s %3s", "tick", "gene", "x", "y", "hdg");
+    for (int s : used_list)
+        std::printf(" %*s", column_width(s), sensor_name(s));
+    std::printf("  %-12s %6s %6s %6s %6s  %-8s %4s %6s %6s  %s\n", "fired", "left", "right",
+                "fwds", "fire", "turn", "shot", "V1", "V2", "events");
+}
+
+std::string fired_list(const rule_trace &t)
+{
+    std::string text;
+    for (int i = 0; i < t.fired_count; i++)
+        text += (i ? "," : "") + std::to_string(t.fired[i]);
+    return text.empty() ? "-" : text;
+}
+
+// printf into a growing line.
+template <typename... Values>
+void append(std::string &line, const char *format, Values... values)
+{
+    char part[256];
+    std::snprintf(part, sizeof part, format, values...);
+    line += part;
+}
+
+void print_text(const traced_line &line)
+{
+    const rule_trace &t = *line.trace;
+    const alien &a = *line.ship;
+    std::string text;
+    append(text, "%6ld %4d %4d %4d %3d", line.tick, gene_of_slot(a.design_slot), whole_pixels(a.x),
+           whole_pixels(a.y), a.heading);
+    for (int s : used_list)
+        append(text, " %*d", column_width(s), read_sensor(t.before, s));
+    append(text, "  %-12s %6d %6d %6d %6d  %-8s %4s %6d %6d", fired_list(t).c_str(), t.totals.left,
+           t.totals.right, t.totals.forwards, t.totals.fire, turn_word(t.did.turn),
+           t.did.shot ? "yes" : "-", a.frame.v1, a.frame.v2);
+    for (std::size_t i = 0; i < line.events.size(); i++)
+        text += (i ? ", " : "  ") + line.events[i];
+    std::printf("%s\n", text.c_str());
+}
+
+void print_json(const traced_line &line)
+{
+    const rule_trace &t = *line.trace;
+    const alien &a = *line.ship;
+    json sensors = json::array();
+    for (int s = 0; s < SENSOR_COUNT; s++)
+        sensors.push_back(read_sensor(t.before, s));
+    json out = {{"tick", line.tick},
+                {"slot", a.design_slot},
+                {"gene", gene_of_slot(a.design_slot)},
+                {"x", whole_pixels(a.x)},
+                {"y", whole_pixels(a.y)},
+                {"heading", a.heading},
+                {"sensors", sensors},
+                {"fired", std::vector<int>(t.fired, t.fired + t.fired_count)},
+                {"totals", {t.totals.left, t.totals.right, t.totals.forwards, t.totals.fire}},
+                {"v1", a.frame.v1},
+                {"v2", a.frame.v2},
+                {"turn", turn_word(t.did.turn)},
+                {"fire", t.did.shot != 0},
+                {"events", line.events}};
+    std::printf("%s\n", out.dump().c_str());
+}
+
+bool printed(long tick)
+{
+    return tick >= options.from && (options.to < 0 || tick <= options.to);
+}
+
+void print_line(const traced_line &line)
+{
+    if (!printed(line.tick))
+        return;
+    if (options.json)
+        print_json(line);
+    else
+        print_text(line);
+}
+
+void print_note(long tick, const char *text)
+{
+    if (!options.json && printed(tick))
+        std::printf("# tick %ld: %s\n", tick, text);
+}
+
+// ---- The run ------------------------------------------------------------------------
+
+int run_trace()
+{
+    set_random_state(options.seed);
+    headless_use_chooser(copy_pilot);
+    if (!headless_begin_game()) {
+        std::fprintf(stderr, "voidrake-trace: the game could not begin\n");
+        return 0;
+    }
+    cloak = options.invisible ? -1 : 0;
+    invulnerable = options.invulnerable ? -1 : 0;
+
+    rule_trace trace;
+    alien *followed = new_ship_of_slot({});
+    holdings last{};
+    long lost_at = -1;
+    if (followed) {
+        followed->trace = &trace;
+        last = holdings_of(*followed);
+    }
+    for (long tick = 0; tick < options.ticks; tick++) {
+        long evaluations = trace.evaluations;
+        world_step(1);
+        if (!options.invulnerable)
+            player->damage = 0;   // repaired: a target that stays in play
+        if (followed && !in_enemy_list(followed)) {
+            char note[96];
+            std::snprintf(note, sizeof note, "the ship of slot %d was destroyed; following the "
+                          "next ship of slot %d", options.slot, options.slot);
+            print_note(tick, note);
+            followed = nullptr;
+            lost_at = tick;
+        } else if (followed && trace.evaluations != evaluations) {
+            traced_line line{tick, followed, &trace, events_of(trace, last)};
+            if (lost_at >= 0) {
+                line.events.insert(line.events.begin(),
+                                   "replaces the ship destroyed at tick " + std::to_string(lost_at));
+                lost_at = -1;
+            }
+            print_line(line);
+            last = holdings_of(*followed);
+        }
+        std::vector<const item *> before_top_up(enemy_list->items,
+                                                enemy_list->items + enemy_list->count);
+        headless_world_pass(0);   // the top-up, as a pass does it
+        if (!followed && (followed = new_ship_of_slot(before_top_up))) {
+            followed->trace = &trace;
+            last = holdings_of(*followed);
+        }
+    }
+    if (followed)
+        followed->trace = nullptr;
+    headless_end_game();
+    return -1;
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    if (int status = parse_options(argc, argv))
+        return status;
+    if (!headless_start(nullptr))
+        return 1;
+    // The presets are in the data file, so the pilot is read once it is loaded.
+    if (!parse_pilot()) {
+        headless_stop();
+        return 2;
+    }
+    used_sensors = sensors_used(*pilot_pool.slots[options.slot]);
+    for (int s = 0; s < SENSOR_COUNT; s++)
+        if (used_sensors & (1u << s))
+            used_list.push_back(s);
+    if (!options.json)
+        print_header();
+    int ok = run_trace();
+    headless_stop();
+    return ok ? 0 : 1;
+}
+END_OF_MAIN()
