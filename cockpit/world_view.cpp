@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "cockpit/pilot_inspector.h"
 #include "shell/commands.h"
 #include "shell/game_data.h"
 #include "shell/game_loop.h"
@@ -177,6 +178,7 @@ void draw_world()
     }
     if (message)
         draw_message(message);
+    draw_inspector(back_buffer);
 
     set_clip_rect(back_buffer, 0, 0, w - 1, h - 1);
 }

@@ -85,11 +85,14 @@ int alien::update()
 
     // Left must beat both others strictly; a tie between left and right
     // above forwards turns right, a tie between right and forwards flies on.
-    if (votes.left > votes.right && votes.left > votes.forwards)
+    if (votes.left > votes.right && votes.left > votes.forwards) {
+        heading -= turn_step;
         did.turn = TURN_LEFT;
-    else if (votes.right > votes.forwards)
+    } else if (votes.right > votes.forwards) {
+        heading += turn_step;
         did.turn = TURN_RIGHT;
-    heading = (heading + did.turn * turn_step) & 255;
+    }
+    heading &= 255;
 
     // The rules may only allow a shot; it goes off only at a ship that is
     // already dead ahead and close.

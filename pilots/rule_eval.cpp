@@ -106,17 +106,21 @@ bool test_condition(const condition &c, const sensor_frame &frame)
     }
 }
 
-void evaluate_gene(const gene &pilot, sensor_frame &frame, action_totals &totals,
-                   rule_trace *trace)
+namespace {
+
+// One body for both: the untraced instantiation is the plain evaluation, so
+// the ships nobody watches pay nothing for the trace. Flattened, as the
+// single loop was: the conditions are tested inline.
+template <bool traced>
+[[gnu::flatten]] void run_rules(const gene &pilot, sensor_frame &frame, action_totals &totals,
+                                rule_trace *trace)
 {
-    if (trace)
-        trace_begin(*trace, frame);
     totals = action_totals{0, 0, 0, 0};
     for (int i = 0; i < pilot.rule_count; i++) {
         const rule &r = pilot.rules[i];
         if (!test_condition(r.first, frame) || !test_condition(r.second, frame))
             continue;
-        if (trace)
+        if constexpr (traced)
             trace_fired(*trace, i);
         totals.left = wrapping_add(totals.left, r.left);
         totals.right = wrapping_add(totals.right, r.right);
@@ -127,6 +131,18 @@ void evaluate_gene(const gene &pilot, sensor_frame &frame, action_totals &totals
         change_memory(r.v1_action, frame.v1);
         change_memory(r.v2_action, frame.v2);
     }
-    if (trace)
-        trace_end(*trace, totals);
+}
+
+} // namespace
+
+void evaluate_gene(const gene &pilot, sensor_frame &frame, action_totals &totals,
+                   rule_trace *trace)
+{
+    if (!trace) {
+        run_rules<false>(pilot, frame, totals, nullptr);
+        return;
+    }
+    trace_begin(*trace, frame);
+    run_rules<true>(pilot, frame, totals, trace);
+    trace_end(*trace, totals);
 }

@@ -26,12 +26,6 @@ void trace_begin(rule_trace &trace, const sensor_frame &frame)
     trace.did = ship_actions{};
 }
 
-void trace_fired(rule_trace &trace, int rule_index)
-{
-    if (trace.fired_count < MAX_RULES)
-        trace.fired[trace.fired_count++] = rule_index;
-}
-
 void trace_end(rule_trace &trace, const action_totals &totals) { trace.totals = totals; }
 
 std::uint32_t sensors_used(const gene &pilot)

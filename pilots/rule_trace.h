@@ -38,7 +38,11 @@ struct rule_trace {
 // The evaluation's part: begun with the frame before the first rule, each
 // rule that fires noted, ended with the totals.
 void trace_begin(rule_trace &trace, const sensor_frame &frame);
-void trace_fired(rule_trace &trace, int rule_index);
+inline void trace_fired(rule_trace &trace, int rule_index)
+{
+    if (trace.fired_count < MAX_RULES)
+        trace.fired[trace.fired_count++] = rule_index;
+}
 void trace_end(rule_trace &trace, const action_totals &totals);
 
 // The sensors that a gene's rules read (conditions and steering targets), as

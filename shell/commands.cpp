@@ -1,6 +1,7 @@
 #include "shell/commands.h"
 
 #include "cockpit/cargo_price.h"
+#include "cockpit/pilot_inspector.h"
 #include "cockpit/shipyard.h"
 #include "cockpit/world_view.h"
 #include "shell/game_data.h"
@@ -138,9 +139,14 @@ void dock()
 
 void handle_commands()
 {
-    // One character per pass: faster typing waits in the buffer.
-    if (typed_ready())
-        match_cheat_character(typed_read() & 0xFF);
+    // One character per pass: faster typing waits in the buffer. Every key
+    // goes to the cheat words as well, the inspector's too: a key between
+    // two letters breaks a word.
+    if (typed_ready()) {
+        int typed = typed_read();
+        inspector_key(typed >> 8);
+        match_cheat_character(typed & 0xFF);
+    }
     if (key_held(KEY_P))
         pause_game();
     if (key_held(KEY_ENTER) || joy_held(JOY_BUTTON1))

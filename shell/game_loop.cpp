@@ -2,6 +2,7 @@
 
 #include <allegro.h>
 
+#include "cockpit/pilot_inspector.h"
 #include "cockpit/radar.h"
 #include "cockpit/world_view.h"
 #include "pilots/alien.h"
@@ -129,6 +130,7 @@ int game_setup()
                                  ship_idle_images));
 
     reset_cheats();
+    inspector_reset();
     flash = 0;
     get_palette(flash_palette);
     message = nullptr;

@@ -1,0 +1,127 @@
+// The pilot inspector draws over the world view and changes nothing else.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "cockpit/pilot_inspector.h"
+#include "shell/game_data.h"
+#include "shell/headless.h"
+#include "shell/random.h"
+#include "shell/screen_update.h"
+#include "tests/unit/test_support.h"
+#include "world/state_hash.h"
+
+namespace {
+
+class inspected_game : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        require_sprites();
+        ASSERT_TRUE(headless_start(nullptr));
+        headless_use_preset(3);
+    }
+    void TearDown() override { headless_stop(); }
+};
+
+enum { PASSES = 300, TICKS_PER_PASS = 2 };
+
+// Pixels of a colour in the world view of the back buffer.
+int count_in_view(int colour)
+{
+    int n = 0;
+    for (int y = 0; y < back_buffer->h; y++)
+        for (int x = 0; x < world_view_w(); x++)
+            n += getpixel(back_buffer, x, y) == colour;
+    return n;
+}
+
+struct played {
+    std::vector<std::uint64_t> hashes;   // after every pass
+    std::vector<int> shown;              // inspector_shown() after every pass
+};
+
+// The same game from the same generator, with keys typed at given passes.
+played play(const carried_state &start, const std::vector<std::pair<int, int>> &typed)
+{
+    played p;
+    restore_carried_state(start);
+    EXPECT_TRUE(headless_begin_game());
+    headless_hold(KEY_UP, true);
+    headless_hold(KEY_SPACE, true);
+    for (int pass = 0; pass < PASSES; pass++) {
+        for (const auto &t : typed)
+            if (t.first == pass)
+                headless_type(t.second << 8);
+        headless_hold(KEY_LEFT, pass % 50 < 10);
+        if (!headless_pass(TICKS_PER_PASS))
+            break;
+        p.hashes.push_back(world_state_hash());
+        p.shown.push_back(inspector_shown());
+    }
+    headless_end_game();
+    return p;
+}
+
+TEST_F(inspected_game, the_game_plays_the_same_with_the_inspector_toggled)
+{
+    carried_state start = carried_state_now();
+    played plain = play(start, {});
+    played inspected = play(start, {{20, KEY_F1}, {60, KEY_TAB}, {61, KEY_TAB}, {120, KEY_F1},
+                             {150, KEY_F1}, {151, KEY_TAB}});
+    ASSERT_EQ(plain.hashes.size(), static_cast<std::size_t>(PASSES));
+    EXPECT_EQ(plain.hashes, inspected.hashes);
+    EXPECT_FALSE(inspected.shown[19]);
+    EXPECT_TRUE(inspected.shown[20]);
+    EXPECT_TRUE(inspected.shown[119]);
+    EXPECT_FALSE(inspected.shown[120]);
+    EXPECT_TRUE(inspected.shown[PASSES - 1]);
+}
+
+// The world view of a bitmap (the back buffer or the screen), row by row.
+std::vector<int> view_of(BITMAP *bitmap)
+{
+    std::vector<int> pixels;
+    for (int y = 0; y < bitmap->h; y++)
+        for (int x = 0; x < world_view_w(); x++)
+            pixels.push_back(getpixel(bitmap, x, y));
+    return pixels;
+}
+
+TEST_F(inspected_game, shown_it_draws_its_lines_and_box_and_hidden_it_leaves_no_trace)
+{
+    set_random_state(0x5eed);
+    ASSERT_TRUE(headless_begin_game());
+    for (int pass = 0; pass < 5; pass++)
+        ASSERT_TRUE(headless_pass(TICKS_PER_PASS));
+    // Passes without ticks from here on: the world stands still.
+    ASSERT_TRUE(headless_pass(0));
+    std::vector<int> drawn = view_of(back_buffer), shown_on_screen = view_of(screen);
+    const int legend[] = {INSPECT_TREASURE, INSPECT_PLANET, INSPECT_SHIP, INSPECT_PLAYER,
+                          INSPECT_LASER, INSPECT_MISSILE};
+    std::vector<int> before;
+    for (int c : legend)
+        before.push_back(count_in_view(c));
+
+    // Keys are read at the end of a pass: the next one draws with them.
+    headless_type(KEY_F1 << 8);
+    ASSERT_TRUE(headless_pass(0));
+    ASSERT_TRUE(inspector_shown());
+    ASSERT_TRUE(headless_pass(0));
+    // Every kind has its swatch in the legend (6 x 6), and the line to the
+    // player's ship, in the middle of the view, adds more.
+    for (std::size_t i = 0; i < before.size(); i++)
+        EXPECT_GE(count_in_view(legend[i]), before[i] + 36) << "colour " << legend[i];
+    EXPECT_GT(count_in_view(INSPECT_PLAYER), before[3] + 36 + 20);
+    EXPECT_NE(view_of(screen), shown_on_screen);
+
+    headless_type(KEY_F1 << 8);
+    ASSERT_TRUE(headless_pass(0));
+    ASSERT_FALSE(inspector_shown());
+    ASSERT_TRUE(headless_pass(0));
+    EXPECT_EQ(view_of(back_buffer), drawn);
+    EXPECT_EQ(view_of(screen), shown_on_screen);
+    headless_end_game();
+}
+
+}  // namespace
