@@ -146,7 +146,8 @@ void alien::collide(item *other)
         break;
     case KIND_PROJECTILE: {
         bullet *shot = static_cast<bullet *>(other);
-        if (shot->owner == this)
+        // A shot that has hit something waits only to be removed.
+        if (shot->owner == this || shot->life <= 0)
             return;
         int was_flying = damage <= 99;
         // (shields + 2) / 2, written so that the largest shields value
@@ -169,6 +170,8 @@ void alien::collide(item *other)
     }
     case KIND_TREASURE: {
         treasure *found = static_cast<treasure *>(other);
+        if (found->life <= 0)   // taken already in this step
+            break;
         money += found->money;
         cargo += found->cargo;
         if (cargo > 100)

@@ -114,7 +114,8 @@ void pause_game()
 
 void dock()
 {
-    if (!player || !planet_list)
+    // A destroyed ship is only waiting for its final explosion to end the game.
+    if (!player || !planet_list || player->damage > 99)
         return;
     item *found = list_find_in_box(planet_list, player->x, player->y, DOCKING_BORDER_PIXELS * PIXEL);
     if (!found) {

@@ -235,7 +235,7 @@ void playership::collide(item *other)
             // The shot's owner and the last mine are only compared: either
             // may already be gone.
             bullet *shot = static_cast<bullet *>(other);
-            if (shot->owner == this)
+            if (shot->owner == this || shot->life <= 0)   // a used-up shot only waits to go
                 return;
             if (shot == last_mine) {
                 mine_grace = 8;   // harmless while touched, and 8 ticks after
@@ -246,8 +246,12 @@ void playership::collide(item *other)
         if (damage > 99 && !destroyed_before)
             play_death_tune();
     }
-    if (other->kind == KIND_TREASURE)
-        pick_up(this, static_cast<treasure *>(other));
+    if (other->kind == KIND_TREASURE) {
+        treasure *found = static_cast<treasure *>(other);
+        if (found->life <= 0)   // taken already in this step
+            return;
+        pick_up(this, found);
+    }
     if (damage > 99) {
         damage = 100;
         flash = -1;

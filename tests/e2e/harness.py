@@ -71,6 +71,7 @@ Key names are xdotool's (X keysyms): "Escape", "space", "Return", "Left",
 
 import argparse
 import array
+import errno
 import os
 import shutil
 import signal
@@ -329,6 +330,21 @@ def copy_game(destination, data=None, data_bytes=None, extra_files=()):
     return executable
 
 
+def spawn(command, **options):
+    """subprocess.Popen, again while the executable is busy: a child that
+    another thread forks while copy_game() still writes its copy inherits
+    the open file until that child execs, and Linux refuses to run a file
+    open for writing (ETXTBSY)."""
+    deadline = time.monotonic() + 10
+    while True:
+        try:
+            return subprocess.Popen(command, **options)
+        except OSError as error:
+            if error.errno != errno.ETXTBSY or time.monotonic() > deadline:
+                raise
+            time.sleep(0.01)
+
+
 class Game:
     """One run of the game, with everything it needs around it.
 
@@ -409,9 +425,8 @@ class Game:
         env.update(self._extra_env)
         self.env = env
 
-        self.process = subprocess.Popen(
-            [self.executable], cwd=self.run_dir, env=env, stdin=subprocess.DEVNULL,
-            stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        self.process = spawn([self.executable], cwd=self.run_dir, env=env, stdin=subprocess.DEVNULL,
+                             stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         for stream, sink in ((self.process.stdout, self._stdout), (self.process.stderr, self._stderr)):
             reader = threading.Thread(target=self._collect, args=(stream, sink), daemon=True)
             reader.start()

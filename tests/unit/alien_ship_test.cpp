@@ -16,6 +16,7 @@
 #include "world/sprites.h"
 #include "world/treasure.h"
 #include "world/world.h"
+#include "world/world_step.h"
 
 namespace {
 
@@ -370,6 +371,41 @@ TEST_F(enemy_world, picks_up_treasure_into_a_hold_of_at_most_100)
     EXPECT_EQ(a->cargo, 100);
     EXPECT_EQ(a->money, 420);
     EXPECT_EQ(loot.life, 0);
+}
+
+// Two enemies on one laser, a treasure between the player and one of them:
+// in one world step the shot hits once and the treasure pays once, to the
+// player, whose contact comes first.
+TEST_F(enemy_world, a_used_up_shot_or_taken_treasure_acts_no_more_in_its_step)
+{
+    require_game_data();   // the player's pick-up shows its pop-up text
+    auto sized = [](item *o) {
+        o->half_w = o->half_h = 8 * PIXEL;
+        o->radius = 8;
+    };
+    alien *first = idle_enemy();
+    alien *second = new alien(&pool);   // flies the same gene
+    list_add_at(enemy_list, second, first->x, first->y);
+    sized(first);
+    sized(second);
+    sized(player);
+    laser *shot = new laser(0, 0, 0, player);
+    sized(shot);
+    list_add_at(projectile_list, shot, 1010 * PIXEL, 1000 * PIXEL);
+    treasure *loot = new treasure(0, 50);
+    sized(loot);
+    list_add_at(treasure_list, loot, 1005 * PIXEL, 1000 * PIXEL);
+    const int player_money = player->money, enemy_money = first->money + second->money;
+
+    player_pass_counter = 0;   // the player meets treasure this step
+    enemy_pass_counter = 1;    // and so do the enemies
+    world_step(1);
+
+    EXPECT_EQ(first->damage + second->damage, 8);
+    EXPECT_EQ(player->money, player_money + 50);
+    EXPECT_EQ(first->money + second->money, enemy_money);
+    EXPECT_EQ(projectile_list->count, 0);
+    EXPECT_EQ(treasure_list->count, 0);
 }
 
 TEST_F(enemy_world, a_wreck_leaves_treasure_only_when_it_carried_something)

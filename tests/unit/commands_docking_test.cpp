@@ -156,25 +156,32 @@ TEST_F(commands_docked_game, joystick_docks_trades_and_leaves)
     EXPECT_EQ(frozen, 0);
 }
 
-TEST_F(commands_docked_game, docking_refused_away_from_shipyards)
+TEST_F(commands_docked_game, docking_refused_away_from_shipyards_and_to_a_wreck)
 {
-    struct { int planet_type; const char *message; } cases[] = {
-        {-1, "No planet within range"},
-        {3, "No shipyards here"},
+    struct { int planet_type, price, damage; const char *message; } cases[] = {
+        {-1, 0, 0, "No planet within range"},
+        {3, 0, 0, "No shipyards here"},
+        {1, 100, 100, nullptr},   // destroyed, its final explosion under way
     };
     for (const auto &c : cases) {
         if (c.planet_type < 0)
             park_in_empty_space();
         else
-            ASSERT_EQ(park_at_planet_of_type(c.planet_type), 0);
+            ASSERT_EQ(park_at_planet_of_type(c.planet_type), c.price);
+        player->damage = c.damage;
         message = nullptr;
         const int money = player->money;
         input_feed_release_all();
         input_feed_key(KEY_ENTER, true);
+        script = [](int) {   // a shipyard opened by mistake is left at once
+            input_feed_key(KEY_ENTER, false);
+            input_feed_typed(typed(KEY_ESC, 27));
+        };
         handle_commands();
         EXPECT_STREQ(message, c.message);
         EXPECT_EQ(looks, 0) << "no screen was opened";
         EXPECT_EQ(player->money, money);
+        EXPECT_EQ(player->damage, c.damage);
         EXPECT_EQ(frozen, 0);
     }
 }
