@@ -256,7 +256,7 @@ void print_header()
     std::printf("%6s %4s %4s %4s %3s", "tick", "gene", "x", "y", "hdg");
     for (int s : used_list)
         std::printf(" %*s", column_width(s), sensor_name(s));
-    std::printf("  %-12s %6s %6s %6s %6s  %-8s %4s %6s %6s  %s\n", "fired", "left", "right",
+    std::printf("  %-20s %6s %6s %6s %6s  %-8s %4s %6s %6s  %s\n", "fired", "left", "right",
                 "fwds", "fire", "turn", "shot", "V1", "V2", "events");
 }
 
@@ -286,7 +286,7 @@ void print_text(const traced_line &line)
            whole_pixels(a.y), a.heading);
     for (int s : used_list)
         append(text, " %*d", column_width(s), read_sensor(t.before, s));
-    append(text, "  %-12s %6d %6d %6d %6d  %-8s %4s %6d %6d", fired_list(t).c_str(), t.totals.left,
+    append(text, "  %-20s %6d %6d %6d %6d  %-8s %4s %6d %6d", fired_list(t).c_str(), t.totals.left,
            t.totals.right, t.totals.forwards, t.totals.fire, turn_word(t.did.turn),
            t.did.shot ? "yes" : "-", a.frame.v1, a.frame.v2);
     for (std::size_t i = 0; i < line.events.size(); i++)

@@ -26,14 +26,34 @@ protected:
 
 enum { PASSES = 300, TICKS_PER_PASS = 2 };
 
-// Pixels of a colour in the world view of the back buffer.
-int count_in_view(int colour)
+enum { BOX_W = 166, BOX_MAX_H = 240 };
+
+// Outside both lower corners, where the box may stand.
+bool outside_the_box(int x, int y)
+{
+    return y < back_buffer->h - BOX_MAX_H || (x >= BOX_W && x < world_view_w() - BOX_W);
+}
+
+// Pixels of a colour in the world view of the back buffer, the box's
+// corners left out.
+int count_beside_the_box(int colour)
 {
     int n = 0;
     for (int y = 0; y < back_buffer->h; y++)
         for (int x = 0; x < world_view_w(); x++)
-            n += getpixel(back_buffer, x, y) == colour;
+            n += outside_the_box(x, y) && getpixel(back_buffer, x, y) == colour;
     return n;
+}
+
+// The legend's swatch k (two to a row, three rows at the foot of the box)
+// shows its colour, in one of the two corners.
+bool swatch_shown(int k, int colour)
+{
+    for (int left : {0, world_view_w() - BOX_W})
+        if (getpixel(back_buffer, left + 5 + (k % 2) * 83, back_buffer->h - 27 + (k / 2) * 9)
+            == colour)
+            return true;
+    return false;
 }
 
 struct played {
@@ -99,20 +119,17 @@ TEST_F(inspected_game, shown_it_draws_its_lines_and_box_and_hidden_it_leaves_no_
     std::vector<int> drawn = view_of(back_buffer), shown_on_screen = view_of(screen);
     const int legend[] = {INSPECT_TREASURE, INSPECT_PLANET, INSPECT_SHIP, INSPECT_PLAYER,
                           INSPECT_LASER, INSPECT_MISSILE};
-    std::vector<int> before;
-    for (int c : legend)
-        before.push_back(count_in_view(c));
+    int player_line_before = count_beside_the_box(INSPECT_PLAYER);
 
     // Keys are read at the end of a pass: the next one draws with them.
     headless_type(KEY_F1 << 8);
     ASSERT_TRUE(headless_pass(0));
     ASSERT_TRUE(inspector_shown());
     ASSERT_TRUE(headless_pass(0));
-    // Every kind has its swatch in the legend (6 x 6), and the line to the
-    // player's ship, in the middle of the view, adds more.
-    for (std::size_t i = 0; i < before.size(); i++)
-        EXPECT_GE(count_in_view(legend[i]), before[i] + 36) << "colour " << legend[i];
-    EXPECT_GT(count_in_view(INSPECT_PLAYER), before[3] + 36 + 20);
+    for (int k = 0; k < 6; k++)
+        EXPECT_TRUE(swatch_shown(k, legend[k])) << "colour " << legend[k];
+    // The line to the player's ship runs into the middle of the view.
+    EXPECT_GT(count_beside_the_box(INSPECT_PLAYER), player_line_before + 20);
     EXPECT_NE(view_of(screen), shown_on_screen);
 
     headless_type(KEY_F1 << 8);
