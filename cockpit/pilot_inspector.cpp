@@ -1,6 +1,7 @@
 #include "cockpit/pilot_inspector.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -22,8 +23,7 @@ namespace {
 enum {
     BRACKET_COLOUR = 64,
     BOX_INK = 234,
-    BOX_DIM = 240,
-    BOX_FRAME = 240,
+    BOX_DIM = 240,           // the sensor values, the legend and the frame
     GLYPH = 8,
     LINE_STEP = 9,
     BOX_COLUMNS = 20,        // characters per line of the box
@@ -36,19 +36,12 @@ int shown = 0;
 alien *inspected = nullptr;
 rule_trace record;
 
-bool in_enemy_list(const alien *ship)
-{
-    for (int i = 0; i < enemy_list->count; i++)
-        if (enemy_list->items[i] == ship)
-            return true;
-    return false;
-}
-
 // Still the ship we watch: in the list and filling our record (a new ship
 // at the address of a lost one fills nobody's).
 bool still_watched()
 {
-    return inspected && enemy_list && in_enemy_list(inspected) && inspected->trace == &record;
+    return inspected && enemy_list && list_holds(enemy_list, inspected)
+        && inspected->trace == &record;
 }
 
 void watch(alien *ship)
@@ -137,13 +130,21 @@ const item *nearest_of(const object_list *list, const alien &ship, Accept accept
     return best;
 }
 
-struct sensed {
-    const item *target;
+// The kinds of thing the sensors see, in the order of their sensors, with
+// the colour of their line and their name in the legend.
+struct sensed_kind {
     int colour;
     const char *name;
 };
 
-std::vector<sensed> what_it_sees(const alien &ship)
+const sensed_kind sensed_kinds[] = {
+    {INSPECT_TREASURE, "treasure"}, {INSPECT_PLANET, "planet"}, {INSPECT_SHIP, "ship"},
+    {INSPECT_PLAYER, "player"},     {INSPECT_LASER, "laser"},   {INSPECT_MISSILE, "missile"},
+};
+enum { SENSED_KINDS = 6 };
+
+// The nearest thing of each kind, nullptr where there is none in sight.
+std::array<const item *, SENSED_KINDS> what_it_sees(const alien &ship)
 {
     auto anything = [](const item *) { return true; };
     auto others = [&ship](const item *e) { return e != &ship; };
@@ -158,14 +159,9 @@ std::vector<sensed> what_it_sees(const alien &ship)
     const item *nearest_ship = other;
     if (seen_player && (!other || gap_between(ship, *seen_player) <= gap_between(ship, *other)))
         nearest_ship = seen_player;
-    return {
-        {nearest_of(treasure_list, ship, anything), INSPECT_TREASURE, "treasure"},
-        {nearest_of(planet_list, ship, anything), INSPECT_PLANET, "planet"},
-        {nearest_ship, INSPECT_SHIP, "ship"},
-        {seen_player, INSPECT_PLAYER, "player"},
-        {nearest_of(projectile_list, ship, shots(false)), INSPECT_LASER, "laser"},
-        {nearest_of(projectile_list, ship, shots(true)), INSPECT_MISSILE, "missile"},
-    };
+    return {nearest_of(treasure_list, ship, anything), nearest_of(planet_list, ship, anything),
+            nearest_ship, seen_player, nearest_of(projectile_list, ship, shots(false)),
+            nearest_of(projectile_list, ship, shots(true))};
 }
 
 // ---- Drawing ------------------------------------------------------------------
@@ -183,11 +179,12 @@ void mark(int x1, int y1, int x2, int y2)
 void draw_sensor_lines(BITMAP *bitmap, const alien &ship)
 {
     screen_point from = on_screen(ship);
-    for (const sensed &s : what_it_sees(ship)) {
-        if (!s.target)
+    std::array<const item *, SENSED_KINDS> seen = what_it_sees(ship);
+    for (int k = 0; k < SENSED_KINDS; k++) {
+        if (!seen[k])
             continue;
-        screen_point to = on_screen(*s.target);
-        line(bitmap, from.x, from.y, to.x, to.y, s.colour);
+        screen_point to = on_screen(*seen[k]);
+        line(bitmap, from.x, from.y, to.x, to.y, sensed_kinds[k].colour);
         mark(from.x, from.y, to.x, to.y);
     }
 }
@@ -272,8 +269,8 @@ std::vector<box_line> box_lines(const alien &ship)
                  BOX_INK);
         add_text(lines, printed("then V1 %ld  V2 %ld", ship.frame.v1, ship.frame.v2), BOX_INK);
     }
-    for (const sensed &s : what_it_sees(ship))
-        lines.push_back({s.name, BOX_DIM, s.colour});
+    for (const sensed_kind &k : sensed_kinds)
+        lines.push_back({k.name, BOX_DIM, k.colour});
     return lines;
 }
 
@@ -291,7 +288,7 @@ void draw_box(BITMAP *bitmap, const alien &ship)
     int left = on_screen(ship).x < world_view_w() / 2 ? world_view_w() - w : 0;
     int top = game_screen_h() - h;
     rectfill(bitmap, left, top, left + w - 1, top + h - 1, 0);
-    rect(bitmap, left, top, left + w - 1, top + h - 1, BOX_FRAME);
+    rect(bitmap, left, top, left + w - 1, top + h - 1, BOX_DIM);
     FONT *f = data_font(DAT_SMALL_FONT);
     int y = top + BOX_PAD;
     for (int i = 0; i < text_lines; i++, y += LINE_STEP)

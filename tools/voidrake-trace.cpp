@@ -161,14 +161,6 @@ int gene_of_slot(int slot) { return slot % pilot_pool.script_genes; }
 
 // ---- Following one ship ---------------------------------------------------------
 
-bool in_enemy_list(const alien *ship)
-{
-    for (int i = 0; i < enemy_list->count; i++)
-        if (enemy_list->items[i] == ship)
-            return true;
-    return false;
-}
-
 alien *enemy(int i) { return static_cast<alien *>(enemy_list->items[i]); }
 
 // The ship of the slot among those not in `older`, nullptr when none.
@@ -365,7 +357,7 @@ int run_trace()
         world_step(1);
         if (!options.invulnerable)
             player->damage = 0;   // repaired: a target that stays in play
-        if (followed && !in_enemy_list(followed)) {
+        if (followed && !list_holds(enemy_list, followed)) {
             char note[96];
             std::snprintf(note, sizeof note, "the ship of slot %d was destroyed; following the "
                           "next ship of slot %d", options.slot, options.slot);

@@ -103,6 +103,14 @@ item *list_add_random(object_list *list, item *object, const item *avoid)
     return object;
 }
 
+bool list_holds(const object_list *list, const item *object)
+{
+    for (int k = 0; k < list->count; k++)
+        if (list->items[k] == object)
+            return true;
+    return false;
+}
+
 item *list_find_in_box(const object_list *list, world_pos x, world_pos y, world_pos border)
 {
     for (int k = 0; k < list->count; k++) {

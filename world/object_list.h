@@ -17,6 +17,9 @@ item *list_add_at(object_list *list, item *object, world_pos x, world_pos y);
 item *list_add_random(object_list *list, item *object, const item *avoid);
 // First object whose box, widened by border on every side, holds (x, y).
 item *list_find_in_box(const object_list *list, world_pos x, world_pos y, world_pos border);
+// Whether the object is in the list: for watchers that keep a pointer to an
+// object the list may have removed since (compared, never dereferenced).
+bool list_holds(const object_list *list, const item *object);
 // Up to n updates per object, removal of finished objects, then a re-sort.
 void list_step(object_list *list, int n);
 void list_destroy(object_list *list);

@@ -84,9 +84,8 @@ class InspectorTest(harness.GameTestCase):
         game.wait_for_screen(lambda s: self.legend_gone(game, s)
                              and self.line_pixels(game, s) <= before + 4, timeout=20)
 
-        game.hold_key("Escape", 0.3)
-        game.wait_for_title()
-        game.hold_key("Escape", 0.3)
+        # Esc ends the game, and Esc again on the title screen the run.
+        game.hold_key_until("Escape", lambda: not game.running(), timeout=120)
         self.assertEqual(game.wait_exit(30), 0)
         with open(record) as f:
             recorded = f.read()
