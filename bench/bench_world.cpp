@@ -10,7 +10,7 @@
 #include "pilots/alien.h"
 #include "shell/commands.h"
 #include "shell/headless.h"
-#include "shell/random.h"
+#include "core/random.h"
 #include "world/player_ship.h"
 #include "world/world.h"
 #include "world/world_step.h"

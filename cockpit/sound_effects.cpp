@@ -1,6 +1,6 @@
 #include "cockpit/sound_effects.h"
 #include "pilots/alien.h"
-#include "shell/game_data.h"
+#include "core/game_data.h"
 #include "world/player_ship.h"
 #include "world/world.h"
 

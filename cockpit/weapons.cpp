@@ -1,7 +1,7 @@
 #include "cockpit/weapons.h"
 #include "cockpit/projectiles.h"
 #include "cockpit/sound_effects.h"
-#include "shell/datafile_ids.h"
+#include "core/datafile_ids.h"
 #include "shell/game_loop.h"
 #include "shell/input.h"
 #include "world/object_list.h"

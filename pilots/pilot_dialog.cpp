@@ -14,7 +14,7 @@
 #include <cstdint>
 
 #include "pilots/script_parser.h"
-#include "shell/game_data.h"
+#include "core/game_data.h"
 #include "shell/input.h"
 
 script_file_list *script_files = nullptr;

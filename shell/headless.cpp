@@ -18,11 +18,11 @@
 #include "shell/datafile_check.h"
 #include "shell/datafile_path.h"
 #include "shell/datafile_scan.h"
-#include "shell/game_data.h"
+#include "core/game_data.h"
 #include "shell/game_loop.h"
 #include "cockpit/radar.h"
 #include "shell/input.h"
-#include "shell/random.h"
+#include "core/random.h"
 #include "shell/screen_update.h"
 #include "world/planet.h"
 #include "world/player_ship.h"
@@ -31,8 +31,6 @@
 #include "world/world.h"
 
 namespace {
-
-enum { SCREEN_WIDTH = 640, SCREEN_HEIGHT = 480 };
 
 bool started = false;
 bool own_data = false;       // loaded here, so unloaded at the stop
@@ -348,22 +346,3 @@ void headless_set_modal_input(int (*hook)(int nested_in_pass)) { modal_hook = ho
 
 long headless_nested_refreshes() { return nested_refreshes; }
 long headless_ticks() { return ticks_simulated; }
-
-carried_state carried_state_now()
-{
-    return {random_state(),     player_pass_counter,    enemy_pass_counter, radar_age,
-            radar_phase,        planet_type_counter,    engine_sound_countdown,
-            alarm_countdown};
-}
-
-void restore_carried_state(const carried_state &s)
-{
-    set_random_state(s.random);
-    player_pass_counter = s.player_pass_counter;
-    enemy_pass_counter = s.enemy_pass_counter;
-    radar_age = s.radar_age;
-    radar_phase = s.radar_phase;
-    planet_type_counter = s.planet_type_counter;
-    engine_sound_countdown = s.engine_sound_countdown;
-    alarm_countdown = s.alarm_countdown;
-}

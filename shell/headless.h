@@ -96,20 +96,3 @@ long headless_ticks();
 
 // Whether the driver has been started (the screen stand-ins exist).
 int headless_running();
-
-// What one game hands on to the next: the generator and the counters that
-// are never reset (the pass counters' cadence, the radar's age and pulse, the planet types' turn, the engine and alarm sound
-// countdowns). A replay stores it at the start of its game and puts it back
-// before playing, so a game recorded after others replays the same.
-struct carried_state {
-    std::uint64_t random;
-    int player_pass_counter;
-    int enemy_pass_counter;
-    int radar_age;
-    int radar_phase;
-    int planet_type_counter;
-    int engine_sound_countdown;
-    int alarm_countdown;
-};
-carried_state carried_state_now();
-void restore_carried_state(const carried_state &state);

@@ -2,9 +2,10 @@
 
 #include <cstdlib>
 
-#include "shell/game_data.h"
+#include "core/game_data.h"
 #include "shell/input.h"
-#include "shell/random.h"
+#include "core/random.h"
+#include "shell/screen_update.h"
 #include "shell/sound.h"
 
 std::atomic<int> title_tick{0};

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "shell/game_data.h"
+#include "core/game_data.h"
 #include "shell/game_loop.h"
 #include "world/rotation_table.h"
 

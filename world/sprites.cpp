@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "pilots/enemy_design.h"
-#include "shell/game_data.h"
+#include "core/game_data.h"
 
 rotation_table *ship_idle_images = nullptr;
 rotation_table *ship_thrust_images = nullptr;

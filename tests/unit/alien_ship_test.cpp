@@ -9,7 +9,7 @@
 #include "cockpit/sound_effects.h"
 #include "pilots/alien.h"
 #include "pilots/script_parser.h"
-#include "shell/datafile_ids.h"
+#include "core/datafile_ids.h"
 #include "tests/unit/test_support.h"
 #include "world/effects.h"
 #include "world/player_ship.h"

@@ -8,7 +8,7 @@
 #include "cockpit/cargo_price.h"
 #include "cockpit/shipyard.h"
 #include "shell/commands.h"
-#include "shell/game_data.h"
+#include "core/game_data.h"
 #include "shell/game_loop.h"
 #include "shell/input.h"
 #include "shell/screen_update.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "pilots/pilot_dialog.h"
-#include "shell/game_data.h"
+#include "core/game_data.h"
 #include "tests/unit/test_support.h"
 
 namespace {

@@ -7,8 +7,9 @@
 #include "shell/game_loop.h"
 #include "shell/headless.h"
 #include "shell/input.h"
-#include "shell/random.h"
+#include "core/random.h"
 #include "tests/unit/test_support.h"
+#include "world/game_state.h"
 #include "world/player_ship.h"
 #include "world/world.h"
 

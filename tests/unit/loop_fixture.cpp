@@ -3,8 +3,9 @@
 #include <vector>
 
 #include "pilots/gene.h"
-#include "shell/game_data.h"
+#include "core/game_data.h"
 #include "shell/game_loop.h"
+#include "shell/screen_update.h"
 #include "world/sprites.h"
 
 namespace {

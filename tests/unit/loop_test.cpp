@@ -9,6 +9,7 @@
 #include "shell/input.h"
 #include "shell/screen_update.h"
 #include "tests/unit/loop_fixture.h"
+#include "world/game_state.h"
 #include "world/player_ship.h"
 #include "world/world.h"
 
@@ -170,12 +171,12 @@ TEST_F(one_game, a_fatal_hit_flashes_until_the_final_explosion_ends_the_game)
 
 TEST_F(one_game, radar_is_copied_after_more_than_eight_steps)
 {
-    radar_age = 8;
+    carried.radar_age = 8;
     game_pass(0);
-    EXPECT_EQ(radar_age, 8);
-    radar_age = 9;
+    EXPECT_EQ(carried.radar_age, 8);
+    carried.radar_age = 9;
     game_pass(0);
-    EXPECT_EQ(radar_age, 0);
+    EXPECT_EQ(carried.radar_age, 0);
 }
 
 TEST(game_setup, a_refused_pilot_creates_nothing)

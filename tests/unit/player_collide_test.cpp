@@ -3,7 +3,7 @@
 #include "tests/unit/player_fixture.h"
 
 #include "shell/commands.h"
-#include "shell/datafile_ids.h"
+#include "core/datafile_ids.h"
 #include "shell/screen_update.h"
 #include "tests/unit/test_support.h"
 #include "world/effects.h"

@@ -4,8 +4,9 @@
 #include "shell/commands.h"
 #include "shell/game_loop.h"
 #include "shell/input.h"
-#include "shell/random.h"
+#include "core/random.h"
 #include "shell/screen_update.h"
+#include "world/game_state.h"
 #include "world/object_list.h"
 #include "world/sprites.h"
 
@@ -80,7 +81,7 @@ void flight_world::SetUp()
     input_feed(keep_fed_state);
     heard.clear();
     effect_heard = listen;
-    engine_sound_countdown = 0;
+    carried.engine_sound_countdown = 0;
     message = nullptr;
     flash = 0;
     invulnerable = 0;

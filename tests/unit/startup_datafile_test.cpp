@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "shell/datafile_check.h"
-#include "shell/game_data.h"
+#include "core/game_data.h"
 #include "tests/unit/test_support.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "tests/unit/test_support.h"
-#include "shell/game_data.h"
+#include "core/game_data.h"
 #include "world/sprites.h"
 
 namespace {

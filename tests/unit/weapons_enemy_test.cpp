@@ -2,7 +2,7 @@
 #include "tests/unit/player_fixture.h"
 
 #include "cockpit/weapons.h"
-#include "shell/datafile_ids.h"
+#include "core/datafile_ids.h"
 #include "world/object_list.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "cockpit/weapons.h"
-#include "shell/datafile_ids.h"
+#include "core/datafile_ids.h"
 #include "shell/game_loop.h"
 #include "world/object_list.h"
 #include "world/sprites.h"

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "pilots/enemy_design.h"
-#include "shell/game_data.h"
-#include "shell/random.h"
+#include "core/game_data.h"
+#include "core/random.h"
 #include "world/rotation_table.h"
 #include "world/sprites.h"
 
