@@ -1,15 +1,15 @@
 #include "pilots/alien.h"
 
-#include "cockpit/projectiles.h"
-#include "cockpit/sound_effects.h"
-#include "cockpit/weapons.h"
-#include "pilots/rule_eval.h"
 #include "core/game_data.h"
 #include "core/random.h"
+#include "pilots/rule_eval.h"
 #include "world/effects.h"
+#include "world/events.h"
 #include "world/player_ship.h"
+#include "world/projectiles.h"
 #include "world/sprites.h"
 #include "world/treasure.h"
+#include "world/weapons.h"
 #include "world/world.h"
 
 namespace {
@@ -139,7 +139,7 @@ void alien::collide(item *other)
     case KIND_PLANET:
         damage = DESTROYED_DAMAGE;
         add_hit_explosion(x, y);
-        play_positional_effect(this, DAT_EXPLOSION_SOUND, 1000);
+        emit_sound_at(this, DAT_EXPLOSION_SOUND, 1000);
         break;
     case KIND_PROJECTILE: {
         bullet *shot = static_cast<bullet *>(other);
@@ -160,9 +160,9 @@ void alien::collide(item *other)
         add_hit_explosion(shot->x, shot->y);
         hit_delay = HIT_DELAY_TICKS;
         if (destroyed(*this))
-            play_positional_effect(this, DAT_EXPLOSION_SOUND, 1000);
+            emit_sound_at(this, DAT_EXPLOSION_SOUND, 1000);
         else
-            play_positional_effect(this, DAT_MINE_SOUND, 350);
+            emit_sound_at(this, DAT_MINE_SOUND, 350);
         break;
     }
     case KIND_TREASURE: {

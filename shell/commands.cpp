@@ -1,19 +1,17 @@
 #include "shell/commands.h"
 
-#include "cockpit/cargo_price.h"
 #include "cockpit/shipyard.h"
 #include "cockpit/world_view.h"
 #include "core/game_data.h"
 #include "shell/game_loop.h"
 #include "shell/input.h"
 #include "shell/screen_update.h"
+#include "world/cargo_price.h"
+#include "world/game_state.h"
 #include "world/planet.h"
 #include "world/player_ship.h"
 #include "world/world.h"
 
-int cloak = 0;
-int invulnerable = 0;
-int cheated = 0;
 
 namespace {
 struct cheat_matcher {

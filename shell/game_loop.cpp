@@ -2,17 +2,19 @@
 
 #include <allegro.h>
 
+#include "cockpit/music.h"
 #include "cockpit/radar.h"
+#include "cockpit/sound_effects.h"
 #include "cockpit/world_view.h"
+#include "core/game_data.h"
+#include "core/random.h"
 #include "pilots/alien.h"
 #include "pilots/gene.h"
 #include "pilots/pilot_dialog.h"
 #include "shell/commands.h"
-#include "core/game_data.h"
 #include "shell/input.h"
-#include "core/random.h"
 #include "shell/screen_update.h"
-#include "shell/sound.h"
+#include "world/controls.h"
 #include "world/game_state.h"
 #include "world/planet.h"
 #include "world/player_ship.h"
@@ -22,8 +24,6 @@
 
 std::atomic<int> pending_ticks{0};
 std::atomic<int> frozen{0};
-int game_over = 0;
-const char *message = nullptr;
 
 int (*pilot_chooser)(gene_pool *pool) = choose_pilot;
 void (*pass_watcher)(int n) = nullptr;
@@ -156,6 +156,7 @@ int game_pass(int n)
     if (player->quit_requested || game_over)
         return 0;
     input_refresh();
+    player_controls = read_controls();
     if (n > 0) {
         if (n > MAX_TICKS_PER_PASS) {
             too_slow_stop();
@@ -164,6 +165,7 @@ int game_pass(int n)
         if (flash)
             flash_step(n);
         world_step(n);
+        play_world_events();
     }
     // At most one enemy per pass: losses are made good over the next passes.
     if (enemy_list->count < ENEMY_TARGET)

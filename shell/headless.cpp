@@ -11,6 +11,10 @@
 #include <deque>
 #include <string>
 
+#include "cockpit/radar.h"
+#include "cockpit/sound_effects.h"
+#include "core/game_data.h"
+#include "core/random.h"
 #include "pilots/alien.h"
 #include "pilots/gene.h"
 #include "pilots/pilot_dialog.h"
@@ -18,17 +22,15 @@
 #include "shell/datafile_check.h"
 #include "shell/datafile_path.h"
 #include "shell/datafile_scan.h"
-#include "core/game_data.h"
 #include "shell/game_loop.h"
-#include "cockpit/radar.h"
 #include "shell/input.h"
-#include "core/random.h"
 #include "shell/screen_update.h"
+#include "world/controls.h"
 #include "world/planet.h"
 #include "world/player_ship.h"
-#include "world/world_step.h"
 #include "world/sprites.h"
 #include "world/world.h"
+#include "world/world_step.h"
 
 namespace {
 
@@ -300,9 +302,11 @@ void headless_world_pass(int ticks)
         return;
     pass_starting = true;
     input_refresh();
+    player_controls = read_controls();
     pass_starting = false;
     if (ticks > 0) {
         world_step(ticks);
+        play_world_events();
         ticks_simulated += ticks;
     }
     if (enemy_list->count <= 15)

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "cockpit/music.h"
+#include "core/game_data.h"
 #include "shell/datafile_check.h"
 #include "shell/datafile_path.h"
 #include "shell/datafile_scan.h"
-#include "core/game_data.h"
 #include "shell/game_loop.h"
 #include "shell/screen_update.h"
-#include "shell/sound.h"
 #include "shell/title_screen.h"
 #include "world/sprites.h"
 

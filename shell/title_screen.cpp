@@ -2,11 +2,11 @@
 
 #include <cstdlib>
 
+#include "cockpit/music.h"
 #include "core/game_data.h"
-#include "shell/input.h"
 #include "core/random.h"
+#include "shell/input.h"
 #include "shell/screen_update.h"
-#include "shell/sound.h"
 
 std::atomic<int> title_tick{0};
 

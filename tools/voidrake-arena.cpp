@@ -52,20 +52,20 @@
 
 #include <nlohmann/json.hpp>
 
-#include "cockpit/projectiles.h"
+#include "core/game_data.h"
+#include "core/random.h"
 #include "pilots/alien.h"
 #include "pilots/gene.h"
 #include "pilots/pilot_dialog.h"
 #include "pilots/script_parser.h"
 #include "shell/commands.h"
-#include "core/game_data.h"
 #include "shell/headless.h"
-#include "core/random.h"
 #include "world/effects.h"
 #include "world/game_state.h"
 #include "world/geometry.h"
 #include "world/planet.h"
 #include "world/player_ship.h"
+#include "world/projectiles.h"
 #include "world/treasure.h"
 #include "world/world.h"
 #include "world/world_step.h"

@@ -40,17 +40,16 @@
 #include <string>
 #include <vector>
 
-#include "cockpit/cargo_price.h"
+#include "core/random.h"
 #include "pilots/pilot_dialog.h"
 #include "shell/game_loop.h"
+#include "shell/headless.h"
+#include "shell/replay.h"
+#include "world/cargo_price.h"
 #include "world/planet.h"
 #include "world/player_ship.h"
-#include "world/world.h"
-
-#include "shell/headless.h"
-#include "core/random.h"
-#include "shell/replay.h"
 #include "world/state_hash.h"
+#include "world/world.h"
 
 namespace {
 

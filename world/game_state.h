@@ -1,3 +1,14 @@
+// The state of the game beside its objects: what the running game shows
+// and has switched on, and what one game hands on to the next.
+#pragma once
+#include <cstdint>
+
+extern int game_over;         // set by the player's final explosion
+extern const char *message;   // shown in the world view on the next pass only
+extern int cloak;             // the ship is hidden from enemy pilots
+extern int invulnerable;      // the ship takes no damage
+extern int cheated;           // a cheat word was completed this game
+
 // What one game hands on to the next: the generator and the counters that
 // are never reset between games. The rules read some (the pass counters'
 // cadence, the planet types' turn, the engine sound's countdown), the
@@ -5,8 +16,6 @@
 // them decide how the next game plays or sounds, so a replay stores them at
 // the start of its game and puts them back before playing, and the state
 // hash covers them.
-#pragma once
-#include <cstdint>
 
 struct carried_counters {
     int player_pass_counter = 0;

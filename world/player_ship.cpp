@@ -1,20 +1,17 @@
 #include "world/player_ship.h"
 
 #include <cstdint>
-#include "cockpit/projectiles.h"
-#include "cockpit/sound_effects.h"
-#include "cockpit/weapons.h"
-#include "shell/commands.h"
 #include "core/game_data.h"
-#include "shell/input.h"
 #include "core/random.h"
-#include "shell/screen_update.h"
-#include "shell/sound.h"
+#include "world/controls.h"
 #include "world/effects.h"
+#include "world/events.h"
 #include "world/game_state.h"
 #include "world/object_list.h"
+#include "world/projectiles.h"
 #include "world/sprites.h"
 #include "world/treasure.h"
+#include "world/weapons.h"
 #include "world/world.h"
 
 const loadout start_loadout = {1000, 0, 0, 0, 0, 0, 0, 0, 0};
@@ -86,16 +83,16 @@ namespace {
 
 void turn(playership *ship)
 {
-    if (key_held(KEY_LEFT) || joy_held(JOY_LEFT))
+    if (player_controls.turn_left)
         ship->heading = (ship->heading - TURN_STEP) & 255;
-    if (key_held(KEY_RIGHT) || joy_held(JOY_RIGHT))
+    if (player_controls.turn_right)
         ship->heading = (ship->heading + TURN_STEP) & 255;
 }
 
 void run_engine_sound(const playership *ship)
 {
     if (carried.engine_sound_countdown <= 0) {
-        play_effect(DAT_ENGINE_SOUND, 32, 128, ship->has_afterburner ? 1500 : 1100);
+        emit_sound(DAT_ENGINE_SOUND, 32, 128, ship->has_afterburner ? 1500 : 1100);
         carried.engine_sound_countdown = ENGINE_REPEAT;
     } else {
         carried.engine_sound_countdown -= 1;
@@ -135,9 +132,9 @@ void shift_stars(playership *ship, world_pos dx, world_pos dy)
 
 int playership::update()
 {
-    quit_requested = key_held(KEY_ESC) ? -1 : 0;
+    quit_requested = player_controls.quit ? -1 : 0;
     turn(this);
-    if (key_held(KEY_UP) || joy_held(JOY_UP)) {
+    if (player_controls.thrust) {
         thrust(this);
     } else {
         carried.engine_sound_countdown = 0;   // the next thrust sounds at once
@@ -182,7 +179,7 @@ void bounce(playership *ship, int other_kind)
         return;
     add_explosion_at(ship->x, ship->y, destroyed(*ship));
     ship->hit_delay = BUMP_HIT_DELAY;
-    play_effect(DAT_EXPLOSION_SOUND, 255, 128, other_kind == KIND_PLANET ? 1000 : 2000);
+    emit_sound(DAT_EXPLOSION_SOUND, 255, 128, other_kind == KIND_PLANET ? 1000 : 2000);
 }
 
 void take_hit(playership *ship, bullet *shot)
@@ -192,7 +189,7 @@ void take_hit(playership *ship, bullet *shot)
     if (ship->hit_delay && !destroyed(*ship))
         return;
     add_explosion_at(shot->x, shot->y, destroyed(*ship));
-    play_effect(DAT_EXPLOSION_SOUND, 255, 128, 1000);
+    emit_sound(DAT_EXPLOSION_SOUND, 255, 128, 1000);
     ship->hit_delay = SHOT_HIT_DELAY;
 }
 
@@ -204,13 +201,7 @@ void pick_up(playership *ship, treasure *found)
         ship->cargo = 100;
     list_add_at(effect_list, new yippee("$%d", found->money), found->x, found->y);
     found->life = 0;
-    play_effect(DAT_TREASURE_SOUND, 255, 128, 800);
-}
-
-void play_death_tune()
-{
-    if (game_data)
-        play_tune(data_midi(DAT_DEATH_TUNE), 0);
+    emit_sound(DAT_TREASURE_SOUND, 255, 128, 800);
 }
 
 }
@@ -234,7 +225,7 @@ void playership::collide(item *other)
             take_hit(this, shot);
         }
         if (destroyed(*this) && !destroyed_before)
-            play_death_tune();
+            emit_tune(DAT_DEATH_TUNE);
     }
     if (other->kind == KIND_TREASURE) {
         treasure *found = static_cast<treasure *>(other);
@@ -244,7 +235,7 @@ void playership::collide(item *other)
     }
     if (destroyed(*this)) {
         damage = DESTROYED_DAMAGE;
-        flash = -1;
+        emit_flash();
     }
     panel_dirty = -1;
 }

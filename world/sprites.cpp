@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "pilots/enemy_design.h"
 #include "core/game_data.h"
+#include "pilots/enemy_design.h"
 
 rotation_table *ship_idle_images = nullptr;
 rotation_table *ship_thrust_images = nullptr;

@@ -2,18 +2,18 @@
 
 #include <cinttypes>
 
-#include "cockpit/projectiles.h"
 #include "cockpit/radar.h"
+#include "core/game_data.h"
+#include "core/random.h"
 #include "pilots/alien.h"
 #include "shell/commands.h"
-#include "core/game_data.h"
 #include "shell/game_loop.h"
-#include "core/random.h"
 #include "shell/screen_update.h"
 #include "world/effects.h"
 #include "world/game_state.h"
 #include "world/planet.h"
 #include "world/player_ship.h"
+#include "world/projectiles.h"
 #include "world/sprites.h"
 #include "world/treasure.h"
 #include "world/world.h"

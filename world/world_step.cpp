@@ -1,14 +1,12 @@
 #include "world/world_step.h"
 
-#include "cockpit/cargo_price.h"
-#include "cockpit/projectiles.h"
 #include "pilots/alien.h"
-#include "shell/commands.h"
-#include "shell/game_loop.h"
+#include "world/cargo_price.h"
 #include "world/game_state.h"
 #include "world/geometry.h"
 #include "world/planet.h"
 #include "world/player_ship.h"
+#include "world/projectiles.h"
 #include "world/world.h"
 
 namespace {

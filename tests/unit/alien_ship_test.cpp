@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "cockpit/projectiles.h"
-#include "cockpit/sound_effects.h"
+#include "core/datafile_ids.h"
 #include "pilots/alien.h"
 #include "pilots/script_parser.h"
-#include "core/datafile_ids.h"
+#include "tests/unit/emitted_sounds.h"
 #include "tests/unit/test_support.h"
 #include "world/effects.h"
 #include "world/player_ship.h"
+#include "world/projectiles.h"
 #include "world/sprites.h"
 #include "world/treasure.h"
 #include "world/world.h"
@@ -20,13 +20,7 @@
 
 namespace {
 
-struct heard_sound {
-    int object;
-    int frequency;
-};
-std::vector<heard_sound> sounds;
-
-void record_sound(int object, int, int, int frequency) { sounds.push_back({object, frequency}); }
+emitted_sounds sounds;
 
 std::vector<std::string> script_errors;
 void record_script_error(int line, const char *text, int)
@@ -67,7 +61,6 @@ protected:
         set_script_error_handler(record_script_error);
         script_errors.clear();
         sounds.clear();
-        effect_heard = record_sound;
         create_world(new playership(start_loadout, nullptr, nullptr, nullptr));
         player->x = 1000 * PIXEL;
         player->y = 1000 * PIXEL;
@@ -75,7 +68,7 @@ protected:
 
     void TearDown() override
     {
-        effect_heard = nullptr;
+        sounds.clear();
         set_script_error_handler(nullptr);
         destroy_world();
     }

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "pilots/gene.h"
 #include "core/game_data.h"
+#include "pilots/gene.h"
 #include "shell/game_loop.h"
 #include "shell/screen_update.h"
 #include "world/sprites.h"

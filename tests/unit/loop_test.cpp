@@ -2,7 +2,7 @@
 // pass does with zero, some and too many ticks, the ways out, clean-up.
 #include <gtest/gtest.h>
 
-#include "cockpit/projectiles.h"
+#include "cockpit/sound_effects.h"
 #include "pilots/gene.h"
 #include "shell/commands.h"
 #include "shell/game_loop.h"
@@ -11,6 +11,7 @@
 #include "tests/unit/loop_fixture.h"
 #include "world/game_state.h"
 #include "world/player_ship.h"
+#include "world/projectiles.h"
 #include "world/world.h"
 
 namespace {
@@ -140,6 +141,7 @@ TEST_F(one_game, a_fatal_hit_flashes_until_the_final_explosion_ends_the_game)
     shot->damage = 1000;
     list_add_at(projectile_list, shot, player->x, player->y);
     player->collide(shot);
+    play_world_events();
     ASSERT_EQ(player->damage, 100);
     ASSERT_TRUE(flash);
 

@@ -1,8 +1,7 @@
 // The player's ship in flight: turning, thrust, drag, top speeds, the
 // engine sound and the star field.
-#include "tests/unit/player_fixture.h"
-
 #include "core/datafile_ids.h"
+#include "tests/unit/player_fixture.h"
 #include <cmath>
 #include <cstdlib>
 #include "shell/input.h"

@@ -1,9 +1,8 @@
 // The radar: the whole torus in 64 x 64 pixels around the player.
-#include "shell/screen_update.h"
-#include "tests/unit/player_fixture.h"
-
 #include "cockpit/radar.h"
 #include "core/game_data.h"
+#include "shell/screen_update.h"
+#include "tests/unit/player_fixture.h"
 #include "world/game_state.h"
 
 namespace {

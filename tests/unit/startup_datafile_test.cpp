@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "shell/datafile_check.h"
 #include "core/game_data.h"
+#include "shell/datafile_check.h"
 #include "tests/unit/test_support.h"
 
 namespace {

@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "cockpit/projectiles.h"
+#include "core/random.h"
 #include "pilots/alien.h"
 #include "shell/commands.h"
 #include "shell/headless.h"
-#include "core/random.h"
 #include "tests/unit/test_support.h"
 #include "world/game_state.h"
 #include "world/player_ship.h"
+#include "world/projectiles.h"
 #include "world/state_hash.h"
 #include "world/treasure.h"
 #include "world/world.h"

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "tests/unit/test_support.h"
 #include "core/game_data.h"
+#include "tests/unit/test_support.h"
 #include "world/sprites.h"
 
 namespace {

@@ -4,15 +4,15 @@
 #include <allegro.h>
 #include <vector>
 
-#include "cockpit/projectiles.h"
+#include "core/game_data.h"
 #include "pilots/alien.h"
 #include "shell/commands.h"
-#include "core/game_data.h"
 #include "shell/game_loop.h"
 #include "world/game_state.h"
 #include "world/geometry.h"
 #include "world/planet.h"
 #include "world/player_ship.h"
+#include "world/projectiles.h"
 #include "world/world.h"
 #include "world/world_step.h"
 

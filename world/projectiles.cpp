@@ -1,4 +1,4 @@
-#include "cockpit/projectiles.h"
+#include "world/projectiles.h"
 #include "core/random.h"
 #include "world/player_ship.h"
 #include "world/sprites.h"
