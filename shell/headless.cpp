@@ -306,9 +306,10 @@ void headless_world_pass(int ticks)
     pass_starting = false;
     if (ticks > 0) {
         world_step(ticks);
-        play_world_events();
         ticks_simulated += ticks;
     }
+    // Also the events of steps a tool ran itself, which would otherwise pile up.
+    play_world_events();
     if (enemy_list->count <= 15)
         list_add_random(enemy_list, new alien(game_pool), player);
 }

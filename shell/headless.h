@@ -60,8 +60,10 @@ int headless_begin_game();
 // on a tick, or the player's final explosion finished, end it, as does a
 // pass of more than 32 ticks).
 int headless_pass(int ticks);
-// The world's part of a pass only: the input refreshed, world_step(ticks)
-// and one enemy added when the list holds 15 or fewer, but nothing drawn,
+// The world's part of a pass only: the input refreshed, world_step(ticks),
+// the world's events handed on (and so the queue emptied, also of steps the
+// caller ran itself) and one enemy added when the list holds 15 or fewer,
+// but nothing drawn,
 // no commands, no end-of-game check, no flash shown. For the arena and the
 // benchmarks, which need the world as the game runs it and nothing else.
 void headless_world_pass(int ticks);
