@@ -11,6 +11,7 @@
 #include "tests/unit/emitted_sounds.h"
 #include "tests/unit/test_support.h"
 #include "world/effects.h"
+#include "world/game_state.h"
 #include "world/player_ship.h"
 #include "world/projectiles.h"
 #include "world/sprites.h"
@@ -390,8 +391,8 @@ TEST_F(enemy_world, a_used_up_shot_or_taken_treasure_acts_no_more_in_its_step)
     list_add_at(treasure_list, loot, 1005 * PIXEL, 1000 * PIXEL);
     const int player_money = player->money, enemy_money = first->money + second->money;
 
-    player_pass_counter = 0;   // the player meets treasure this step
-    enemy_pass_counter = 1;    // and so do the enemies
+    carried.player_pass_counter = 0;   // the player meets treasure this step
+    carried.enemy_pass_counter = 1;    // and so do the enemies
     world_step(1);
 
     EXPECT_EQ(first->damage + second->damage, 8);
