@@ -6,16 +6,17 @@
 #include <string>
 #include <vector>
 
-#include "cockpit/projectiles.h"
+#include "core/game_data.h"
+#include "core/screen_geometry.h"
 #include "pilots/alien.h"
 #include "pilots/rule_eval.h"
 #include "pilots/rule_trace.h"
 #include "pilots/script_parser.h"
-#include "shell/commands.h"
-#include "shell/game_data.h"
 #include "shell/screen_update.h"
+#include "world/game_state.h"
 #include "world/geometry.h"
 #include "world/player_ship.h"
+#include "world/projectiles.h"
 #include "world/world.h"
 
 namespace {
@@ -60,14 +61,14 @@ struct screen_point {
 
 screen_point on_screen(const item &object)
 {
-    return {(wrap_diff(object.x, player->x) >> PIXEL_SHIFT) + world_view_w() / 2,
-            (wrap_diff(object.y, player->y) >> PIXEL_SHIFT) + game_screen_h() / 2};
+    return {(wrap_diff(object.x, player->x) >> PIXEL_SHIFT) + WORLD_VIEW_WIDTH / 2,
+            (wrap_diff(object.y, player->y) >> PIXEL_SHIFT) + SCREEN_HEIGHT / 2};
 }
 
 bool in_view(const item &object)
 {
     screen_point p = on_screen(object);
-    return p.x >= 0 && p.x < world_view_w() && p.y >= 0 && p.y < game_screen_h();
+    return p.x >= 0 && p.x < WORLD_VIEW_WIDTH && p.y >= 0 && p.y < SCREEN_HEIGHT;
 }
 
 long long squared_pixels_to_player(const item &object)
@@ -170,8 +171,8 @@ void mark(int x1, int y1, int x2, int y2)
 {
     int left = std::max(0, std::min(x1, x2));
     int top = std::max(0, std::min(y1, y2));
-    int right = std::min(world_view_w() - 1, std::max(x1, x2));
-    int bottom = std::min(game_screen_h() - 1, std::max(y1, y2));
+    int right = std::min(WORLD_VIEW_WIDTH - 1, std::max(x1, x2));
+    int bottom = std::min(SCREEN_HEIGHT - 1, std::max(y1, y2));
     if (right >= left && bottom >= top)
         rect_list_add(&drawn_rects, left, top, right - left + 1, bottom - top + 1);
 }
@@ -285,8 +286,8 @@ void draw_box(BITMAP *bitmap, const alien &ship)
     int w = BOX_COLUMNS * GLYPH + 2 * BOX_PAD;
     int h = (text_lines + (legend + 1) / 2) * LINE_STEP + 2 * BOX_PAD;
     // In the lower corner away from the ship, so that it hides the ship less.
-    int left = on_screen(ship).x < world_view_w() / 2 ? world_view_w() - w : 0;
-    int top = game_screen_h() - h;
+    int left = on_screen(ship).x < WORLD_VIEW_WIDTH / 2 ? WORLD_VIEW_WIDTH - w : 0;
+    int top = SCREEN_HEIGHT - h;
     rectfill(bitmap, left, top, left + w - 1, top + h - 1, 0);
     rect(bitmap, left, top, left + w - 1, top + h - 1, BOX_DIM);
     FONT *f = data_font(DAT_SMALL_FONT);

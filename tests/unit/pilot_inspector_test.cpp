@@ -4,11 +4,13 @@
 #include <vector>
 
 #include "cockpit/pilot_inspector.h"
-#include "shell/game_data.h"
+#include "core/game_data.h"
+#include "core/random.h"
+#include "core/screen_geometry.h"
 #include "shell/headless.h"
-#include "shell/random.h"
 #include "shell/screen_update.h"
 #include "tests/unit/test_support.h"
+#include "world/game_state.h"
 #include "world/state_hash.h"
 
 namespace {
@@ -31,7 +33,7 @@ enum { BOX_W = 166, BOX_MAX_H = 240 };
 // Outside both lower corners, where the box may stand.
 bool outside_the_box(int x, int y)
 {
-    return y < back_buffer->h - BOX_MAX_H || (x >= BOX_W && x < world_view_w() - BOX_W);
+    return y < back_buffer->h - BOX_MAX_H || (x >= BOX_W && x < WORLD_VIEW_WIDTH - BOX_W);
 }
 
 // Pixels of a colour in the world view of the back buffer, the box's
@@ -40,7 +42,7 @@ int count_beside_the_box(int colour)
 {
     int n = 0;
     for (int y = 0; y < back_buffer->h; y++)
-        for (int x = 0; x < world_view_w(); x++)
+        for (int x = 0; x < WORLD_VIEW_WIDTH; x++)
             n += outside_the_box(x, y) && getpixel(back_buffer, x, y) == colour;
     return n;
 }
@@ -49,7 +51,7 @@ int count_beside_the_box(int colour)
 // shows its colour, in one of the two corners.
 bool swatch_shown(int k, int colour)
 {
-    for (int left : {0, world_view_w() - BOX_W})
+    for (int left : {0, WORLD_VIEW_WIDTH - BOX_W})
         if (getpixel(back_buffer, left + 5 + (k % 2) * 83, back_buffer->h - 27 + (k / 2) * 9)
             == colour)
             return true;
@@ -103,7 +105,7 @@ std::vector<int> view_of(BITMAP *bitmap)
 {
     std::vector<int> pixels;
     for (int y = 0; y < bitmap->h; y++)
-        for (int x = 0; x < world_view_w(); x++)
+        for (int x = 0; x < WORLD_VIEW_WIDTH; x++)
             pixels.push_back(getpixel(bitmap, x, y));
     return pixels;
 }
