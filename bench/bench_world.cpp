@@ -6,12 +6,13 @@
 #include <sstream>
 #include <vector>
 
-#include "cockpit/projectiles.h"
+#include "core/random.h"
 #include "pilots/alien.h"
 #include "shell/commands.h"
 #include "shell/headless.h"
-#include "shell/random.h"
+#include "world/game_state.h"
 #include "world/player_ship.h"
+#include "world/projectiles.h"
 #include "world/world.h"
 #include "world/world_step.h"
 

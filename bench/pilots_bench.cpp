@@ -4,12 +4,12 @@
 #include <string>
 
 #include "bench/bench_world.h"
+#include "core/datafile_ids.h"
+#include "core/game_data.h"
 #include "pilots/gene.h"
 #include "pilots/pilot_dialog.h"
 #include "pilots/rule_eval.h"
 #include "pilots/script_parser.h"
-#include "shell/game_data.h"
-#include "shell/datafile_ids.h"
 
 namespace {
 

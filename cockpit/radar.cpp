@@ -1,5 +1,7 @@
 #include "cockpit/radar.h"
-#include "shell/game_data.h"
+#include "core/game_data.h"
+#include "shell/screen_update.h"
+#include "world/game_state.h"
 #include "world/player_ship.h"
 #include "world/world.h"
 
@@ -7,8 +9,6 @@
 // units), so the 64 x 64 box maps the whole 4096-pixel torus exactly once.
 enum { RADAR_SHIFT = 26, RADAR_SIZE = 64, RADAR_TOP = 8, RADAR_CENTRE_Y = 40,
        RING_COLOUR = 233, RING_PHASES = 15 };
-
-int radar_phase = 1;
 
 namespace {
 
@@ -40,10 +40,10 @@ void draw_radar()
     int left = cx - RADAR_SIZE / 2;
     rectfill(bitmap, left, RADAR_TOP, left + RADAR_SIZE - 1, RADAR_TOP + RADAR_SIZE - 1, 0);
 
-    circle(bitmap, cx, RADAR_CENTRE_Y, 2 * radar_phase, RING_COLOUR);
-    radar_phase += 1;
-    if (radar_phase > RING_PHASES)
-        radar_phase = 1;
+    circle(bitmap, cx, RADAR_CENTRE_Y, 2 * carried.radar_phase, RING_COLOUR);
+    carried.radar_phase += 1;
+    if (carried.radar_phase > RING_PHASES)
+        carried.radar_phase = 1;
 
     if (planet_list)
         draw_radar_list(planet_list, bitmap, player);

@@ -5,7 +5,6 @@
 
 class playership;
 
-extern int radar_phase;   // the pulse ring, 1..15; carries over between games
 
 void draw_radar();
 void draw_radar_list(const object_list *list, BITMAP *bitmap, const playership *player);

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "shell/game_data.h"
+#include "core/game_data.h"
 #include "shell/input.h"
 #include "shell/screen_update.h"
 #include "world/player_ship.h"

@@ -3,9 +3,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/game_data.h"
 #include "shell/commands.h"
-#include "shell/game_data.h"
 #include "shell/game_loop.h"
+#include "shell/screen_update.h"
+#include "world/game_state.h"
 #include "world/player_ship.h"
 #include "world/world.h"
 
@@ -32,13 +34,13 @@ void panel_line(int y, int colour, const char *format, int value)
 {
     char text[32];
     std::snprintf(text, sizeof text, format, value);
-    textout_ex(back_buffer, small_font(), text, game_screen_w() - COCKPIT_WIDTH + PANEL_TEXT_INSET,
+    textout_ex(back_buffer, small_font(), text, WORLD_VIEW_WIDTH + PANEL_TEXT_INSET,
                y, colour, -1);
 }
 
 void panel_text(int y, int colour, const char *text)
 {
-    textout_ex(back_buffer, small_font(), text, game_screen_w() - COCKPIT_WIDTH + PANEL_TEXT_INSET,
+    textout_ex(back_buffer, small_font(), text, WORLD_VIEW_WIDTH + PANEL_TEXT_INSET,
                y, colour, -1);
 }
 
@@ -58,7 +60,7 @@ const int *selected_ammo(const playership &ship)
 void draw_message(const char *text)
 {
     int w = GLYPH_W * static_cast<int>(std::strlen(text));
-    int x = (world_view_w() - w) / 2;
+    int x = (WORLD_VIEW_WIDTH - w) / 2;
     textout_ex(back_buffer, small_font(), text, x, MESSAGE_Y, MESSAGE_COLOUR, -1);
     rect_list_add(&drawn_rects, x, MESSAGE_Y, w, 8);
 }
@@ -118,9 +120,9 @@ void erase_dirty(const rect_list *list, BITMAP *bitmap)
 void draw_panel()
 {
     const playership &ship = *player;
-    int left = game_screen_w() - COCKPIT_WIDTH;
+    int left = WORLD_VIEW_WIDTH;
     blit(data_bitmap(DAT_STATUS_PANEL), back_buffer, 0, PANEL_TOP, left, PANEL_TOP, COCKPIT_WIDTH,
-         game_screen_h() - PANEL_TOP);
+         SCREEN_HEIGHT - PANEL_TOP);
 
     panel_line(MONEY_Y, PANEL_INK, "$%d", ship.money);
     panel_line(MONEY_Y + LINE_STEP, PANEL_INK, "carg:%d%%", ship.cargo);
@@ -144,8 +146,8 @@ void draw_panel()
 
 void draw_world()
 {
-    const int w = game_screen_w();
-    const int h = game_screen_h();
+    const int w = SCREEN_WIDTH;
+    const int h = SCREEN_HEIGHT;
     if (player->panel_dirty) {
         player->panel_dirty = 0;
         draw_panel();
@@ -162,7 +164,7 @@ void draw_world()
     draw_list(planet_list, back_buffer, player);
     draw_list(enemy_list, back_buffer, player);
     draw_list(effect_list, back_buffer, player);
-    if (player->damage <= 99)
+    if (!destroyed(*player))
         draw_item(player, back_buffer, (w - COCKPIT_WIDTH) / 2, h / 2);
     // Shots and treasure are drawn over the ship.
     draw_list(projectile_list, back_buffer, player);

@@ -1,15 +1,15 @@
 #include "pilots/alien.h"
 
-#include "cockpit/projectiles.h"
-#include "cockpit/sound_effects.h"
-#include "cockpit/weapons.h"
+#include "core/game_data.h"
+#include "core/random.h"
 #include "pilots/rule_eval.h"
-#include "shell/game_data.h"
-#include "shell/random.h"
 #include "world/effects.h"
+#include "world/events.h"
 #include "world/player_ship.h"
+#include "world/projectiles.h"
 #include "world/sprites.h"
 #include "world/treasure.h"
+#include "world/weapons.h"
 #include "world/world.h"
 
 namespace {
@@ -64,7 +64,7 @@ alien::~alien() { disown_shots(this); }
 
 int alien::update()
 {
-    if (damage > 99) {
+    if (destroyed(*this)) {
         if (cargo || money) {
             list_add_at(treasure_list, new treasure(cargo, money), x, y);
             money = 0;
@@ -137,32 +137,32 @@ void alien::collide(item *other)
 {
     switch (other->kind) {
     case KIND_PLANET:
-        damage = 100;
+        damage = DESTROYED_DAMAGE;
         add_hit_explosion(x, y);
-        play_positional_effect(this, DAT_EXPLOSION_SOUND, 1000);
+        emit_sound_at(this, DAT_EXPLOSION_SOUND, 1000);
         break;
     case KIND_PROJECTILE: {
         bullet *shot = static_cast<bullet *>(other);
         // A shot that has hit something waits only to be removed.
         if (shot->owner == this || shot->life <= 0)
             return;
-        int was_flying = damage <= 99;
+        bool was_flying = !destroyed(*this);
         // (shields + 2) / 2, written so that the largest shields value
         // cannot overflow.
         damage += shot->damage / (shields / 2 + 1);
         // Only the hit that destroys the ship scores: further shots that
         // reach the wreck before it is removed are not extra kills.
-        if (was_flying && damage > 99 && player && (shot->owner == player || shot->owner == nullptr))
+        if (was_flying && destroyed(*this) && player && (shot->owner == player || shot->owner == nullptr))
             player->kills++;
         shot->life = 0;
-        if (hit_delay && damage <= 99)
+        if (hit_delay && !destroyed(*this))
             return;
         add_hit_explosion(shot->x, shot->y);
         hit_delay = HIT_DELAY_TICKS;
-        if (damage > 99)
-            play_positional_effect(this, DAT_EXPLOSION_SOUND, 1000);
+        if (destroyed(*this))
+            emit_sound_at(this, DAT_EXPLOSION_SOUND, 1000);
         else
-            play_positional_effect(this, DAT_MINE_SOUND, 350);
+            emit_sound_at(this, DAT_MINE_SOUND, 350);
         break;
     }
     case KIND_TREASURE: {

@@ -6,11 +6,11 @@
 // Destroyed ships stay in the enemy list until their next update, which
 // drops their money and cargo as treasure and asks for removal.
 #pragma once
-#include "world/item.h"
-#include "world/rotation_table.h"
 #include "pilots/gene.h"
 #include "pilots/rule_trace.h"
 #include "pilots/sensor_frame.h"
+#include "world/item.h"
+#include "world/rotation_table.h"
 
 class alien : public spaceship {
 public:
@@ -39,8 +39,3 @@ public:
 // world units: below 100 and below 40 pixels.
 constexpr world_pos ENEMY_FIRE_RANGE = 100 * PIXEL - 1;
 constexpr world_pos ENEMY_TRADE_RANGE = 40 * PIXEL - 1;
-
-// Defined with the other sound effects (cockpit/sound_effects.cpp).
-// Plays a sample as heard from the player's ship: quieter with distance,
-// panned by the horizontal offset; nothing when too far away.
-void play_positional_sample(const item *source, SAMPLE *sample, int frequency);

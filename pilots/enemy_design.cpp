@@ -1,6 +1,6 @@
 #include "pilots/enemy_design.h"
 
-#include "shell/random.h"
+#include "core/random.h"
 
 namespace {
 

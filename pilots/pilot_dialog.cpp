@@ -13,8 +13,8 @@
 #include <string>
 #include <cstdint>
 
+#include "core/game_data.h"
 #include "pilots/script_parser.h"
-#include "shell/game_data.h"
 #include "shell/input.h"
 
 script_file_list *script_files = nullptr;

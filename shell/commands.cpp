@@ -1,19 +1,17 @@
 #include "shell/commands.h"
 
-#include "cockpit/cargo_price.h"
 #include "cockpit/shipyard.h"
 #include "cockpit/world_view.h"
-#include "shell/game_data.h"
+#include "core/game_data.h"
 #include "shell/game_loop.h"
 #include "shell/input.h"
 #include "shell/screen_update.h"
+#include "world/cargo_price.h"
+#include "world/game_state.h"
 #include "world/planet.h"
 #include "world/player_ship.h"
 #include "world/world.h"
 
-int cloak = 0;
-int invulnerable = 0;
-int cheated = 0;
 
 namespace {
 struct cheat_matcher {
@@ -71,7 +69,7 @@ void wait_while(Held held)
 
 void show_world_view()
 {
-    blit(back_buffer, screen, 0, 0, 0, 0, world_view_w(), game_screen_h());
+    blit(back_buffer, screen, 0, 0, 0, 0, WORLD_VIEW_WIDTH, SCREEN_HEIGHT);
 }
 }
 
@@ -98,7 +96,7 @@ void pause_game()
     frozen = -1;
     draw_world();
     show_world_view();
-    textout_centre_ex(screen, data_font(DAT_SMALL_FONT), "Game Paused", world_view_w() / 2, 12,
+    textout_centre_ex(screen, data_font(DAT_SMALL_FONT), "Game Paused", WORLD_VIEW_WIDTH / 2, 12,
                       PAUSE_TEXT_COLOUR, -1);
     wait_while([] { return key_held(KEY_P); });
     // Ends with Space or P, which must be let go again before play resumes.
@@ -114,7 +112,7 @@ void pause_game()
 void dock()
 {
     // A destroyed ship is only waiting for its final explosion to end the game.
-    if (!player || !planet_list || player->damage > 99)
+    if (!player || !planet_list || destroyed(*player))
         return;
     item *found = list_find_in_box(planet_list, player->x, player->y, DOCKING_BORDER_PIXELS * PIXEL);
     if (!found) {

@@ -1,10 +1,6 @@
 // In-game commands read at the end of every pass: cheat words, pause, docking.
 #pragma once
 
-extern int cloak;          // the ship is hidden from enemy pilots
-extern int invulnerable;   // the ship takes no damage
-extern int cheated;        // a cheat word was completed this game
-
 // Switches every cheat off and forgets half-typed words; set-up of each game.
 void reset_cheats();
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "shell/datafile_ids.h"
+#include "core/datafile_ids.h"
 
 namespace {
 

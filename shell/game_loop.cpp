@@ -2,17 +2,20 @@
 
 #include <allegro.h>
 
+#include "cockpit/music.h"
 #include "cockpit/radar.h"
+#include "cockpit/sound_effects.h"
 #include "cockpit/world_view.h"
+#include "core/game_data.h"
+#include "core/random.h"
 #include "pilots/alien.h"
 #include "pilots/gene.h"
 #include "pilots/pilot_dialog.h"
 #include "shell/commands.h"
-#include "shell/game_data.h"
 #include "shell/input.h"
-#include "shell/random.h"
 #include "shell/screen_update.h"
-#include "shell/sound.h"
+#include "world/controls.h"
+#include "world/game_state.h"
 #include "world/planet.h"
 #include "world/player_ship.h"
 #include "world/sprites.h"
@@ -21,9 +24,6 @@
 
 std::atomic<int> pending_ticks{0};
 std::atomic<int> frozen{0};
-int game_over = 0;
-int radar_age = 0;
-const char *message = nullptr;
 
 int (*pilot_chooser)(gene_pool *pool) = choose_pilot;
 void (*pass_watcher)(int n) = nullptr;
@@ -88,10 +88,10 @@ void too_slow_stop()
 
 void refresh_radar()
 {
-    int x = game_screen_w() - RADAR_X_FROM_RIGHT;
+    int x = SCREEN_WIDTH - RADAR_X_FROM_RIGHT;
     draw_radar();
     blit(back_buffer, screen, x, RADAR_Y, x, RADAR_Y, RADAR_SIZE, RADAR_SIZE);
-    radar_age = 0;
+    carried.radar_age = 0;
 }
 
 }
@@ -108,7 +108,7 @@ void redraw_all()
     rect_list_reset(&drawn_rects);
     rect_list_reset(&update_rects);
     draw_world();
-    blit(data_bitmap(DAT_STATUS_PANEL), back_buffer, 0, 0, game_screen_w() - COCKPIT_WIDTH, 0,
+    blit(data_bitmap(DAT_STATUS_PANEL), back_buffer, 0, 0, WORLD_VIEW_WIDTH, 0,
          COCKPIT_WIDTH, PANEL_TOP);
     draw_panel();
     draw_radar();
@@ -156,6 +156,7 @@ int game_pass(int n)
     if (player->quit_requested || game_over)
         return 0;
     input_refresh();
+    player_controls = read_controls();
     if (n > 0) {
         if (n > MAX_TICKS_PER_PASS) {
             too_slow_stop();
@@ -164,6 +165,7 @@ int game_pass(int n)
         if (flash)
             flash_step(n);
         world_step(n);
+        play_world_events();
     }
     // At most one enemy per pass: losses are made good over the next passes.
     if (enemy_list->count < ENEMY_TARGET)
@@ -173,7 +175,7 @@ int game_pass(int n)
     draw_world();
     screen_update();
     message = nullptr;
-    if (radar_age > RADAR_REFRESH_STEPS)
+    if (carried.radar_age > RADAR_REFRESH_STEPS)
         refresh_radar();
     release_screen();
 
@@ -192,8 +194,8 @@ void game_cleanup()
 
 void draw_end_of_game_screen()
 {
-    const int w = game_screen_w();
-    const int h = game_screen_h();
+    const int w = SCREEN_WIDTH;
+    const int h = SCREEN_HEIGHT;
     set_clip_rect(back_buffer, 0, 0, w - 1, h - 1);
     clear(back_buffer);
     for (int i = 0; i < END_SCREEN_STARS; i++) {

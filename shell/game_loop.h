@@ -8,9 +8,6 @@ struct gene_pool;
 extern std::atomic<int> pending_ticks;
 extern std::atomic<int> frozen;
 
-extern int game_over;      // set by the player's final explosion
-extern int radar_age;      // world steps since the radar was last copied; carries over
-extern const char *message;   // shown in the world view on the next pass only
 
 enum { MAX_TICKS_PER_PASS = 32, GAME_TICKS_PER_SECOND = 50 };
 

@@ -11,6 +11,10 @@
 #include <deque>
 #include <string>
 
+#include "cockpit/radar.h"
+#include "cockpit/sound_effects.h"
+#include "core/game_data.h"
+#include "core/random.h"
 #include "pilots/alien.h"
 #include "pilots/gene.h"
 #include "pilots/pilot_dialog.h"
@@ -18,21 +22,17 @@
 #include "shell/datafile_check.h"
 #include "shell/datafile_path.h"
 #include "shell/datafile_scan.h"
-#include "shell/game_data.h"
 #include "shell/game_loop.h"
-#include "cockpit/radar.h"
 #include "shell/input.h"
-#include "shell/random.h"
 #include "shell/screen_update.h"
+#include "world/controls.h"
 #include "world/planet.h"
 #include "world/player_ship.h"
-#include "world/world_step.h"
 #include "world/sprites.h"
 #include "world/world.h"
+#include "world/world_step.h"
 
 namespace {
-
-enum { SCREEN_WIDTH = 640, SCREEN_HEIGHT = 480 };
 
 bool started = false;
 bool own_data = false;       // loaded here, so unloaded at the stop
@@ -302,11 +302,14 @@ void headless_world_pass(int ticks)
         return;
     pass_starting = true;
     input_refresh();
+    player_controls = read_controls();
     pass_starting = false;
     if (ticks > 0) {
         world_step(ticks);
         ticks_simulated += ticks;
     }
+    // Also the events of steps a tool ran itself, which would otherwise pile up.
+    play_world_events();
     if (enemy_list->count <= 15)
         list_add_random(enemy_list, new alien(game_pool), player);
 }
@@ -348,22 +351,3 @@ void headless_set_modal_input(int (*hook)(int nested_in_pass)) { modal_hook = ho
 
 long headless_nested_refreshes() { return nested_refreshes; }
 long headless_ticks() { return ticks_simulated; }
-
-carried_state carried_state_now()
-{
-    return {random_state(),     player_pass_counter,    enemy_pass_counter, radar_age,
-            radar_phase,        planet_type_counter,    engine_sound_countdown,
-            alarm_countdown};
-}
-
-void restore_carried_state(const carried_state &s)
-{
-    set_random_state(s.random);
-    player_pass_counter = s.player_pass_counter;
-    enemy_pass_counter = s.enemy_pass_counter;
-    radar_age = s.radar_age;
-    radar_phase = s.radar_phase;
-    planet_type_counter = s.planet_type_counter;
-    engine_sound_countdown = s.engine_sound_countdown;
-    alarm_countdown = s.alarm_countdown;
-}

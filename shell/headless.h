@@ -60,8 +60,10 @@ int headless_begin_game();
 // on a tick, or the player's final explosion finished, end it, as does a
 // pass of more than 32 ticks).
 int headless_pass(int ticks);
-// The world's part of a pass only: the input refreshed, world_step(ticks)
-// and one enemy added when the list holds 15 or fewer, but nothing drawn,
+// The world's part of a pass only: the input refreshed, world_step(ticks),
+// the world's events handed on (and so the queue emptied, also of steps the
+// caller ran itself) and one enemy added when the list holds 15 or fewer,
+// but nothing drawn,
 // no commands, no end-of-game check, no flash shown. For the arena and the
 // benchmarks, which need the world as the game runs it and nothing else.
 void headless_world_pass(int ticks);
@@ -96,20 +98,3 @@ long headless_ticks();
 
 // Whether the driver has been started (the screen stand-ins exist).
 int headless_running();
-
-// What one game hands on to the next: the generator and the counters that
-// are never reset (the pass counters' cadence, the radar's age and pulse, the planet types' turn, the engine and alarm sound
-// countdowns). A replay stores it at the start of its game and puts it back
-// before playing, so a game recorded after others replays the same.
-struct carried_state {
-    std::uint64_t random;
-    int player_pass_counter;
-    int enemy_pass_counter;
-    int radar_age;
-    int radar_phase;
-    int planet_type_counter;
-    int engine_sound_countdown;
-    int alarm_countdown;
-};
-carried_state carried_state_now();
-void restore_carried_state(const carried_state &state);

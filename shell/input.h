@@ -5,6 +5,8 @@
 #pragma once
 #include <allegro.h>
 
+#include "world/controls.h"
+
 enum joy_control { JOY_LEFT, JOY_RIGHT, JOY_UP, JOY_DOWN, JOY_BUTTON0, JOY_BUTTON1, JOY_CONTROLS };
 
 struct input_frame {
@@ -24,6 +26,11 @@ int typed_read();            // readkey(): scancode in the high byte, character 
 void typed_clear();          // clear_keybuf()
 
 const input_frame &input_current();
+
+// The ship's controls in the current snapshot: arrows or joystick to turn
+// and thrust, Space or button 0 to fire, 1 to 6 to choose a weapon, Esc to
+// quit.
+controls read_controls();
 
 // Fed input. While a feeder is installed, the keyboard and joystick are not
 // read at all; input_refresh() calls the feeder, which may change the fed

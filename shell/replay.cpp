@@ -307,23 +307,20 @@ bool parse_snapshot(std::istringstream &words, input_frame *frame, replay_snapsh
 bool parse_start(std::istringstream &words, carried_state *s)
 {
     std::string random;
-    long long v[7];
     if (!(words >> random) || !parse_hash(random, &s->random))
         return false;
-    for (long long &value : v) {
+    bool all_read = true;
+    visit_counters(s->counters, [&](const char *, int &counter) {
         std::string word;
-        if (!(words >> word) || !parse_number(word, &value) || value < INT32_MIN ||
-            value > INT32_MAX)
-            return false;
-    }
-    s->player_pass_counter = static_cast<int>(v[0]);
-    s->enemy_pass_counter = static_cast<int>(v[1]);
-    s->radar_age = static_cast<int>(v[2]);
-    s->radar_phase = static_cast<int>(v[3]);
-    s->planet_type_counter = static_cast<int>(v[4]);
-    s->engine_sound_countdown = static_cast<int>(v[5]);
-    s->alarm_countdown = static_cast<int>(v[6]);
-    return true;
+        long long value = 0;
+        if (!all_read || !(words >> word) || !parse_number(word, &value) || value < INT32_MIN ||
+            value > INT32_MAX) {
+            all_read = false;
+            return;
+        }
+        counter = static_cast<int>(value);
+    });
+    return all_read;
 }
 
 bool parse_checkpoint(std::istringstream &words, replay_checkpoint *c)
@@ -436,9 +433,9 @@ void recording_begin_game(int preset, const char *script_name, const char *scrip
         std::fprintf(rec.file, "pilot script %s %s\n", to_hex(script_name ? script_name : "").c_str(),
                      to_hex(std::string(script_text ? script_text : "", length)).c_str());
     carried_state s = carried_state_now();
-    std::fprintf(rec.file, "start %016" PRIx64 " %d %d %d %d %d %d %d\n", s.random,
-                 s.player_pass_counter, s.enemy_pass_counter, s.radar_age, s.radar_phase,
-                 s.planet_type_counter, s.engine_sound_countdown, s.alarm_countdown);
+    std::fprintf(rec.file, "start %016" PRIx64, s.random);
+    visit_counters(s.counters, [](const char *, int value) { std::fprintf(rec.file, " %d", value); });
+    std::fputc('\n', rec.file);
     rec.in_game = -1;
     rec.ticks = 0;
     rec.last_checkpoint = 0;

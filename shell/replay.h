@@ -37,6 +37,7 @@
 
 #include "shell/headless.h"
 #include "shell/input.h"
+#include "world/game_state.h"
 
 struct replay_snapshot {
     input_frame frame;          // the whole state, not the change

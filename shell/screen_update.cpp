@@ -5,7 +5,8 @@
 #include <cstring>
 #include <utility>
 
-#include "shell/game_data.h"
+#include "core/game_data.h"
+#include "world/game_state.h"
 
 rect_list drawn_rects;
 rect_list update_rects;
@@ -23,7 +24,6 @@ struct release_rect_lists {
 
 int flash = 0;
 PALETTE flash_palette;
-int alarm_countdown = 0;
 
 namespace {
 
@@ -54,8 +54,7 @@ void show_palette(const RGB *palette)
 
 }
 
-int game_screen_w() { return back_buffer ? back_buffer->w : SCREEN_W; }
-int game_screen_h() { return back_buffer ? back_buffer->h : SCREEN_H; }
+BITMAP *back_buffer = nullptr;
 
 void rect_list_clear(rect_list *list) { list->count = 0; }
 
@@ -86,7 +85,7 @@ void rect_list_assign(rect_list *dst, const rect_list *src)
 void rect_list_reset(rect_list *list)
 {
     make_room(list, 1);
-    list->rects[0] = {0, 0, world_view_w(), game_screen_h()};
+    list->rects[0] = {0, 0, WORLD_VIEW_WIDTH, SCREEN_HEIGHT};
     list->count = 1;
 }
 
@@ -142,16 +141,16 @@ void screen_update()
 {
     rect_list_append(&update_rects, &drawn_rects);
     merge_rects(&update_rects);
-    set_clip_rect(screen, 0, 0, world_view_w() - 1, game_screen_h() - 1);
+    set_clip_rect(screen, 0, 0, WORLD_VIEW_WIDTH - 1, SCREEN_HEIGHT - 1);
     copy_rects(&update_rects, back_buffer, screen);
-    set_clip_rect(screen, 0, 0, game_screen_w() - 1, game_screen_h() - 1);
+    set_clip_rect(screen, 0, 0, SCREEN_WIDTH - 1, SCREEN_HEIGHT - 1);
     rect_list_assign(&update_rects, &drawn_rects);
 }
 
 void show_back_buffer()
 {
-    set_clip_rect(screen, 0, 0, game_screen_w() - 1, game_screen_h() - 1);
-    blit(back_buffer, screen, 0, 0, 0, 0, game_screen_w(), game_screen_h());
+    set_clip_rect(screen, 0, 0, SCREEN_WIDTH - 1, SCREEN_HEIGHT - 1);
+    blit(back_buffer, screen, 0, 0, 0, 0, SCREEN_WIDTH, SCREEN_HEIGHT);
 }
 
 void draw_number(BITMAP *bmp, int x, int y, char prefix, int value, char suffix)
@@ -166,11 +165,11 @@ void draw_number(BITMAP *bmp, int x, int y, char prefix, int value, char suffix)
 
 void flash_alarm()
 {
-    if (alarm_countdown == 0) {
+    if (carried.alarm_countdown == 0) {
         play_sample(data_sample(DAT_EXPLOSION_SOUND), 255, 128, 1000, 0);
-        alarm_countdown = 2;
+        carried.alarm_countdown = 2;
     } else {
-        alarm_countdown--;
+        carried.alarm_countdown--;
     }
 }
 

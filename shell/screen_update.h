@@ -2,6 +2,11 @@
 // drawing helpers and palette effects of the game loop.
 #pragma once
 #include <allegro.h>
+#include "core/screen_geometry.h"
+
+// The picture every pass is drawn into before it goes to the screen; made
+// at start-up, alive until shutdown.
+extern BITMAP *back_buffer;
 
 struct dirty_rect {
     int x, y, w, h;   // w or h of 0 or less: empty, never drawn or copied
@@ -26,22 +31,12 @@ void rect_list_free(rect_list *list);
 void merge_rects(rect_list *list);
 void copy_rects(const rect_list *list, BITMAP *src, BITMAP *dst);
 
-// The game screen's size. The back buffer is made the size of the screen,
-// so the game measures it rather than SCREEN_W and SCREEN_H: the two agree
-// in the game, and headless runs (tests, tools) that point `screen` at a
-// memory bitmap get the same layout without a graphics mode.
-int game_screen_w();
-int game_screen_h();
-enum { COCKPIT_WIDTH = 80 };
-inline int world_view_w() { return game_screen_w() - COCKPIT_WIDTH; }
-
 void screen_update();
 void show_back_buffer();
 void draw_number(BITMAP *bmp, int x, int y, char prefix, int value, char suffix);
 
 extern int flash;             // the palette flash of the dying ship is running
 extern PALETTE flash_palette;
-extern int alarm_countdown;
 void flash_step(int n);
 // The parts of flash_step that need no graphics mode.
 void flash_alarm();

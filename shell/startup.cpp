@@ -7,17 +7,16 @@
 #include <string>
 #include <vector>
 
+#include "cockpit/music.h"
+#include "core/game_data.h"
 #include "shell/datafile_check.h"
 #include "shell/datafile_path.h"
 #include "shell/datafile_scan.h"
-#include "shell/game_data.h"
 #include "shell/game_loop.h"
-#include "shell/sound.h"
+#include "shell/screen_update.h"
 #include "shell/title_screen.h"
 #include "world/sprites.h"
 
-DATAFILE *game_data = nullptr;
-BITMAP *back_buffer = nullptr;
 
 namespace {
 
@@ -140,11 +139,11 @@ void load_game_data()
 void enter_graphics_mode()
 {
     fade_out(6);
-    if (set_gfx_mode(GFX_AUTODETECT, 640, 480, 0, 0) != 0) {
+    if (set_gfx_mode(GFX_AUTODETECT, SCREEN_WIDTH, SCREEN_HEIGHT, 0, 0) != 0) {
         set_gfx_mode(GFX_TEXT, 0, 0, 0, 0);
         stop_with(graphics_error);
     }
-    back_buffer = create_bitmap(SCREEN_W, SCREEN_H);
+    back_buffer = create_bitmap(SCREEN_WIDTH, SCREEN_HEIGHT);
     if (!back_buffer) {
         set_gfx_mode(GFX_TEXT, 0, 0, 0, 0);
         stop_with(back_buffer_error);

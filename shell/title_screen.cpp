@@ -2,10 +2,11 @@
 
 #include <cstdlib>
 
-#include "shell/game_data.h"
+#include "cockpit/music.h"
+#include "core/game_data.h"
+#include "core/random.h"
 #include "shell/input.h"
-#include "shell/random.h"
-#include "shell/sound.h"
+#include "shell/screen_update.h"
 
 std::atomic<int> title_tick{0};
 

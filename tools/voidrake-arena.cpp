@@ -52,19 +52,20 @@
 
 #include <nlohmann/json.hpp>
 
-#include "cockpit/projectiles.h"
+#include "core/game_data.h"
+#include "core/random.h"
 #include "pilots/alien.h"
 #include "pilots/gene.h"
 #include "pilots/pilot_dialog.h"
 #include "pilots/script_parser.h"
 #include "shell/commands.h"
-#include "shell/game_data.h"
 #include "shell/headless.h"
-#include "shell/random.h"
 #include "world/effects.h"
+#include "world/game_state.h"
 #include "world/geometry.h"
 #include "world/planet.h"
 #include "world/player_ship.h"
+#include "world/projectiles.h"
 #include "world/treasure.h"
 #include "world/world.h"
 #include "world/world_step.h"
@@ -462,7 +463,7 @@ int run_arena(std::uint64_t seed, arena_result &r, void (*progress)(long tick))
     take_snapshot(0);
     for (long tick = 0; tick < options.ticks; tick++) {
         std::vector<const item *> effects_before = effects_list_now();
-        int planet_search_ran = enemy_pass_counter % 4 == 0;
+        int planet_search_ran = carried.enemy_pass_counter % 4 == 0;
         // The step without the enemy top-up, so that lost ships are seen
         // before new ones can take their memory.
         world_step(1);

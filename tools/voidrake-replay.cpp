@@ -40,17 +40,16 @@
 #include <string>
 #include <vector>
 
-#include "cockpit/cargo_price.h"
+#include "core/random.h"
 #include "pilots/pilot_dialog.h"
 #include "shell/game_loop.h"
+#include "shell/headless.h"
+#include "shell/replay.h"
+#include "world/cargo_price.h"
 #include "world/planet.h"
 #include "world/player_ship.h"
-#include "world/world.h"
-
-#include "shell/headless.h"
-#include "shell/random.h"
-#include "shell/replay.h"
 #include "world/state_hash.h"
+#include "world/world.h"
 
 namespace {
 
@@ -268,7 +267,7 @@ bool play_command(std::istringstream &words, const std::string &command, int lin
         std::vector<int> keys = keys_from(2);
         for (int i = 0; i < count; i++) {
             hold_only(keys);
-            if (player->damage <= 99 && enemy_list->count)
+            if (!destroyed(*player) && enemy_list->count)
                 steer_for(nearest_in(enemy_list, ANY_OBJECT), false);
             if (!headless_pass(ticks))
                 return false;
@@ -293,7 +292,7 @@ bool play_command(std::istringstream &words, const std::string &command, int lin
             if (!ram && in_docking_range(wish))
                 break;
             hold_only(keys);
-            if (player->damage <= 99)
+            if (!destroyed(*player))
                 steer_for(nearest_in(planet_list, wish), ram);
             if (!headless_pass(ticks))
                 return false;

@@ -30,6 +30,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/random.h"
 #include "pilots/alien.h"
 #include "pilots/gene.h"
 #include "pilots/pilot_dialog.h"
@@ -38,8 +39,8 @@
 #include "pilots/script_parser.h"
 #include "shell/commands.h"
 #include "shell/headless.h"
-#include "shell/random.h"
 #include "tools/pilot_options.h"
+#include "world/game_state.h"
 #include "world/player_ship.h"
 #include "world/world.h"
 #include "world/world_step.h"

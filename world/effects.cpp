@@ -4,8 +4,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "shell/game_data.h"
-#include "shell/game_loop.h"
+#include "core/game_data.h"
+#include "world/events.h"
+#include "world/game_state.h"
 #include "world/rotation_table.h"
 
 explosion::explosion(BITMAP **f, int fin) : final(fin), frames(f)
@@ -24,8 +25,10 @@ int explosion::update()
             image = frames[frame_number];
         return 0;
     }
-    if (final)
+    if (final) {
         game_over = -1;
+        emit_game_over();
+    }
     return 1;
 }
 

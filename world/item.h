@@ -68,3 +68,7 @@ public:
     int damage = 0;
     int hit_delay = 0;
 };
+
+// Damage above 99 destroys a ship; 100 is as far as the player's goes.
+enum { DESTROYED_DAMAGE = 100 };
+inline bool destroyed(const spaceship &ship) { return ship.damage >= DESTROYED_DAMAGE; }

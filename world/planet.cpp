@@ -1,11 +1,11 @@
 #include "world/planet.h"
 
-#include "shell/game_data.h"
+#include "core/game_data.h"
+#include "world/game_state.h"
 #include "world/rotation_table.h"
 
 // Never reset: a game makes 32 planets, so the next game's first planet is
 // two types further on.
-int planet_type_counter = 1;
 
 int planet_radar_colour(int planet_type)
 {
@@ -16,10 +16,10 @@ int planet_radar_colour(int planet_type)
 planet::planet()
 {
     kind = KIND_PLANET;
-    planet_type = planet_type_counter;
-    planet_type_counter++;
-    if (planet_type_counter > PLANET_TYPES - 1)
-        planet_type_counter = 0;
+    planet_type = carried.planet_type_counter;
+    carried.planet_type_counter++;
+    if (carried.planet_type_counter > PLANET_TYPES - 1)
+        carried.planet_type_counter = 0;
     image = data_bitmap(DAT_PLANET_IMAGE + planet_type);
     radar_colour = planet_radar_colour(planet_type);
     take_size_of(image);

@@ -2,8 +2,6 @@
 #pragma once
 #include "world/item.h"
 
-extern int planet_type_counter;   // 1 at program start, never reset
-
 class planet : public item {
 public:
     int planet_type = 0;   // 0..4

@@ -1,40 +1,27 @@
 #include "world/player_ship.h"
 
 #include <cstdint>
-#include "cockpit/projectiles.h"
-#include "cockpit/sound_effects.h"
-#include "cockpit/weapons.h"
-#include "shell/commands.h"
-#include "shell/game_data.h"
-#include "shell/input.h"
-#include "shell/random.h"
-#include "shell/screen_update.h"
-#include "shell/sound.h"
+#include "core/game_data.h"
+#include "core/random.h"
+#include "world/controls.h"
 #include "world/effects.h"
+#include "world/events.h"
+#include "world/game_state.h"
 #include "world/object_list.h"
+#include "world/projectiles.h"
 #include "world/sprites.h"
 #include "world/treasure.h"
+#include "world/weapons.h"
 #include "world/world.h"
 
 const loadout start_loadout = {1000, 0, 0, 0, 0, 0, 0, 0, 0};
-
-// One countdown for the whole program, not per ship: the engine sample is
-// restarted every 7 ticks while thrust is held.
-int engine_sound_countdown = 0;
 
 namespace {
 
 enum { BUMP_HIT_DELAY = 24, SHOT_HIT_DELAY = 12, ENGINE_REPEAT = 6, TURN_STEP = 4 };
 
-// The star field wraps within a square a little larger than the view.
-std::uint32_t star_mask_for_width(int width)
-{
-    if (width == 320)
-        return (1u << 28) - 1;
-    if (width == 640)
-        return (1u << 29) - 1;
-    return (1u << 30) - 1;
-}
+// The star field wraps within a square of 512 pixels.
+constexpr std::uint32_t STAR_WRAP_MASK = (1u << 29) - 1;
 
 // v * k in wrapping arithmetic: a set-back of four ticks of motion must not
 // overflow even at absurd speeds.
@@ -76,7 +63,7 @@ playership::playership(const loadout &start, rotation_table *thrust, rotation_ta
     radius = image_radius(image);
     quit_requested = 0;
 
-    star_mask = star_mask_for_width(game_screen_w());
+    star_mask = STAR_WRAP_MASK;
     std::uint32_t pixel_mask = star_mask >> PIXEL_SHIFT;
     for (star_point &s : stars) {
         s.x = (static_cast<std::uint32_t>(game_random()) & pixel_mask) << PIXEL_SHIFT;
@@ -96,19 +83,19 @@ namespace {
 
 void turn(playership *ship)
 {
-    if (key_held(KEY_LEFT) || joy_held(JOY_LEFT))
+    if (player_controls.turn_left)
         ship->heading = (ship->heading - TURN_STEP) & 255;
-    if (key_held(KEY_RIGHT) || joy_held(JOY_RIGHT))
+    if (player_controls.turn_right)
         ship->heading = (ship->heading + TURN_STEP) & 255;
 }
 
 void run_engine_sound(const playership *ship)
 {
-    if (engine_sound_countdown <= 0) {
-        play_effect(DAT_ENGINE_SOUND, 32, 128, ship->has_afterburner ? 1500 : 1100);
-        engine_sound_countdown = ENGINE_REPEAT;
+    if (carried.engine_sound_countdown <= 0) {
+        emit_sound(DAT_ENGINE_SOUND, 32, 128, ship->has_afterburner ? 1500 : 1100);
+        carried.engine_sound_countdown = ENGINE_REPEAT;
     } else {
-        engine_sound_countdown -= 1;
+        carried.engine_sound_countdown -= 1;
     }
 }
 
@@ -145,12 +132,12 @@ void shift_stars(playership *ship, world_pos dx, world_pos dy)
 
 int playership::update()
 {
-    quit_requested = key_held(KEY_ESC) ? -1 : 0;
+    quit_requested = player_controls.quit ? -1 : 0;
     turn(this);
-    if (key_held(KEY_UP) || joy_held(JOY_UP)) {
+    if (player_controls.thrust) {
         thrust(this);
     } else {
-        engine_sound_countdown = 0;   // the next thrust sounds at once
+        carried.engine_sound_countdown = 0;   // the next thrust sounds at once
         image = rotation_image(idle_images, heading);
     }
     vx = minus_drag(vx);
@@ -188,21 +175,21 @@ void bounce(playership *ship, int other_kind)
     ship->vy = static_cast<world_pos>((-static_cast<std::int64_t>(ship->vy)) >> 3);
 
     // A bump that destroys the ship always shows, even during the delay.
-    if (ship->hit_delay && ship->damage <= 99)
+    if (ship->hit_delay && !destroyed(*ship))
         return;
-    add_explosion_at(ship->x, ship->y, ship->damage > 99);
+    add_explosion_at(ship->x, ship->y, destroyed(*ship));
     ship->hit_delay = BUMP_HIT_DELAY;
-    play_effect(DAT_EXPLOSION_SOUND, 255, 128, other_kind == KIND_PLANET ? 1000 : 2000);
+    emit_sound(DAT_EXPLOSION_SOUND, 255, 128, other_kind == KIND_PLANET ? 1000 : 2000);
 }
 
 void take_hit(playership *ship, bullet *shot)
 {
     ship->damage += shot->damage / (ship->shields + 1);
     shot->life = 0;
-    if (ship->hit_delay && ship->damage <= 99)
+    if (ship->hit_delay && !destroyed(*ship))
         return;
-    add_explosion_at(shot->x, shot->y, ship->damage > 99);
-    play_effect(DAT_EXPLOSION_SOUND, 255, 128, 1000);
+    add_explosion_at(shot->x, shot->y, destroyed(*ship));
+    emit_sound(DAT_EXPLOSION_SOUND, 255, 128, 1000);
     ship->hit_delay = SHOT_HIT_DELAY;
 }
 
@@ -214,20 +201,14 @@ void pick_up(playership *ship, treasure *found)
         ship->cargo = 100;
     list_add_at(effect_list, new yippee("$%d", found->money), found->x, found->y);
     found->life = 0;
-    play_effect(DAT_TREASURE_SOUND, 255, 128, 800);
-}
-
-void play_death_tune()
-{
-    if (game_data)
-        play_tune(data_midi(DAT_DEATH_TUNE), 0);
+    emit_sound(DAT_TREASURE_SOUND, 255, 128, 800);
 }
 
 }
 
 void playership::collide(item *other)
 {
-    int destroyed_before = damage > 99;
+    bool destroyed_before = destroyed(*this);
     if (!invulnerable) {
         if (other->kind == KIND_SHIP || other->kind == KIND_PLANET) {
             bounce(this, other->kind);
@@ -243,8 +224,8 @@ void playership::collide(item *other)
             }
             take_hit(this, shot);
         }
-        if (damage > 99 && !destroyed_before)
-            play_death_tune();
+        if (destroyed(*this) && !destroyed_before)
+            emit_tune(DAT_DEATH_TUNE);
     }
     if (other->kind == KIND_TREASURE) {
         treasure *found = static_cast<treasure *>(other);
@@ -252,9 +233,9 @@ void playership::collide(item *other)
             return;
         pick_up(this, found);
     }
-    if (damage > 99) {
-        damage = 100;
-        flash = -1;
+    if (destroyed(*this)) {
+        damage = DESTROYED_DAMAGE;
+        emit_flash();
     }
     panel_dirty = -1;
 }

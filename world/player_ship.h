@@ -54,5 +54,3 @@ public:
     int update() override;
     void collide(item *other) override;
 };
-
-extern int engine_sound_countdown;

@@ -1,6 +1,6 @@
 #include "world/rotation_table.h"
 
-#include "shell/random.h"
+#include "core/random.h"
 
 BITMAP *rotation_image(const rotation_table *table, int angle)
 {

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
+#include "core/game_data.h"
 #include "pilots/enemy_design.h"
-#include "shell/game_data.h"
 
 rotation_table *ship_idle_images = nullptr;
 rotation_table *ship_thrust_images = nullptr;

@@ -2,17 +2,18 @@
 
 #include <cinttypes>
 
-#include "cockpit/projectiles.h"
 #include "cockpit/radar.h"
+#include "core/game_data.h"
+#include "core/random.h"
 #include "pilots/alien.h"
 #include "shell/commands.h"
-#include "shell/game_data.h"
 #include "shell/game_loop.h"
-#include "shell/random.h"
 #include "shell/screen_update.h"
 #include "world/effects.h"
+#include "world/game_state.h"
 #include "world/planet.h"
 #include "world/player_ship.h"
+#include "world/projectiles.h"
 #include "world/sprites.h"
 #include "world/treasure.h"
 #include "world/world.h"
@@ -285,13 +286,7 @@ void add_player(state_sink &s, const playership *p)
 void add_game(state_sink &s)
 {
     s.add("random", static_cast<std::int64_t>(random_state()));
-    s.add("player_pass_counter", player_pass_counter);
-    s.add("enemy_pass_counter", enemy_pass_counter);
-    s.add("radar_age", radar_age);
-    s.add("radar_phase", radar_phase);
-    s.add("planet_type_counter", planet_type_counter);
-    s.add("engine_sound_countdown", engine_sound_countdown);
-    s.add("alarm_countdown", alarm_countdown);
+    visit_counters(carried, [&s](const char *name, int value) { s.add(name, value); });
     s.add("flash", flash);
     s.add("game_over", game_over);
     s.add("frozen", frozen.load());

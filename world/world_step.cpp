@@ -1,22 +1,17 @@
 #include "world/world_step.h"
 
-#include "cockpit/cargo_price.h"
-#include "cockpit/projectiles.h"
 #include "pilots/alien.h"
-#include "shell/commands.h"
-#include "shell/game_loop.h"
+#include "world/cargo_price.h"
+#include "world/game_state.h"
 #include "world/geometry.h"
 #include "world/planet.h"
 #include "world/player_ship.h"
+#include "world/projectiles.h"
 #include "world/world.h"
-
-int player_pass_counter = 0;
-int enemy_pass_counter = 0;
 
 namespace {
 
 const world_pos SWEEP_REACH = 50 * PIXEL;
-const int PLAYER_ALIVE_MAX_DAMAGE = 99;
 
 // Direction codes written when a searched list holds nothing that counts.
 const int NO_LASER_DIR = 3, NO_MISSILE_DIR = 1, NO_TREASURE_DIR = 7, NO_PLANET_DIR = 5;
@@ -251,28 +246,28 @@ void player_proximity_pass()
 // fourth step each.
 void player_contact()
 {
-    if (player_pass_counter & 1) {
+    if (carried.player_pass_counter & 1) {
         list_collide(projectile_list, player);
     } else {
         list_collide(treasure_list, player);
-        if (player_pass_counter & 2)
+        if (carried.player_pass_counter & 2)
             player_proximity_pass();
         else
             list_collide(planet_list, player);
     }
-    count_pass(player_pass_counter);
+    count_pass(carried.player_pass_counter);
 }
 
 void enemy_sensing()
 {
     projectile_search();
-    if (enemy_pass_counter & 1)
+    if (carried.enemy_pass_counter & 1)
         treasure_search();
-    else if ((enemy_pass_counter & 3) == 2)
+    else if ((carried.enemy_pass_counter & 3) == 2)
         ship_search();
     else
         planet_search();
-    count_pass(enemy_pass_counter);
+    count_pass(carried.enemy_pass_counter);
 }
 
 }  // namespace
@@ -292,7 +287,7 @@ void list_collide(object_list *list, item *object)
 // can pass through a ship between two steps.
 void world_step(int n)
 {
-    if (player && player->damage <= PLAYER_ALIVE_MAX_DAMAGE) {
+    if (player && !destroyed(*player)) {
         player_contact();
         for (int tick = 0; tick < n; tick++)
             if (player->update())
@@ -303,5 +298,5 @@ void world_step(int n)
     list_step(projectile_list, n);
     list_step(effect_list, n);
     list_step(treasure_list, n);
-    count_pass(radar_age);
+    count_pass(carried.radar_age);
 }

@@ -3,9 +3,6 @@
 #pragma once
 #include "world/object_list.h"
 
-extern int player_pass_counter;   // never reset: the cadence carries over between games
-extern int enemy_pass_counter;
-
 void world_step(int n);
 // Calls object->collide(entry) for every entry of list near object in x
 // that it touches.

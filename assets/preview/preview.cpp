@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <string>
 
-#include "shell/datafile_ids.h"
+#include "core/datafile_ids.h"
 
 namespace {
 

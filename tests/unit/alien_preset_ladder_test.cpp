@@ -17,15 +17,17 @@
 #include <map>
 #include <string>
 
-#include "cockpit/projectiles.h"
+#include "core/random.h"
 #include "pilots/alien.h"
 #include "pilots/script_parser.h"
 #include "shell/commands.h"
 #include "shell/input.h"
-#include "shell/random.h"
 #include "tests/unit/test_support.h"
+#include "world/controls.h"
+#include "world/game_state.h"
 #include "world/planet.h"
 #include "world/player_ship.h"
+#include "world/projectiles.h"
 #include "world/sprites.h"
 #include "world/world.h"
 #include "world/world_step.h"
@@ -222,9 +224,9 @@ arena_result run_arena(const std::string &text, std::uint64_t seed, int ticks, p
         return r;
     // The same world for every preset, whatever ran before in this process.
     set_random_state(seed);
-    planet_type_counter = 1;
-    player_pass_counter = 0;
-    enemy_pass_counter = 0;
+    carried.planet_type_counter = 1;
+    carried.player_pass_counter = 0;
+    carried.enemy_pass_counter = 0;
     int flies = role == DOGFIGHTER || role == ARMOURED;
     flight_weapon_key = role == ARMOURED ? KEY_3 : KEY_1;
     input_feed(flies ? dogfight_input : no_input);
@@ -243,6 +245,7 @@ arena_result run_arena(const std::string &text, std::uint64_t seed, int ticks, p
 
     for (int t = 0; t < ticks; t++) {
         input_refresh();
+        player_controls = read_controls();
         auto before = snapshot();
         world_step(1);
         count_changes(before, r);

@@ -5,14 +5,15 @@
 #include <string>
 #include <vector>
 
-#include "cockpit/projectiles.h"
-#include "cockpit/sound_effects.h"
+#include "core/datafile_ids.h"
 #include "pilots/alien.h"
 #include "pilots/script_parser.h"
-#include "shell/datafile_ids.h"
+#include "tests/unit/emitted_sounds.h"
 #include "tests/unit/test_support.h"
 #include "world/effects.h"
+#include "world/game_state.h"
 #include "world/player_ship.h"
+#include "world/projectiles.h"
 #include "world/sprites.h"
 #include "world/treasure.h"
 #include "world/world.h"
@@ -20,13 +21,7 @@
 
 namespace {
 
-struct heard_sound {
-    int object;
-    int frequency;
-};
-std::vector<heard_sound> sounds;
-
-void record_sound(int object, int, int, int frequency) { sounds.push_back({object, frequency}); }
+emitted_sounds sounds;
 
 std::vector<std::string> script_errors;
 void record_script_error(int line, const char *text, int)
@@ -67,7 +62,6 @@ protected:
         set_script_error_handler(record_script_error);
         script_errors.clear();
         sounds.clear();
-        effect_heard = record_sound;
         create_world(new playership(start_loadout, nullptr, nullptr, nullptr));
         player->x = 1000 * PIXEL;
         player->y = 1000 * PIXEL;
@@ -75,7 +69,7 @@ protected:
 
     void TearDown() override
     {
-        effect_heard = nullptr;
+        sounds.clear();
         set_script_error_handler(nullptr);
         destroy_world();
     }
@@ -397,8 +391,8 @@ TEST_F(enemy_world, a_used_up_shot_or_taken_treasure_acts_no_more_in_its_step)
     list_add_at(treasure_list, loot, 1005 * PIXEL, 1000 * PIXEL);
     const int player_money = player->money, enemy_money = first->money + second->money;
 
-    player_pass_counter = 0;   // the player meets treasure this step
-    enemy_pass_counter = 1;    // and so do the enemies
+    carried.player_pass_counter = 0;   // the player meets treasure this step
+    carried.enemy_pass_counter = 1;    // and so do the enemies
     world_step(1);
 
     EXPECT_EQ(first->damage + second->damage, 8);

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/game_data.h"
+#include "core/game_data.h"
 #include "tests/unit/test_support.h"
 
 namespace {

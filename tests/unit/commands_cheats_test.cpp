@@ -5,6 +5,7 @@
 
 #include "shell/commands.h"
 #include "tests/unit/test_support.h"
+#include "world/game_state.h"
 #include "world/player_ship.h"
 #include "world/sprites.h"
 #include "world/world.h"

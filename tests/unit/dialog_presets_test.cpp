@@ -6,8 +6,8 @@
 #include <iterator>
 #include <string>
 
+#include "core/game_data.h"
 #include "pilots/pilot_dialog.h"
-#include "shell/game_data.h"
 #include "tests/unit/test_support.h"
 
 namespace {

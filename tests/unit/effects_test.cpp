@@ -4,10 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "shell/game_data.h"
+#include "core/game_data.h"
 #include "shell/game_loop.h"
 #include "tests/unit/loop_fixture.h"
 #include "world/effects.h"
+#include "world/game_state.h"
 #include "world/planet.h"
 #include "world/sprites.h"
 #include "world/treasure.h"
@@ -15,8 +16,8 @@
 TEST(planet, types_cycle_on_from_one_game_to_the_next)
 {
     fake_game_data data;
-    const int saved = planet_type_counter;
-    planet_type_counter = 1;   // as at program start
+    const int saved = carried.planet_type_counter;
+    carried.planet_type_counter = 1;   // as at program start
     std::vector<int> first_game;
     for (int i = 0; i < 32; i++) {
         planet p;
@@ -27,16 +28,16 @@ TEST(planet, types_cycle_on_from_one_game_to_the_next)
     EXPECT_EQ(first_game, expected);
     planet next_game_first;
     EXPECT_EQ(next_game_first.planet_type, 3);
-    planet_type_counter = saved;
+    carried.planet_type_counter = saved;
 }
 
 TEST(planet, takes_picture_and_radar_colour_of_its_type)
 {
     fake_game_data data;
-    const int saved = planet_type_counter;
+    const int saved = carried.planet_type_counter;
     const int colours[PLANET_TYPES] = {236, 217, 15, 15, 217};
     for (int t = 0; t < PLANET_TYPES; t++) {
-        planet_type_counter = t;
+        carried.planet_type_counter = t;
         planet p;
         EXPECT_EQ(p.kind, KIND_PLANET);
         EXPECT_EQ(p.image, data_bitmap(DAT_PLANET_IMAGE + t)) << t;
@@ -44,7 +45,7 @@ TEST(planet, takes_picture_and_radar_colour_of_its_type)
         EXPECT_EQ(p.half_w, ((40 + 2 * t) / 2) << PIXEL_SHIFT) << t;
         EXPECT_EQ(p.half_h, 20 << PIXEL_SHIFT) << t;
     }
-    planet_type_counter = saved;
+    carried.planet_type_counter = saved;
 }
 
 TEST(treasure, spins_one_picture_per_eight_ticks_and_fades_after_1000)

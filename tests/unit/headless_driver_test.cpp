@@ -3,12 +3,13 @@
 
 #include <cstring>
 
+#include "core/random.h"
 #include "shell/commands.h"
 #include "shell/game_loop.h"
 #include "shell/headless.h"
 #include "shell/input.h"
-#include "shell/random.h"
 #include "tests/unit/test_support.h"
+#include "world/game_state.h"
 #include "world/player_ship.h"
 #include "world/world.h"
 

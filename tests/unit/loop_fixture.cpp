@@ -2,9 +2,10 @@
 
 #include <vector>
 
+#include "core/game_data.h"
 #include "pilots/gene.h"
-#include "shell/game_data.h"
 #include "shell/game_loop.h"
+#include "shell/screen_update.h"
 #include "world/sprites.h"
 
 namespace {

@@ -2,14 +2,16 @@
 // pass does with zero, some and too many ticks, the ways out, clean-up.
 #include <gtest/gtest.h>
 
-#include "cockpit/projectiles.h"
+#include "cockpit/sound_effects.h"
 #include "pilots/gene.h"
 #include "shell/commands.h"
 #include "shell/game_loop.h"
 #include "shell/input.h"
 #include "shell/screen_update.h"
 #include "tests/unit/loop_fixture.h"
+#include "world/game_state.h"
 #include "world/player_ship.h"
+#include "world/projectiles.h"
 #include "world/world.h"
 
 namespace {
@@ -139,6 +141,7 @@ TEST_F(one_game, a_fatal_hit_flashes_until_the_final_explosion_ends_the_game)
     shot->damage = 1000;
     list_add_at(projectile_list, shot, player->x, player->y);
     player->collide(shot);
+    play_world_events();
     ASSERT_EQ(player->damage, 100);
     ASSERT_TRUE(flash);
 
@@ -170,12 +173,12 @@ TEST_F(one_game, a_fatal_hit_flashes_until_the_final_explosion_ends_the_game)
 
 TEST_F(one_game, radar_is_copied_after_more_than_eight_steps)
 {
-    radar_age = 8;
+    carried.radar_age = 8;
     game_pass(0);
-    EXPECT_EQ(radar_age, 8);
-    radar_age = 9;
+    EXPECT_EQ(carried.radar_age, 8);
+    carried.radar_age = 9;
     game_pass(0);
-    EXPECT_EQ(radar_age, 0);
+    EXPECT_EQ(carried.radar_age, 0);
 }
 
 TEST(game_setup, a_refused_pilot_creates_nothing)

@@ -1,12 +1,12 @@
 // The player's ship touching things: bumps, hits, its own shots and mines,
 // the invulnerability cheat, treasure, and destruction.
-#include "tests/unit/player_fixture.h"
-
+#include "core/datafile_ids.h"
 #include "shell/commands.h"
-#include "shell/datafile_ids.h"
 #include "shell/screen_update.h"
+#include "tests/unit/player_fixture.h"
 #include "tests/unit/test_support.h"
 #include "world/effects.h"
+#include "world/game_state.h"
 #include "world/object_list.h"
 #include "world/planet.h"
 #include "world/treasure.h"
@@ -255,7 +255,7 @@ TEST_F(PlayerCollide, HitFrom90To130DestroysTheShipEvenDuringTheHitDelay)
     ship->hit_delay = 5;
     ship->collide(enemy_shot(new torpedo(0, 0, 0, &stranger)));
     EXPECT_EQ(ship->damage, 100);
-    EXPECT_NE(flash, 0);
+    EXPECT_TRUE(event_emitted(EVENT_FLASH));
     std::vector<explosion *> made = explosions();
     ASSERT_EQ(made.size(), 1u);
     EXPECT_NE(made[0]->final, 0);

@@ -1,22 +1,20 @@
 #include "tests/unit/player_fixture.h"
 
-#include "cockpit/sound_effects.h"
+#include "core/random.h"
 #include "shell/commands.h"
 #include "shell/game_loop.h"
 #include "shell/input.h"
-#include "shell/random.h"
 #include "shell/screen_update.h"
+#include "world/controls.h"
+#include "world/events.h"
+#include "world/game_state.h"
 #include "world/object_list.h"
 #include "world/sprites.h"
 
-std::vector<heard_effect> flight_world::heard;
+emitted_sounds flight_world::heard;
 
 namespace {
 void keep_fed_state() {}
-void listen(int object, int volume, int pan, int frequency)
-{
-    flight_world::heard.push_back({object, volume, pan, frequency});
-}
 }
 
 rotation_table *make_test_table(int w, int h, int colour)
@@ -79,8 +77,7 @@ void flight_world::SetUp()
     reset_random();
     input_feed(keep_fed_state);
     heard.clear();
-    effect_heard = listen;
-    engine_sound_countdown = 0;
+    carried.engine_sound_countdown = 0;
     message = nullptr;
     flash = 0;
     invulnerable = 0;
@@ -100,7 +97,7 @@ void flight_world::TearDown()
     delete ship;
     player = nullptr;
     input_feed(nullptr);
-    effect_heard = nullptr;
+    world_events.clear();
     message = nullptr;
     flash = 0;
     invulnerable = 0;
@@ -124,14 +121,24 @@ void flight_world::TearDown()
     }
 }
 
-void flight_world::hold(int scancode, bool down) { input_feed_key(scancode, down); }
+// The controls follow at once, as if a pass had just begun.
+void flight_world::hold(int scancode, bool down)
+{
+    input_feed_key(scancode, down);
+    player_controls = read_controls();
+}
 
-void flight_world::hold_joy(joy_control control, bool down) { input_feed_joy(control, down); }
+void flight_world::hold_joy(joy_control control, bool down)
+{
+    input_feed_joy(control, down);
+    player_controls = read_controls();
+}
 
 void flight_world::fly(int ticks)
 {
     for (int i = 0; i < ticks; i++) {
         input_refresh();
+        player_controls = read_controls();
         ship->update();
     }
 }
@@ -139,7 +146,7 @@ void flight_world::fly(int ticks)
 int flight_world::heard_count(int object)
 {
     int n = 0;
-    for (const heard_effect &e : heard)
+    for (const heard_effect &e : heard.list())
         n += e.object == object;
     return n;
 }

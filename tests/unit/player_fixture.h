@@ -6,14 +6,11 @@
 #include <gtest/gtest.h>
 #include <vector>
 
-#include "cockpit/projectiles.h"
 #include "shell/input.h"
+#include "tests/unit/emitted_sounds.h"
 #include "world/player_ship.h"
+#include "world/projectiles.h"
 #include "world/rotation_table.h"
-
-struct heard_effect {
-    int object, volume, pan, frequency;
-};
 
 // A table of 32 pictures w x h, each a filled disc of the given colour.
 rotation_table *make_test_table(int w, int h, int colour);
@@ -21,8 +18,8 @@ void free_test_table(rotation_table *table);
 
 class flight_world : public ::testing::Test {
 public:
-    // The sound effects played since SetUp, and how many had this number.
-    static std::vector<heard_effect> heard;
+    // The sound effects emitted since SetUp, and how many had this number.
+    static emitted_sounds heard;
     static int heard_count(int object);
 
 protected:

@@ -1,8 +1,7 @@
 // The player's ship in flight: turning, thrust, drag, top speeds, the
 // engine sound and the star field.
+#include "core/datafile_ids.h"
 #include "tests/unit/player_fixture.h"
-
-#include "shell/datafile_ids.h"
 #include <cmath>
 #include <cstdlib>
 #include "shell/input.h"
@@ -156,8 +155,8 @@ TEST_F(PlayerFlight, StartsFromTheLoadoutWithStarsOnWholePixels)
     EXPECT_EQ(ship->image, rotation_image(idle, 0));
     EXPECT_EQ(ship->half_w, 8 * PIXEL);
     EXPECT_GT(ship->radius, 0);
-    // No graphics mode in the tests: the widest field, 1024 pixels.
-    EXPECT_EQ(ship->star_mask, (1u << 30) - 1);
+    // The field of the 640-pixel screen, 512 pixels square.
+    EXPECT_EQ(ship->star_mask, (1u << 29) - 1);
     bool spread = false;
     for (const star_point &s : ship->stars) {
         EXPECT_EQ(s.x & (PIXEL - 1), 0u);

@@ -1,8 +1,9 @@
 // The radar: the whole torus in 64 x 64 pixels around the player.
-#include "tests/unit/player_fixture.h"
-
 #include "cockpit/radar.h"
-#include "shell/game_data.h"
+#include "core/game_data.h"
+#include "shell/screen_update.h"
+#include "tests/unit/player_fixture.h"
+#include "world/game_state.h"
 
 namespace {
 
@@ -106,7 +107,7 @@ TEST_F(Radar, FullRedrawShowsPlanetsEnemiesAndThePlusSignOverThem)
     enemy_list->items = enemies;
     enemy_list->count = 1;
 
-    radar_phase = 5;
+    carried.radar_phase = 5;
     draw_radar();
     std::swap(*planet_list, planets);
     *enemy_list = saved_enemies;
@@ -120,7 +121,7 @@ TEST_F(Radar, FullRedrawShowsPlanetsEnemiesAndThePlusSignOverThem)
     EXPECT_EQ(pixel(CX + 10, CY - 5), 217);
     EXPECT_EQ(pixel(CX - 20, CY), 77);
     EXPECT_EQ(pixel(CX + 10, CY), 233);   // the ring at radius 2 x 5
-    EXPECT_EQ(radar_phase, 6);
+    EXPECT_EQ(carried.radar_phase, 6);
     // The box is cleared, and nothing outside it is touched.
     EXPECT_EQ(pixel(W - 72, 8), 0);
     EXPECT_EQ(pixel(W - 9, 71), 0);
@@ -132,14 +133,14 @@ TEST_F(Radar, FullRedrawShowsPlanetsEnemiesAndThePlusSignOverThem)
 
 TEST_F(Radar, TheRingGrowsBy2AndIsBackAtRadius2After15Redraws)
 {
-    radar_phase = 1;
+    carried.radar_phase = 1;
     for (int redraw = 0; redraw < 15; redraw++) {
         int radius = 2 * (redraw + 1);
         draw_radar();
         EXPECT_EQ(pixel(CX, CY + radius), 233) << "redraw " << redraw;
         EXPECT_EQ(pixel(CX, CY + radius + 1), 0) << "redraw " << redraw;
     }
-    EXPECT_EQ(radar_phase, 1);
+    EXPECT_EQ(carried.radar_phase, 1);
     draw_radar();
     EXPECT_EQ(pixel(CX + 2, CY), 233);
     EXPECT_EQ(pixel(CX + 30, CY), 0);

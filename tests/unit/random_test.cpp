@@ -1,5 +1,5 @@
 #include <gtest/gtest.h>
-#include "shell/random.h"
+#include "core/random.h"
 
 TEST(Random, SameSequenceAfterReset)
 {

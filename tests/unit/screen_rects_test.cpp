@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "shell/game_data.h"
+#include "core/game_data.h"
 #include "shell/screen_update.h"
 #include "tests/unit/loop_fixture.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "cockpit/shipyard.h"
-#include "shell/game_data.h"
+#include "core/game_data.h"
 #include "shell/input.h"
 #include "tests/unit/test_support.h"
 

@@ -17,21 +17,21 @@
 #include <string>
 #include <vector>
 
+#include "core/datafile_ids.h"
+#include "core/game_data.h"
 #include "pilots/alien.h"
 #include "pilots/gene.h"
 #include "pilots/script_parser.h"
 #include "shell/commands.h"
-#include "shell/datafile_ids.h"
-#include "shell/game_data.h"
 #include "shell/game_loop.h"
 #include "shell/headless.h"
 #include "shell/input.h"
 #include "tests/unit/test_support.h"
+#include "world/cargo_price.h"
 #include "world/planet.h"
 #include "world/player_ship.h"
 #include "world/sprites.h"
 #include "world/world.h"
-#include "cockpit/cargo_price.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "core/game_data.h"
 #include "shell/datafile_check.h"
-#include "shell/game_data.h"
 #include "tests/unit/test_support.h"
 
 namespace {

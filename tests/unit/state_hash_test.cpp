@@ -7,13 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "cockpit/projectiles.h"
+#include "core/random.h"
 #include "pilots/alien.h"
 #include "shell/commands.h"
 #include "shell/headless.h"
-#include "shell/random.h"
 #include "tests/unit/test_support.h"
+#include "world/game_state.h"
 #include "world/player_ship.h"
+#include "world/projectiles.h"
 #include "world/state_hash.h"
 #include "world/treasure.h"
 #include "world/world.h"
@@ -74,7 +75,7 @@ TEST_F(state_hash_world, every_kind_of_value_changes_the_hash)
         {"planet order", [] { std::swap(planet_list->items[0], planet_list->items[1]); }},
         {"treasure added", [] { list_add_at(treasure_list, new treasure(10, 20), 0, 0); }},
         {"generator", [] { game_random(); }},
-        {"pass counter", [] { enemy_pass_counter += 1; }},
+        {"pass counter", [] { carried.enemy_pass_counter += 1; }},
         {"cheat", [] { cloak = ~cloak; }},
     };
     for (const change &c : changes) {

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "core/game_data.h"
 #include "tests/unit/test_support.h"
-#include "shell/game_data.h"
 #include "world/sprites.h"
 
 namespace {

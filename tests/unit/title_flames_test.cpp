@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "shell/random.h"
+#include "core/random.h"
 #include "shell/title_screen.h"
 
 namespace {

@@ -6,10 +6,12 @@
 #include <vector>
 
 #include "cockpit/world_view.h"
+#include "core/game_data.h"
 #include "shell/commands.h"
-#include "shell/game_data.h"
 #include "shell/game_loop.h"
+#include "shell/screen_update.h"
 #include "tests/unit/loop_fixture.h"
+#include "world/game_state.h"
 #include "world/player_ship.h"
 #include "world/sprites.h"
 #include "world/world.h"

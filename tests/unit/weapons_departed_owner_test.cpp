@@ -3,10 +3,10 @@
 // same address would be mistaken for it.
 #include <gtest/gtest.h>
 
-#include "cockpit/projectiles.h"
 #include "pilots/alien.h"
 #include "pilots/gene.h"
 #include "tests/unit/player_fixture.h"
+#include "world/projectiles.h"
 #include "world/world.h"
 
 class DepartedOwner : public flight_world {};

@@ -1,9 +1,8 @@
 // The enemy launch, and shots and mines that outlive their firer.
+#include "core/datafile_ids.h"
 #include "tests/unit/player_fixture.h"
-
-#include "cockpit/weapons.h"
-#include "shell/datafile_ids.h"
 #include "world/object_list.h"
+#include "world/weapons.h"
 
 namespace {
 

@@ -5,11 +5,12 @@
 #include <cstring>
 #include <string>
 
-#include "cockpit/weapons.h"
-#include "shell/datafile_ids.h"
+#include "core/datafile_ids.h"
 #include "shell/game_loop.h"
+#include "world/game_state.h"
 #include "world/object_list.h"
 #include "world/sprites.h"
+#include "world/weapons.h"
 
 namespace {
 

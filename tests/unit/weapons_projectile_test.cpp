@@ -3,7 +3,7 @@
 
 #include <set>
 
-#include "shell/random.h"
+#include "core/random.h"
 #include "world/sprites.h"
 
 namespace {

@@ -2,20 +2,20 @@
 #include <gtest/gtest.h>
 #include <vector>
 
-#include "shell/random.h"
+#include "core/random.h"
 #include "world/geometry.h"
 #include "world/object_list.h"
 
 namespace {
 
-int destroyed = 0;
+int probes_destroyed = 0;
 
 // Moves by its velocity each tick and finishes after a set number of ticks.
 struct probe : item {
     int ticks_left;
     int updates = 0;
     explicit probe(int life = 1000, world_pos move = 0) : ticks_left(life) { vx = move; }
-    ~probe() override { destroyed++; }
+    ~probe() override { probes_destroyed++; }
     int update() override
     {
         updates++;
@@ -53,9 +53,9 @@ TEST(WorldLists, InsertsInXOrderAfterEqualXAndSnapsToWholePixels)
         list_add_at(list, new probe, px(100 + k), 0);
     EXPECT_EQ(list->count, 9);
     EXPECT_EQ(list->capacity, 16);
-    destroyed = 0;
+    probes_destroyed = 0;
     list_destroy(list);
-    EXPECT_EQ(destroyed, 9);
+    EXPECT_EQ(probes_destroyed, 9);
 }
 
 TEST(WorldLists, StepRemovesFinishedObjectsAndStillStepsTheNext)
@@ -68,9 +68,9 @@ TEST(WorldLists, StepRemovesFinishedObjectsAndStillStepsTheNext)
     list_add_at(list, next, px(3), 0);
     list_add_at(list, late, px(4), 0);
     list_add_at(list, last, px(5), 0);
-    destroyed = 0;
+    probes_destroyed = 0;
     list_step(list, 5);
-    EXPECT_EQ(destroyed, 2);
+    EXPECT_EQ(probes_destroyed, 2);
     EXPECT_EQ(entries(list), (std::vector<item *>{first, next, last}));
     EXPECT_EQ(first->updates, 5);
     EXPECT_EQ(next->updates, 5);

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "core/game_data.h"
+#include "core/random.h"
 #include "pilots/enemy_design.h"
-#include "shell/game_data.h"
-#include "shell/random.h"
 #include "world/rotation_table.h"
 #include "world/sprites.h"
 

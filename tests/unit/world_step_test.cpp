@@ -4,14 +4,15 @@
 #include <allegro.h>
 #include <vector>
 
-#include "cockpit/projectiles.h"
+#include "core/game_data.h"
 #include "pilots/alien.h"
 #include "shell/commands.h"
-#include "shell/game_data.h"
 #include "shell/game_loop.h"
+#include "world/game_state.h"
 #include "world/geometry.h"
 #include "world/planet.h"
 #include "world/player_ship.h"
+#include "world/projectiles.h"
 #include "world/world.h"
 #include "world/world_step.h"
 
@@ -89,7 +90,7 @@ protected:
         ship = new test_player;
         player = ship;
         place_player(2000, 3000);
-        player_pass_counter = enemy_pass_counter = 0;
+        carried.player_pass_counter = carried.enemy_pass_counter = 0;
         cloak = 0;
     }
 
@@ -265,7 +266,7 @@ TEST_F(WorldStep, ContactCadenceOverFourSteps)
     test_shot *shot = add(projectile_list, new test_shot(0, nullptr), 1000, 1000);
     thing *gold = add(treasure_list, new thing(KIND_TREASURE), 1000, 1000);
     planet *world = add(planet_list, make_planet(0), 1000, 1000);
-    int radar_before = radar_age;
+    int radar_before = carried.radar_age;
 
     std::vector<std::vector<item *>> player_saw, enemy_saw;
     for (int step = 0; step < 4; step++) {
@@ -281,9 +282,9 @@ TEST_F(WorldStep, ContactCadenceOverFourSteps)
                              {shot, world}, {shot, gold}, {shot}, {shot, gold}}));
     EXPECT_EQ(ship->log.updates, 12);
     EXPECT_EQ(e->log.updates, 12);
-    EXPECT_EQ(player_pass_counter, 4);
-    EXPECT_EQ(enemy_pass_counter, 4);
-    EXPECT_EQ(radar_age, radar_before + 4);
+    EXPECT_EQ(carried.player_pass_counter, 4);
+    EXPECT_EQ(carried.enemy_pass_counter, 4);
+    EXPECT_EQ(carried.radar_age, radar_before + 4);
 }
 
 TEST_F(WorldStep, DestroyedPlayerIsNeitherTestedNorUpdated)
@@ -294,11 +295,11 @@ TEST_F(WorldStep, DestroyedPlayerIsNeitherTestedNorUpdated)
     add(treasure_list, new thing(KIND_TREASURE), 1000, 1000);
     e->frame.player_gap = px(77);
     e->frame.player_dir = 5;
-    player_pass_counter = 2;
+    carried.player_pass_counter = 2;
     world_step(2);
     EXPECT_TRUE(ship->log.touched.empty());
     EXPECT_EQ(ship->log.updates, 0);
-    EXPECT_EQ(player_pass_counter, 2);
+    EXPECT_EQ(carried.player_pass_counter, 2);
     EXPECT_EQ(e->frame.player_gap, px(77));
     EXPECT_EQ(e->frame.player_dir, 5);
     EXPECT_EQ(e->log.updates, 2);
@@ -362,7 +363,7 @@ TEST_F(WorldStep, TreasureSearchSharesOneCursorAcrossTheEnemies)
     add(treasure_list, new thing(KIND_TREASURE), 1980, 1300);
     add(treasure_list, new thing(KIND_TREASURE), 2500, 1000);
     add(treasure_list, new thing(KIND_TREASURE), 30, 1000);
-    enemy_pass_counter = 1;
+    carried.enemy_pass_counter = 1;
     world_step(1);
     EXPECT_EQ(west->frame.treasure_gap, px(70 - 16));
     EXPECT_EQ(west->frame.treasure_dir, 6);
@@ -374,7 +375,7 @@ TEST_F(WorldStep, TreasureSearchSharesOneCursorAcrossTheEnemies)
     // With the list emptied only the gap changes.
     list_destroy(treasure_list);
     treasure_list = list_create();
-    enemy_pass_counter = 1;
+    carried.enemy_pass_counter = 1;
     world_step(1);
     EXPECT_EQ(east->frame.treasure_gap, UNBOUNDED);
     EXPECT_EQ(east->frame.treasure_dir, 2);
@@ -392,7 +393,7 @@ TEST_F(WorldStep, PlanetSearchSetsTradeFlagsByPrice)
         e->frame.buy_flag = e->frame.sell_flag = 7;
         add(planet_list, make_planet(c.type), 1000 + 100 * c.type, 1060);
         add(planet_list, make_planet(3), 1000 + 100 * c.type, 1200);
-        enemy_pass_counter = 0;
+        carried.enemy_pass_counter = 0;
         world_step(1);
         EXPECT_EQ(e->frame.planet_gap, px(60 - 16)) << "type " << c.type;
         EXPECT_EQ(e->frame.planet_dir, 4);
@@ -406,7 +407,7 @@ TEST_F(WorldStep, PlanetSearchSetsTradeFlagsByPrice)
     test_enemy *e = static_cast<test_enemy *>(enemy_list->items[0]);
     e->frame.buy_flag = -1;
     e->frame.planet_dir = 2;
-    enemy_pass_counter = 0;
+    carried.enemy_pass_counter = 0;
     world_step(1);
     EXPECT_EQ(e->frame.planet_gap, UNBOUNDED);
     EXPECT_EQ(e->frame.planet_dir, 2);
@@ -417,7 +418,7 @@ TEST_F(WorldStep, ShipSearchTakesTheNearerOfEnemyAndPlayer)
 {
     place_player(1000, 900);             // 100 pixels above the first enemy
     test_enemy *lone = enemy(1000, 1000);
-    player_pass_counter = enemy_pass_counter = 2;
+    carried.player_pass_counter = carried.enemy_pass_counter = 2;
     world_step(1);
     EXPECT_EQ(lone->frame.player_gap, px(100 - 16));
     EXPECT_EQ(lone->frame.player_dir, 0);
@@ -425,7 +426,7 @@ TEST_F(WorldStep, ShipSearchTakesTheNearerOfEnemyAndPlayer)
     EXPECT_EQ(lone->frame.ship_dir, 0);
 
     test_enemy *close = enemy(1050, 1000);   // 50 pixels to the right
-    player_pass_counter = enemy_pass_counter = 2;
+    carried.player_pass_counter = carried.enemy_pass_counter = 2;
     world_step(1);
     EXPECT_EQ(lone->frame.ship_gap, px(50 - 16));
     EXPECT_EQ(lone->frame.ship_dir, 2);
@@ -435,7 +436,7 @@ TEST_F(WorldStep, ShipSearchTakesTheNearerOfEnemyAndPlayer)
 
     // A tie goes to the player.
     place_player(1000, 950);
-    player_pass_counter = enemy_pass_counter = 2;
+    carried.player_pass_counter = carried.enemy_pass_counter = 2;
     world_step(1);
     EXPECT_EQ(lone->frame.ship_gap, px(50 - 16));
     EXPECT_EQ(lone->frame.ship_dir, 0);
@@ -446,7 +447,7 @@ TEST_F(WorldStep, CloakHidesThePlayerButKeepsTheContact)
     place_player(1000, 1000);
     test_enemy *e = enemy(1000, 1004);   // overlapping
     test_enemy *aside = enemy(1300, 1000);
-    player_pass_counter = enemy_pass_counter = 2;
+    carried.player_pass_counter = carried.enemy_pass_counter = 2;
     world_step(1);
     EXPECT_EQ(e->frame.player_dir, 0);
     EXPECT_EQ(aside->frame.player_dir, 6);
@@ -455,7 +456,7 @@ TEST_F(WorldStep, CloakHidesThePlayerButKeepsTheContact)
     cloak = -1;
     place_player(1000, 1008);            // now below e
     ship->log.touched.clear();
-    player_pass_counter = enemy_pass_counter = 2;
+    carried.player_pass_counter = carried.enemy_pass_counter = 2;
     world_step(1);
     EXPECT_EQ(e->frame.player_gap, UNBOUNDED);
     EXPECT_EQ(e->frame.player_dir, 0) << "the last direction seen stays";

@@ -1,4 +1,4 @@
-#include "cockpit/cargo_price.h"
+#include "world/cargo_price.h"
 #include "world/planet.h"
 
 int cargo_price(int planet_type)

@@ -1,5 +1,5 @@
-#include "cockpit/projectiles.h"
-#include "shell/random.h"
+#include "world/projectiles.h"
+#include "core/random.h"
 #include "world/player_ship.h"
 #include "world/sprites.h"
 #include "world/world.h"

@@ -1,4 +1,4 @@
-#include "shell/sound.h"
+#include "cockpit/music.h"
 
 int music_ready = 0;
 

@@ -1,4 +1,4 @@
-#include "shell/random.h"
+#include "core/random.h"
 
 namespace {
 const std::uint64_t initial_state = 0x853c49e6748fea9bULL;

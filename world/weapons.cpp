@@ -1,11 +1,11 @@
-#include "cockpit/weapons.h"
-#include "cockpit/projectiles.h"
-#include "cockpit/sound_effects.h"
-#include "shell/datafile_ids.h"
-#include "shell/game_loop.h"
-#include "shell/input.h"
+#include "world/weapons.h"
+#include "core/datafile_ids.h"
+#include "world/controls.h"
+#include "world/events.h"
+#include "world/game_state.h"
 #include "world/object_list.h"
 #include "world/player_ship.h"
+#include "world/projectiles.h"
 #include "world/world.h"
 
 namespace {
@@ -16,8 +16,6 @@ enum { MINE_LIMIT = 49, MINE_GRACE_TICKS = 8 };
 
 // Cooldown of a weapon that fires once per press: wait for fire's release.
 enum { WAIT_FOR_RELEASE = -1 };
-
-const int selection_keys[WEAPON_COUNT] = {KEY_1, KEY_2, KEY_3, KEY_4, KEY_5, KEY_6};
 
 int weapon_available(const playership *ship, int weapon)
 {
@@ -35,18 +33,16 @@ int weapon_available(const playership *ship, int weapon)
 // The first selection key held decides, even when its weapon is missing.
 void select_weapon(playership *ship)
 {
-    for (int w = 0; w < WEAPON_COUNT; w++) {
-        if (!key_held(selection_keys[w]))
-            continue;
-        if (weapon_available(ship, w) && ship->weapon != w) {
-            ship->weapon = w;
-            ship->panel_dirty = -1;
-        }
+    int w = player_controls.weapon_chosen;
+    if (w < 0 || w >= WEAPON_COUNT)
         return;
+    if (weapon_available(ship, w) && ship->weapon != w) {
+        ship->weapon = w;
+        ship->panel_dirty = -1;
     }
 }
 
-int fire_held() { return key_held(KEY_SPACE) || joy_held(JOY_BUTTON0); }
+bool fire_held() { return player_controls.fire; }
 
 // 8 pixels ahead along the exact heading (128 sixteenths of a pixel).
 void muzzle_of(const spaceship *ship, world_pos *mx, world_pos *my)
@@ -76,7 +72,7 @@ void use_round(playership *ship, int *count)
 // on every tick while fire is held.
 void lay_mine(playership *ship)
 {
-    play_effect(DAT_MINE_SOUND, 255, 128, 1600);
+    emit_sound(DAT_MINE_SOUND, 255, 128, 1600);
     if (ship->mine_grace != 0)
         return;
     if (projectile_list->count > MINE_LIMIT) {
@@ -97,27 +93,27 @@ void fire_weapon(playership *ship)
     case WEAPON_LASER:
         launch_at_muzzle(ship, new laser(h, ship->vx, ship->vy, ship));
         ship->fire_delay = 10;
-        play_effect(DAT_LASER_SOUND, 255, 128, 600);
+        emit_sound(DAT_LASER_SOUND, 255, 128, 600);
         break;
     case WEAPON_PROTON_GUN:
         launch_at_muzzle(ship, new proton_gun(h, ship->vx, ship->vy, ship));
         ship->fire_delay = 5;
-        play_effect(DAT_PROTON_SOUND, 255, 128, 1000);
+        emit_sound(DAT_PROTON_SOUND, 255, 128, 1000);
         break;
     case WEAPON_MATTER_CANNON:
         launch_at_muzzle(ship, new matter_cannon(h, ship->vx, ship->vy, ship));
         ship->fire_delay = 8;
-        play_effect(DAT_CANNON_SOUND, 255, 128, 1000);
+        emit_sound(DAT_CANNON_SOUND, 255, 128, 1000);
         break;
     case WEAPON_MISSILE:
         launch_at_muzzle(ship, new missile(h, ship->vx, ship->vy, ship));
         use_round(ship, &ship->missiles);
-        play_effect(DAT_LAUNCH_SOUND, 255, 128, 1000);
+        emit_sound(DAT_LAUNCH_SOUND, 255, 128, 1000);
         break;
     case WEAPON_TORPEDO:
         launch_at_muzzle(ship, new torpedo(h, ship->vx, ship->vy, ship));
         use_round(ship, &ship->torpedoes);
-        play_effect(DAT_LAUNCH_SOUND, 255, 128, 800);
+        emit_sound(DAT_LAUNCH_SOUND, 255, 128, 800);
         break;
     case WEAPON_MINE:
         lay_mine(ship);
@@ -147,15 +143,15 @@ int enemy_launch(spaceship *ship, int weapon, world_pos vx, world_pos vy)
     switch (weapon) {
     case WEAPON_LASER:
         launch_at_muzzle(ship, new laser(h, vx, vy, ship));
-        play_positional_effect(ship, DAT_LASER_SOUND, 600);
+        emit_sound_at(ship, DAT_LASER_SOUND, 600);
         return 10;
     case WEAPON_PROTON_GUN:
         launch_at_muzzle(ship, new proton_gun(h, vx, vy, ship));
-        play_positional_effect(ship, DAT_PROTON_SOUND, 800);
+        emit_sound_at(ship, DAT_PROTON_SOUND, 800);
         return 5;
     case WEAPON_MATTER_CANNON:
         launch_at_muzzle(ship, new matter_cannon(h, vx, vy, ship));
-        play_positional_effect(ship, DAT_CANNON_SOUND, 800);
+        emit_sound_at(ship, DAT_CANNON_SOUND, 800);
         return 8;
     }
     return 0;   // scripts only allow 0..2; anything else fires nothing

@@ -1,11 +1,10 @@
-// The loaded data file and the back buffer, both alive from start-up to
-// shutdown, with typed access to the data file's objects.
+// The loaded data file, alive from start-up to shutdown, with typed access
+// to its objects.
 #pragma once
 #include <allegro.h>
-#include "shell/datafile_ids.h"
+#include "core/datafile_ids.h"
 
 extern DATAFILE *game_data;
-extern BITMAP *back_buffer;
 
 inline void *data_object(int n) { return game_data[n].dat; }
 inline BITMAP *data_bitmap(int n) { return static_cast<BITMAP *>(game_data[n].dat); }

@@ -1,0 +1,3 @@
+#include "core/game_data.h"
+
+DATAFILE *game_data = nullptr;

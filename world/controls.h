@@ -1,0 +1,17 @@
+// What the player asks of the ship: the shell fills the record from the
+// keyboard and joystick once a pass, and every tick of that pass's world
+// step reads the same record.
+#pragma once
+
+enum { NO_WEAPON_CHOSEN = -1 };
+
+struct controls {
+    bool turn_left = false;
+    bool turn_right = false;
+    bool thrust = false;
+    bool fire = false;
+    bool quit = false;
+    int weapon_chosen = NO_WEAPON_CHOSEN;   // the first weapon selection key held, 0..5
+};
+
+extern controls player_controls;

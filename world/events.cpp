@@ -1,0 +1,45 @@
+#include "world/events.h"
+
+#include "world/player_ship.h"
+#include "world/world.h"
+
+std::vector<world_event> world_events;
+
+namespace {
+
+int positional_volume_pan(const item *source, int *volume, int *pan)
+{
+    if (!player)
+        return 0;
+    int dx = wrap_diff(source->x, player->x) >> PIXEL_SHIFT;
+    int dy = wrap_diff(source->y, player->y) >> PIXEL_SHIFT;
+    int adx = dx < 0 ? -dx : dx;
+    int ady = dy < 0 ? -dy : dy;
+    int v = 255 - (adx + ady) / 2;
+    if (v <= 0)
+        return 0;
+    int p = dx + 128;
+    *volume = v;
+    *pan = p < 0 ? 0 : (p > 255 ? 255 : p);
+    return 1;
+}
+
+}
+
+void emit_sound(int object, int volume, int pan, int frequency)
+{
+    world_events.push_back({EVENT_SOUND, object, volume, pan, frequency});
+}
+
+void emit_sound_at(const item *source, int object, int frequency)
+{
+    int volume, pan;
+    if (positional_volume_pan(source, &volume, &pan))
+        emit_sound(object, volume, pan, frequency);
+}
+
+void emit_flash() { world_events.push_back({EVENT_FLASH, -1, 0, 0, 0}); }
+
+void emit_tune(int object) { world_events.push_back({EVENT_TUNE, object, 0, 0, 0}); }
+
+void emit_game_over() { world_events.push_back({EVENT_GAME_OVER, -1, 0, 0, 0}); }

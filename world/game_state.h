@@ -1,0 +1,51 @@
+// The state of the game beside its objects: what the running game shows
+// and has switched on, and what one game hands on to the next.
+#pragma once
+#include <cstdint>
+
+extern int game_over;         // set by the player's final explosion
+extern const char *message;   // shown in the world view on the next pass only
+extern int cloak;             // the ship is hidden from enemy pilots
+extern int invulnerable;      // the ship takes no damage
+extern int cheated;           // a cheat word was completed this game
+
+// What one game hands on to the next: the generator and the counters that
+// are never reset between games. The rules read some (the pass counters'
+// cadence, the planet types' turn, the engine sound's countdown), the
+// cockpit others (the radar's age and pulse, the alarm's countdown); all of
+// them decide how the next game plays or sounds, so a replay stores them at
+// the start of its game and puts them back before playing, and the state
+// hash covers them.
+
+struct carried_counters {
+    int player_pass_counter = 0;
+    int enemy_pass_counter = 0;
+    int radar_age = 0;              // world steps since the radar was last copied
+    int radar_phase = 1;            // the radar's pulse ring, 1..15
+    int planet_type_counter = 1;    // the type of the next planet made
+    int engine_sound_countdown = 0; // ticks until the engine sample restarts
+    int alarm_countdown = 0;        // passes until the damage alarm sounds again
+};
+
+extern carried_counters carried;   // the program's, from start to exit
+
+// Calls visit(name, counter) for each counter, always in this order: the
+// order of a replay's start line and of the state hash.
+template <typename Counters, typename Visit>
+void visit_counters(Counters &c, Visit visit)
+{
+    visit("player_pass_counter", c.player_pass_counter);
+    visit("enemy_pass_counter", c.enemy_pass_counter);
+    visit("radar_age", c.radar_age);
+    visit("radar_phase", c.radar_phase);
+    visit("planet_type_counter", c.planet_type_counter);
+    visit("engine_sound_countdown", c.engine_sound_countdown);
+    visit("alarm_countdown", c.alarm_countdown);
+}
+
+struct carried_state {
+    std::uint64_t random = 0;
+    carried_counters counters;
+};
+carried_state carried_state_now();
+void restore_carried_state(const carried_state &state);
