@@ -8,7 +8,7 @@
 // One radar pixel stands for 64 world pixels (a shift by 26 of world
 // units), so the 64 x 64 box maps the whole 4096-pixel torus exactly once.
 enum { RADAR_SHIFT = 26, RADAR_SIZE = 64, RADAR_TOP = 8, RADAR_CENTRE_Y = 40,
-       RING_COLOUR = 233, RING_PHASES = 15 };
+       RING_COLOUR = 233 };
 
 namespace {
 
@@ -42,7 +42,7 @@ void draw_radar()
 
     circle(bitmap, cx, RADAR_CENTRE_Y, 2 * carried.radar_phase, RING_COLOUR);
     carried.radar_phase += 1;
-    if (carried.radar_phase > RING_PHASES)
+    if (carried.radar_phase > RADAR_RING_PHASES)
         carried.radar_phase = 1;
 
     if (planet_list)

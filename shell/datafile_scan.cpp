@@ -213,17 +213,108 @@ bool sample_whole(contents_reader &r)
     return r.skip(std::uint64_t(length) * std::uint64_t(channels) * std::uint64_t(bits / 8)) && r.at_end();
 }
 
+// --- tunes, read the way Allegro's MIDI player will read them: it trusts
+// every length and status byte, and runs past a track that does not end.
+
+// A MIDI number of at most four bytes, seven bits each, high bit "more".
+bool variable_length(contents_reader &r, std::uint32_t &value)
+{
+    value = 0;
+    for (int k = 0; k < 4 && !r.at_end(); k++) {
+        unsigned char b = r.data[r.pos++];
+        value = value << 7 | (b & 0x7f);
+        if (!(b & 0x80))
+            return true;
+    }
+    return false;
+}
+
+bool data_byte(contents_reader &r)
+{
+    return !r.at_end() && r.data[r.pos++] < 0x80;
+}
+
+// Meta events carry a type and a length; a tempo is three bytes, never 0.
+bool meta_event_whole(contents_reader &r, bool &end_of_track)
+{
+    std::uint32_t length;
+    if (!data_byte(r))
+        return false;
+    int type = r.data[r.pos - 1];
+    if (!variable_length(r, length) || length > r.data.size() - r.pos)
+        return false;
+    if (type == 0x2f) {
+        end_of_track = true;
+        return length == 0 && r.at_end();   // the last event of its track
+    }
+    if (type == 0x51 && (length != 3 || !(r.data[r.pos] | r.data[r.pos + 1] | r.data[r.pos + 2])))
+        return false;
+    return r.skip(length);
+}
+
+// Delta time, then a channel message (its status may run on from the one
+// before), a system exclusive block or a meta event; the end of track last.
+// Adds the track's delta times to `ticks`.
+bool track_whole(contents_reader &r, std::uint64_t &ticks)
+{
+    int running = 0;   // no status to run on from yet
+    bool end_of_track = false;
+    while (!end_of_track) {
+        std::uint32_t delta, length;
+        if (!variable_length(r, delta) || r.at_end())
+            return false;
+        ticks += delta;
+        int status = r.data[r.pos];
+        if (status < 0x80 && !running)
+            return false;
+        if (status < 0x80)
+            status = running;
+        else
+            r.pos++;
+        if (status < 0xf0) {
+            running = status;
+            int kind = status & 0xf0;
+            if (!data_byte(r) || (kind != 0xc0 && kind != 0xd0 && !data_byte(r)))
+                return false;
+            continue;
+        }
+        running = 0;   // system and meta events end a running status
+        if (status == 0xff) {
+            if (!meta_event_whole(r, end_of_track))
+                return false;
+        } else if (status == 0xf0 || status == 0xf7) {
+            if (!variable_length(r, length) || !r.skip(length))
+                return false;
+        } else {
+            return false;   // real-time and common messages have no place in a file
+        }
+    }
+    return true;
+}
+
+// Beat divisions above 0 (Allegro divides by them) and 32 tracks, each empty
+// or whole, one at least lasting a tick: a looped tune that takes no time
+// keeps the player looping for ever and the game stops answering.
 bool midi_whole(contents_reader &r)
 {
     int divisions;
-    if (!r.word(divisions))
+    std::uint64_t longest = 0;
+    if (!r.word(divisions) || divisions <= 0)
         return false;
     for (int track = 0; track < MIDI_TRACKS; track++) {
         std::int32_t length;
-        if (!r.field(length) || length < 0 || !r.skip(std::uint64_t(length)))
+        if (!r.field(length) || length < 0 || static_cast<std::uint32_t>(length) > r.data.size() - r.pos)
             return false;
+        bytes events(r.data.begin() + static_cast<std::ptrdiff_t>(r.pos),
+                     r.data.begin() + static_cast<std::ptrdiff_t>(r.pos) + length);
+        contents_reader track_reader{events};
+        std::uint64_t ticks = 0;
+        if (length > 0 && !track_whole(track_reader, ticks))
+            return false;
+        longest = ticks > longest ? ticks : longest;
+        r.skip(static_cast<std::uint64_t>(length));
     }
-    return r.at_end();
+    return longest > 0 && r.at_end();
 }
 
 bool palette_whole(const bytes &data)
@@ -240,7 +331,7 @@ const char *contents_damage(std::int32_t type, const bytes &data)
     case DAT_BITMAP: return bitmap_whole(r) ? "" : "bitmap contents do not match its size";
     case DAT_FONT: return font_whole(r) ? "" : "font contents do not match its glyphs";
     case DAT_SAMPLE: return sample_whole(r) ? "" : "sample contents do not match its length";
-    case DAT_MIDI: return midi_whole(r) ? "" : "tune contents do not match its tracks";
+    case DAT_MIDI: return midi_whole(r) ? "" : "a tune that does not read as MIDI";
     case DAT_PALETTE: return palette_whole(data) ? "" : "a palette of the wrong size";
     case DAT_RLE_SPRITE: case DAT_C_SPRITE: case DAT_XC_SPRITE: case DAT_FILE: case DAT_END:
         return "a kind of object the game does not use";

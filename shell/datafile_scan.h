@@ -13,6 +13,7 @@
 // compressed contents that unpack to exactly their stated size and leave
 // Allegro's chunk reader at the next object, the contents Allegro parses
 // (bitmaps, fonts, samples, tunes, palettes) exactly as long as their own
-// headers say, and fonts whose ranges are all mono or all colour.
+// headers say, fonts whose ranges are all mono or all colour, and tunes
+// whose every track reads as MIDI events and that last at least a tick.
 // Otherwise the first damage found, for the console.
 std::string data_file_damage(const char *path);

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 
 #include "pilots/pilot_dialog.h"
 #include "shell/game_loop.h"
@@ -343,8 +344,8 @@ bool parse_ticks(const std::string &word, int *ticks)
     return true;
 }
 
-// A recording is read whole before it plays; a run of plain passes longer
-// than this is not a game anyone played.
+// More passes, or snapshots in one pass, than this are no game anyone
+// played; the bound also keeps the counts far from overflowing.
 const long long MOST_PASSES = 100000000;
 
 // ---- Playing back ----------------------------------------------------------
@@ -353,6 +354,7 @@ struct playback_state {
     const replay_record *record = nullptr;
     std::size_t pass = 0;
     std::size_t snapshot = 0;
+    long long snapshot_taken = 0;   // times the snapshot at `snapshot` was taken
     const replay_snapshot *current = nullptr;
     std::size_t typed = 0;
     long way_out = 0;           // snapshots made up after the recording's ran out
@@ -386,12 +388,16 @@ void playback_refresh(int pass_start)
 {
     const replay_pass &p = play.record->passes[play.pass];
     if (pass_start)
-        play.snapshot = 0;
+        play.snapshot = play.snapshot_taken = 0;
     if (play.snapshot >= p.snapshots.size()) {
         make_up_a_way_out();
         return;
     }
-    play.current = &p.snapshots[play.snapshot++];
+    play.current = &p.snapshots[play.snapshot];
+    if (++play.snapshot_taken == play.current->repeat) {
+        play.snapshot++;
+        play.snapshot_taken = 0;
+    }
     play.typed = 0;
     play.way_out_typed = 0;
     feed_frame(play.current->frame);
@@ -468,6 +474,13 @@ void record_games_if_asked()
 
 int read_replay(const char *path, replay_record *record, std::string *error)
 {
+    // A named pipe would wait for a writer for ever, and a device such as
+    // /dev/zero never ends: only a plain file is read.
+    struct stat info;
+    if (stat(path, &info) == 0 && !S_ISREG(info.st_mode)) {
+        *error = std::string("not a plain file: ") + path;
+        return 0;
+    }
     std::ifstream in(path);
     if (!in) {
         *error = std::string("cannot open ") + path;
@@ -478,7 +491,7 @@ int read_replay(const char *path, replay_record *record, std::string *error)
     std::string line;
     int number = 0;
     bool have_pilot = false, have_start = false;
-    long long passes = 0;
+    long long passes = 0, snapshots_in_pass = 0;
     auto fail = [&](const char *what) {
         *error = "line " + std::to_string(number) + ": " + what;
         return 0;
@@ -513,6 +526,9 @@ int read_replay(const char *path, replay_record *record, std::string *error)
         } else if (kind == "start") {
             if (!parse_start(words, &record->start))
                 return fail("the start holds the generator in hex and seven counters");
+            std::string fault = carried_counters_fault(record->start.counters);
+            if (!fault.empty())
+                return fail(("at the start, " + fault).c_str());
             have_start = true;
         } else if (kind == "p") {
             replay_pass pass;
@@ -522,6 +538,7 @@ int read_replay(const char *path, replay_record *record, std::string *error)
             if (++passes > MOST_PASSES)
                 return fail("too many passes");
             record->passes.push_back(pass);
+            snapshots_in_pass = 0;
         } else if (kind == "P") {
             std::string run;
             bool any = false;
@@ -533,11 +550,13 @@ int read_replay(const char *path, replay_record *record, std::string *error)
                     (times != std::string::npos &&
                      (!parse_number(run.substr(times + 1), &count) || count < 1)))
                     return fail("a run of passes is N or NxCOUNT");
-                passes += count;
-                if (passes > MOST_PASSES)
+                if (count > MOST_PASSES - passes)
                     return fail("too many passes");
-                pass.snapshots.push_back({frame, {}});
-                record->passes.insert(record->passes.end(), static_cast<std::size_t>(count), pass);
+                passes += count;
+                pass.snapshots.push_back({frame, {}, 1});
+                pass.repeat = count;
+                record->passes.push_back(pass);
+                snapshots_in_pass = 1;
                 any = true;
             }
             if (!any)
@@ -550,17 +569,27 @@ int read_replay(const char *path, replay_record *record, std::string *error)
             long long repeat = 1;
             std::streampos start = words.tellg();
             if ((words >> first) && first[0] == '*') {
-                if (!parse_number(first.substr(1), &repeat) || repeat < 1 || repeat > MOST_PASSES)
+                if (!parse_number(first.substr(1), &repeat) || repeat < 1)
                     return fail("a repeated snapshot is r *COUNT");
                 snapshot.frame = frame;
+                snapshot.repeat = repeat;
             } else {
                 words.clear();
                 words.seekg(start);
                 if (!parse_snapshot(words, &frame, &snapshot))
                     return fail("a snapshot holds +K, -K, +jC, -jC and tV words");
             }
-            std::vector<replay_snapshot> &taken = record->passes.back().snapshots;
-            taken.insert(taken.end(), static_cast<std::size_t>(repeat), snapshot);
+            if (repeat > MOST_PASSES - snapshots_in_pass)
+                return fail("too many snapshots in one pass");
+            snapshots_in_pass += repeat;
+            // A snapshot belongs to the last pass of a run only.
+            if (record->passes.back().repeat > 1) {
+                record->passes.back().repeat--;
+                replay_pass last = record->passes.back();
+                last.repeat = 1;
+                record->passes.push_back(last);
+            }
+            record->passes.back().snapshots.push_back(snapshot);
         } else if (kind == "h" || kind == "e") {
             replay_checkpoint checkpoint;
             if (!parse_checkpoint(words, &checkpoint))
@@ -603,22 +632,27 @@ int play_replay(const replay_record &record, checkpoint_callback on_checkpoint, 
     int played = headless_begin_game();
     if (!played)
         *error = "the recording's pilot could not be loaded";
+    long long total = 0, done = 0;
+    for (const replay_pass &p : record.passes)
+        total += p.repeat;
     long ticks = 0, last_checkpoint = 0;
     for (std::size_t i = 0; played && i < record.passes.size(); i++) {
         play.pass = i;
         int n = record.passes[i].ticks;
-        bool steps = steps_the_world(n);
-        int going_on = headless_pass(n);
-        if (steps)
-            ticks += n;
-        if (reached_checkpoint(ticks, last_checkpoint)) {
-            on_checkpoint({ticks, world_state_hash()}, 0, data);
-            last_checkpoint = ticks;
-        }
-        if (!going_on && i + 1 < record.passes.size()) {
-            *error = "the game ended at pass " + std::to_string(i + 1) + " of " +
-                     std::to_string(record.passes.size());
-            played = 0;
+        for (long long k = 0; played && k < record.passes[i].repeat; k++) {
+            bool steps = steps_the_world(n);
+            int going_on = headless_pass(n);
+            done++;
+            if (steps)
+                ticks += n;
+            if (reached_checkpoint(ticks, last_checkpoint)) {
+                on_checkpoint({ticks, world_state_hash()}, 0, data);
+                last_checkpoint = ticks;
+            }
+            if (!going_on && done < total) {
+                *error = "the game ended at pass " + std::to_string(done) + " of " + std::to_string(total);
+                played = 0;
+            }
         }
     }
     if (player)

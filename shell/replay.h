@@ -39,14 +39,18 @@
 #include "shell/input.h"
 #include "world/game_state.h"
 
+// Runs of equal passes and snapshots ("P NxCOUNT", "r *COUNT") are kept
+// once with their count, so that a count costs no memory.
 struct replay_snapshot {
     input_frame frame;          // the whole state, not the change
     std::vector<int> typed;     // the values read after it, in order
+    long long repeat = 1;       // taken this many times in a row
 };
 
 struct replay_pass {
     int ticks = 0;
     std::vector<replay_snapshot> snapshots;
+    long long repeat = 1;       // played this many times in a row
 };
 
 struct replay_checkpoint {

@@ -167,7 +167,7 @@ void flash_alarm()
 {
     if (carried.alarm_countdown == 0) {
         play_sample(data_sample(DAT_EXPLOSION_SOUND), 255, 128, 1000, 0);
-        carried.alarm_countdown = 2;
+        carried.alarm_countdown = ALARM_REPEAT;
     } else {
         carried.alarm_countdown--;
     }

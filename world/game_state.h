@@ -2,6 +2,7 @@
 // and has switched on, and what one game hands on to the next.
 #pragma once
 #include <cstdint>
+#include <string>
 
 extern int game_over;         // set by the player's final explosion
 extern const char *message;   // shown in the world view on the next pass only
@@ -42,6 +43,15 @@ void visit_counters(Counters &c, Visit visit)
     visit("engine_sound_countdown", c.engine_sound_countdown);
     visit("alarm_countdown", c.alarm_countdown);
 }
+
+// The cycles three of the counters run through.
+enum { RADAR_RING_PHASES = 15, ENGINE_SOUND_REPEAT = 6, ALARM_REPEAT = 2 };
+
+// Empty when every counter holds a value the game can leave in it;
+// otherwise the first that does not, with its range ("radar_phase must be
+// 1 to 15"). A counter out of its range would index past a table or
+// overflow where the game counts it on.
+std::string carried_counters_fault(const carried_counters &c);
 
 struct carried_state {
     std::uint64_t random = 0;

@@ -18,7 +18,7 @@ const loadout start_loadout = {1000, 0, 0, 0, 0, 0, 0, 0, 0};
 
 namespace {
 
-enum { BUMP_HIT_DELAY = 24, SHOT_HIT_DELAY = 12, ENGINE_REPEAT = 6, TURN_STEP = 4 };
+enum { BUMP_HIT_DELAY = 24, SHOT_HIT_DELAY = 12, TURN_STEP = 4 };
 
 // The star field wraps within a square of 512 pixels.
 constexpr std::uint32_t STAR_WRAP_MASK = (1u << 29) - 1;
@@ -93,7 +93,7 @@ void run_engine_sound(const playership *ship)
 {
     if (carried.engine_sound_countdown <= 0) {
         emit_sound(DAT_ENGINE_SOUND, 32, 128, ship->has_afterburner ? 1500 : 1100);
-        carried.engine_sound_countdown = ENGINE_REPEAT;
+        carried.engine_sound_countdown = ENGINE_SOUND_REPEAT;
     } else {
         carried.engine_sound_countdown -= 1;
     }

@@ -67,6 +67,19 @@ class GoldenReplayTest(harness.GameTestCase):
         first_hash = re.search(r"^h \d+ ([0-9a-f]{16})$", good, re.M).group(1)
         flipped = "%016x" % (int(first_hash, 16) ^ 1)
         one_key_more = good.replace("\nr ", "\nr +75 ", 1)
+        start = re.search(r"^start .*\n", good, re.M).group(0)
+
+        def with_counter(index, value):
+            """The start line's counter `index` (0: player pass counter)
+            set to value."""
+            words = start.split()
+            words[2 + index] = str(value)
+            return good.replace(start, " ".join(words) + "\n")
+
+        def after_start(lines):
+            return good.replace(start, start + lines)
+
+        planet_types = "line 3: at the start, planet_type_counter must be 0 to 4"
         cases = [
             # (name, text, exit status, expected text on stdout or stderr)
             ("changed hash", good.replace(first_hash, flipped), 1, "MISMATCH tick"),
@@ -80,6 +93,25 @@ class GoldenReplayTest(harness.GameTestCase):
             ("no end", re.sub(r"^e .*\n", "", good, flags=re.M), 2, "no end hash to verify"),
             ("after the end", good + "p 1\n", 2, "nothing may follow the end"),
             ("unknown line", good.replace("\np ", "\nq ", 1), 2, "unknown line"),
+            # Counters the game never leaves outside their cycles would index
+            # past its tables or overflow.
+            ("planet type counter 5", with_counter(4, 5), 2, planet_types),
+            ("planet type counter -9", with_counter(4, -9), 2, planet_types),
+            ("planet type counter 1000", with_counter(4, 1000), 2, planet_types),
+            ("planet type counter 2147483647", with_counter(4, 2147483647), 2, planet_types),
+            ("radar phase 2147483647", with_counter(3, 2147483647), 2,
+             "line 3: at the start, radar_phase must be 1 to 15"),
+            ("radar phase 0", with_counter(3, 0), 2, "radar_phase must be 1 to 15"),
+            ("alarm countdown -1", with_counter(6, -1), 2, "alarm_countdown must be 0 to 2"),
+            ("engine countdown 7", with_counter(5, 7), 2, "engine_sound_countdown must be 0 to 6"),
+            ("radar age -1", with_counter(2, -1), 2, "radar_age must be 0 to 2147483647"),
+            # A few bytes may ask for many passes or snapshots: a count costs
+            # no memory, and one beyond any game is refused.
+            ("a run of 100,000,000 passes", after_start("P 2x100000000\n"), 2, "too many passes"),
+            ("a pass of twice 99,999,999 snapshots", after_start("p 2\nr *99999999\nr *99999999\n"), 2,
+             "line 6: too many snapshots in one pass"),
+            ("1,000 passes of 99,999,999 snapshots", after_start("p 2\nr *99999999\n" * 1000), 1,
+             "MISMATCH"),
         ]
         directory = self.temp_dir()
         for name, text, status, wanted in cases:
@@ -90,6 +122,15 @@ class GoldenReplayTest(harness.GameTestCase):
                 run = run_replay(path, "--verify")
                 self.assertEqual(run.returncode, status, run.stdout[-1500:] + run.stderr)
                 self.assertIn(wanted, run.stdout + run.stderr)
+
+    def test_special_files_are_refused_at_once(self):
+        fifo = os.path.join(self.temp_dir(), "waiting.rpl")
+        os.mkfifo(fifo)   # opening it would wait for a writer for ever
+        for path in (fifo, "/dev/zero", self.temp_dir()):
+            with self.subTest(path=path):
+                run = run_replay(path, "--verify", timeout=60)
+                self.assertEqual(run.returncode, 2, run.stderr)
+                self.assertIn("not a plain file", run.stderr)
 
     def test_a_key_script_makes_a_recording_that_verifies(self):
         directory = self.temp_dir()

@@ -1,10 +1,10 @@
 #!/usr/bin/env python3
 """The start-up fault table, end to end: the real game started without a
 display, without a sound device, and with voidrake.dat missing, empty, cut
-short at many offsets, with single bytes changed, and with objects missing,
-moved or of the wrong type. Every case ends with its message and status 1,
-or, where the file is still valid, plays: it reaches the title screen and
-quits with status 0. None ends with a signal or hangs.
+short at many offsets, with single bytes changed, with objects missing,
+moved or of the wrong type, and with damaged tunes. Every case ends with its
+message and status 1, or, where the file is still valid, plays: it reaches
+the title screen and quits with status 0. None ends with a signal or hangs.
 
 The damaged files are made here from the build's own voidrake.dat by walking
 its objects (the datafile layout: "slh." "ALL.", a count, then per object
@@ -127,6 +127,39 @@ def object_cases(data, objects):
             cases.append(("object %d retyped as %s" % (number, new_type.decode().strip()),
                           with_type(data, objects[number], new_type), False))
     return cases
+
+
+TUNES = (13, 14, 36)   # the death, game and title tunes
+
+
+def with_contents(data, obj, contents):
+    """The file with one object's contents replaced, stored unpacked."""
+    return data[:obj.sizes_at] + struct.pack(">ii", len(contents), len(contents)) + contents + data[obj.end:]
+
+
+def tune(first_track, divisions=96):
+    """A tune's contents: the divisions, then 32 tracks, all but the first empty."""
+    return struct.pack(">hi", divisions, len(first_track)) + first_track + bytes(4 * 31)
+
+
+def tune_cases(data, objects):
+    """(what, bytes, may_play): each tune replaced by a short whole one, and
+    by damaged ones that used to stop the game inside Allegro's MIDI player
+    (a division by zero, a read beyond the track, a title that ignores Esc)."""
+    end_of_track = b"\x00\xff\x2f\x00"
+    note = b"\x00\x90\x3c\x64\x60\x3c\x00"   # on, then off a beat later by running status
+    noise = bytes((k * 151 + 17) % 256 for k in range(200))
+    tunes = [
+        ("one note", tune(note + end_of_track), True),
+        ("0 divisions a beat", tune(note + end_of_track, divisions=0), False),
+        ("a track of bytes 0xFF", tune(b"\xff" * 200), False),
+        ("a track of zeros", tune(bytes(200)), False),
+        ("a track of noise", tune(noise), False),
+        ("a track without its end", tune(note), False),
+        ("no time at all", tune(end_of_track), False),
+    ]
+    return [("tune %d: %s" % (number, what), with_contents(data, objects[number], contents), may_play)
+            for number in TUNES for what, contents, may_play in tunes]
 
 
 def truncation_offsets(data, objects):
@@ -269,6 +302,9 @@ class DataFileFaults(harness.GameTestCase):
 
     def test_objects_missing_moved_or_of_the_wrong_type(self):
         self.run_table(object_cases(self.data, self.objects))
+
+    def test_damaged_tunes(self):
+        self.run_table(tune_cases(self.data, self.objects))
 
     def test_something_else_in_the_data_files_place(self):
         def fifo(path):

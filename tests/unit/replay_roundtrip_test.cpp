@@ -79,17 +79,22 @@ TEST_F(replay_roundtrip, a_recorded_game_plays_back_to_its_hashes)
     std::string error;
     ASSERT_TRUE(read_replay(path, &record, &error)) << error;
     EXPECT_EQ(2, record.preset);
-    EXPECT_EQ(passes, static_cast<int>(record.passes.size()));
+    long long passes_read = 0;
+    for (const replay_pass &p : record.passes)
+        passes_read += p.repeat;
+    EXPECT_EQ(passes, passes_read);
     ASSERT_TRUE(record.has_end);
     EXPECT_EQ(end_hash, record.end.hash);
     ASSERT_FALSE(record.checkpoints.empty());
     int typed = 0, held_left = 0, paused = 0;
     for (const replay_pass &p : record.passes) {
+        long long taken = 0;
         for (const replay_snapshot &s : p.snapshots) {
             typed += static_cast<int>(s.typed.size());
             held_left += s.frame.held[KEY_LEFT];
+            taken += s.repeat;
         }
-        paused += p.snapshots.size() > 1;
+        paused += taken > 1;
     }
     EXPECT_EQ(6, typed);
     EXPECT_GT(held_left, 0);

@@ -47,13 +47,37 @@ std::string sample(int bits, std::uint32_t length, std::size_t data_bytes)
     return be16(bits) + be16(22050) + be32(length) + std::string(data_bytes, '\x80');
 }
 
-std::string tune(std::uint32_t first_track_length, std::size_t first_track_bytes)
+// A tune of the given divisions whose first track holds `events`, stated
+// as `length` bytes long (-1: as long as they are); the other 31 are empty.
+std::string tune_of(int divisions, const std::string &events, std::int64_t length = -1)
 {
-    std::string t = be16(96) + be32(first_track_length) + std::string(first_track_bytes, '\x90');
+    std::string t = be16(divisions) + be32(length < 0 ? events.size() : std::uint32_t(length)) + events;
     for (int track = 1; track < 32; track++)
         t += be32(0);
     return t;
 }
+
+std::string tune_file(const std::string &events, int divisions = 96)
+{
+    return datafile(1, object("MIDI", tune_of(divisions, events)));
+}
+
+// Bytes written as hexadecimal pairs, for MIDI events.
+std::string hex(const char *pairs)
+{
+    std::string out;
+    for (const char *p = pairs; *p; p++)
+        if (*p != ' ') {
+            out += static_cast<char>(std::stoi(std::string(p, 2), nullptr, 16));
+            p++;
+        }
+    return out;
+}
+
+const std::string end_of_track = hex("00 FF 2F 00");
+// A program, a note on and, by running status, its note off, a tempo and a
+// system exclusive block.
+const std::string whole_track = hex("00 C0 05 00 90 3C 64 60 3C 00 00 FF 51 03 07 A1 20 00 F0 02 7E F7") + end_of_track;
 
 // One range of two 8x8 glyphs, mono (a byte per row) or colour (a byte per pixel).
 std::string font(bool mono, std::size_t last_glyph_bytes)
@@ -90,7 +114,7 @@ const std::vector<scan_case> &scan_cases()
         {"a true-colour bitmap", datafile(1, object("BMP ", bitmap(24, 2, 2, 12))), ""},
         {"a stereo 16-bit sample", datafile(1, whole_sample), ""},
         {"an 8-bit mono sample", datafile(1, object("SAMP", sample(8, 5, 5))), ""},
-        {"a tune", datafile(1, object("MIDI", tune(3, 3))), ""},
+        {"a tune", tune_file(whole_track), ""},
         {"a mono font", datafile(1, object("FONT", font(true, 8))), ""},
         {"a colour font", datafile(1, object("FONT", font(false, 64))), ""},
         {"a font of two mono ranges", datafile(1, object("FONT", font_of(font_range(1, 32) + font_range(1, 33), 2))),
@@ -125,8 +149,41 @@ const std::vector<scan_case> &scan_cases()
          "object 0: sample contents do not match its length"},
         {"a sample of 12 bits", datafile(1, object("SAMP", sample(12, 4, 6))),
          "object 0: sample contents do not match its length"},
-        {"a tune track longer than the tune", datafile(1, object("MIDI", tune(300, 3))),
-         "object 0: tune contents do not match its tracks"},
+        {"a tune track longer than the tune", datafile(1, object("MIDI", tune_of(96, whole_track, 300))),
+         "object 0: a tune that does not read as MIDI"},
+        {"a tune of empty tracks", tune_file(""), "object 0: a tune that does not read as MIDI"},
+        {"a tune that takes no time", tune_file(hex("00 90 3C 64 00 3C 00") + end_of_track),
+         "object 0: a tune that does not read as MIDI"},
+        {"a tune of 0 divisions a beat", tune_file(whole_track, 0), "object 0: a tune that does not read as MIDI"},
+        {"a tune timed in frames (negative divisions)", tune_file(whole_track, -25 * 256 + 40),
+         "object 0: a tune that does not read as MIDI"},
+        {"a track of bytes 0xFF", tune_file(std::string(64, '\xff')), "object 0: a tune that does not read as MIDI"},
+        {"a track of zeros", tune_file(std::string(64, '\0')), "object 0: a tune that does not read as MIDI"},
+        {"a track without its end", tune_file(hex("00 90 3C 64")), "object 0: a tune that does not read as MIDI"},
+        {"bytes after the end of a track", tune_file(end_of_track + hex("00 90 3C 64")),
+         "object 0: a tune that does not read as MIDI"},
+        {"an end of track with a length", tune_file(hex("00 FF 2F 01 00")),
+         "object 0: a tune that does not read as MIDI"},
+        {"a running status with nothing to run on", tune_file(hex("00 3C 64") + end_of_track),
+         "object 0: a tune that does not read as MIDI"},
+        {"a running status after a meta event", tune_file(hex("00 90 3C 64 00 FF 01 00 00 3C 00") + end_of_track),
+         "object 0: a tune that does not read as MIDI"},
+        {"a note cut short by the track's end", tune_file(hex("00 90 3C")),
+         "object 0: a tune that does not read as MIDI"},
+        {"a status byte where a note's data belongs", tune_file(hex("00 90 3C 90") + end_of_track),
+         "object 0: a tune that does not read as MIDI"},
+        {"a meta event longer than its track", tune_file(hex("00 FF 01 7F 41") + end_of_track),
+         "object 0: a tune that does not read as MIDI"},
+        {"a system exclusive block longer than its track", tune_file(hex("00 F0 7F 41") + end_of_track),
+         "object 0: a tune that does not read as MIDI"},
+        {"a tempo of 0", tune_file(hex("00 FF 51 03 00 00 00") + end_of_track),
+         "object 0: a tune that does not read as MIDI"},
+        {"a tempo of two bytes", tune_file(hex("00 FF 51 02 07 A1") + end_of_track),
+         "object 0: a tune that does not read as MIDI"},
+        {"a delta time of five bytes", tune_file(hex("81 81 81 81 00 90 3C 64") + end_of_track),
+         "object 0: a tune that does not read as MIDI"},
+        {"a real-time message in a track", tune_file(hex("00 F8") + end_of_track),
+         "object 0: a tune that does not read as MIDI"},
         {"a font glyph cut short", datafile(1, object("FONT", font(false, 63))),
          "object 0: font contents do not match its glyphs"},
         {"a font range of a kind neither mono nor colour", datafile(1, object("FONT", font_of(font_range(2, 32), 1))),
