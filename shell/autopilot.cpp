@@ -11,8 +11,10 @@ namespace {
 
 const char *const names[PLAYER_BEHAVIOURS] = {"sit", "cruise", "circle", "flee", "fight"};
 
-// Cruise speed in pixels per tick on the larger axis: a fifth of the top speed.
-enum { CRUISE_SPEED = 3, FIGHT_SPEED = 2, FIGHT_CLOSE = 100 };
+// Speeds in pixels per tick on the larger axis (the top speed is 16). The
+// circle turns on one tick in four: a full turn in 256 ticks, about 160
+// pixels across at cruise speed.
+enum { CRUISE_SPEED = 2, FIGHT_SPEED = 2, FIGHT_CLOSE = 100, CIRCLE_TURN_EVERY = 4 };
 
 int pixels(world_pos d) { return d >> PIXEL_SHIFT; }
 
@@ -71,7 +73,7 @@ int player_behaviour_named(const char *name)
     return -1;
 }
 
-autopilot_controls autopilot_step(int behaviour, const playership &ship)
+autopilot_controls autopilot_step(int behaviour, const playership &ship, long tick)
 {
     autopilot_controls c = {false, false, false, false};
     long long squared = 0;
@@ -81,7 +83,7 @@ autopilot_controls autopilot_step(int behaviour, const playership &ship)
         c.thrust = speed_of(ship) < CRUISE_SPEED;
         break;
     case PLAYER_CIRCLE:
-        c.right = true;
+        c.right = tick % CIRCLE_TURN_EVERY == 0;
         c.thrust = speed_of(ship) < CRUISE_SPEED;
         break;
     case PLAYER_FLEE:

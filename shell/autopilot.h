@@ -9,7 +9,7 @@ class playership;
 enum player_behaviour {
     PLAYER_SIT,      // nothing held
     PLAYER_CRUISE,   // straight on at cruise speed
-    PLAYER_CIRCLE,   // a tight right-hand circle at cruise speed
+    PLAYER_CIRCLE,   // a right-hand circle at cruise speed
     PLAYER_FLEE,     // turning away from the nearest enemy, full thrust
     PLAYER_FIGHT,    // turning to the nearest enemy, the laser firing
     PLAYER_BEHAVIOURS
@@ -19,9 +19,9 @@ enum player_behaviour {
 const char *player_behaviour_name(int behaviour);
 int player_behaviour_named(const char *name);
 
-// The controls a behaviour holds on the next tick, seen from the world as
-// it stands now (the enemy list and the ship's own motion).
+// The controls a behaviour holds on tick number `tick` of its flight, seen
+// from the world as it stands now (the enemy list and the ship's motion).
 struct autopilot_controls {
     bool left, right, thrust, fire;
 };
-autopilot_controls autopilot_step(int behaviour, const playership &ship);
+autopilot_controls autopilot_step(int behaviour, const playership &ship, long tick);

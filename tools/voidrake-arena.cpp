@@ -27,9 +27,10 @@
 //
 // The table has a row per gene slot and a row per pilot: ships flown and
 // lost (by shots and by planets), shots fired and shots that hit a ship,
-// the hits and the damage on the player's ship among them (the harm: shots
-// and rams, but not the player's own bumps into planets), the ships the
-// player's shots destroyed, treasure taken,
+// the hits and the damage on the player's ship among them (the harm), the
+// damage of the ship's own bumps into enemies (rams: it takes them at its
+// own speed, so a ship that sits takes none; bumps into planets are not
+// counted at all), the ships the player's shots destroyed, treasure taken,
 // money earned by selling cargo, repairs bought, and the mean lifetime in
 // ticks of the ships flown (those still flying at the end count the ticks
 // they had). From the harm follow the harm per minute of play and the time
@@ -98,15 +99,16 @@ struct slot_tally {
     long repairs = 0;
     long lifetime = 0;   // ticks, summed over the ships flown
     long player_hits = 0;
-    long harm = 0;       // damage done to the player's ship by shots and rams
+    long harm = 0;       // damage done to the player's ship by shots
     long kills = 0;      // ships destroyed by the player's shots
+    long rams = 0;       // damage the player's ship took bumping into ships
 };
 
 const char *const tally_names[] = {"ships",        "lost",     "lost_to_shots", "lost_to_planets",
                                    "shots",        "hits",     "treasure",      "trade_income",
                                    "repairs",      "lifetime", "player_hits",   "harm",
-                                   "kills"};
-enum { TALLY_FIELDS = 13 };
+                                   "kills",        "rams"};
+enum { TALLY_FIELDS = 14 };
 
 long *fields_of(slot_tally &t) { return &t.ships; }
 
@@ -371,16 +373,17 @@ bool shot_down_by_player(const ship_seen &lost)
     return false;
 }
 
-// The damage the player's ship took in a step beyond the shots' is a bump:
-// into an enemy that touched it (a ram, harm of that enemy's slot) or into a
-// planet (the player's own doing, not counted).
+// The damage the player's ship took in a step beyond the shots' is a bump,
+// whose damage comes from the ship's own speed: into an enemy that touched
+// it (a ram, counted for that enemy's slot apart from the harm) or into a
+// planet (not counted).
 void count_ram(arena_result &r, int damage_beyond_shots)
 {
     if (damage_beyond_shots <= 0)
         return;
     for (const ship_seen &s : ships)
         if (places_touch(player_place, place_of_ship(s))) {
-            r.slots[s.slot].harm += damage_beyond_shots;
+            r.slots[s.slot].rams += damage_beyond_shots;
             return;
         }
 }
@@ -501,9 +504,9 @@ std::vector<const item *> effects_list_now()
 
 // The autopilot's controls for the next tick, held through the pass's
 // input refresh.
-void fly_player()
+void fly_player(long tick)
 {
-    autopilot_controls c = autopilot_step(options.behaviour, *player);
+    autopilot_controls c = autopilot_step(options.behaviour, *player, tick);
     headless_hold(KEY_LEFT, c.left);
     headless_hold(KEY_RIGHT, c.right);
     headless_hold(KEY_UP, c.thrust);
@@ -538,7 +541,7 @@ int run_arena(std::uint64_t seed, arena_result &r, void (*progress)(long tick))
             player->damage = 0;   // repaired: a target that stays in play
         }
         forget_lost_ships();
-        fly_player();
+        fly_player(tick + 1);
         headless_world_pass(0);   // the top-up, as a pass does it
         count_births(r, -1);
         take_snapshot(tick + 1);
