@@ -23,6 +23,7 @@ LEGEND = {60: (5, 453), 96: (88, 453), 217: (5, 462), 70: (88, 462), 99: (5, 471
 BOX_W = 166
 CORNERS = (0, VIEW_W - BOX_W)
 PLAYER_LINE = 70
+BRACKET = 64
 
 
 def outside_boxes(x, y):
@@ -52,6 +53,17 @@ class InspectorTest(harness.GameTestCase):
         return not any(shot.near(left + x, y, game.palette_colour(c))
                        for c, (x, y) in LEGEND.items() for left in CORNERS)
 
+    def bracket_shown(self, game, shot):
+        """The bracket's upper left corner: two arms of five pixels, right and down."""
+        white = game.palette_colour(BRACKET)
+        for y in range(0, SCREEN_H - 5):
+            for x in range(0, VIEW_W - 5):
+                if (shot.near(x, y, white, tolerance=2)
+                        and all(shot.near(x + i, y, white, tolerance=2) for i in range(1, 5))
+                        and all(shot.near(x, y + i, white, tolerance=2) for i in range(1, 5))):
+                    return True
+        return False
+
     def line_pixels(self, game, shot):
         colour = game.palette_colour(PLAYER_LINE)
         return sum(1 for y in range(0, SCREEN_H) for x in range(0, VIEW_W)
@@ -69,10 +81,9 @@ class InspectorTest(harness.GameTestCase):
         # The line to the player's ship runs into the middle of the view.
         self.assertGreater(self.line_pixels(game, shot), before + 20)
 
-        # Tab moves on until the ship watched is one in view: its line to the
-        # player's ship is then shorter than the way to the edge of the view.
+        # Tab moves on until the ship watched is one in view, its bracket shown.
         def watching_a_ship_in_view(s):
-            if self.legend_shown(game, s) and before + 20 < self.line_pixels(game, s) < 200:
+            if self.legend_shown(game, s) and self.bracket_shown(game, s):
                 return True
             game.hold_key("Tab", 0.1)
             return False
