@@ -333,8 +333,10 @@ void scale_rows(const scaled_view &v, BITMAP *from, int x, int y, int w, int h, 
     for (int row = 0; row < h; row++) {
         const unsigned char *source = from->line[y + row] + x;
         unsigned char *first = to->line[row * s];
+        unsigned char *to_pixel = first;
         for (int col = 0; col < w; col++)
-            std::memset(first + col * s, source[col], s);
+            for (int k = 0; k < s; k++)
+                *to_pixel++ = source[col];
         for (int k = 1; k < s; k++)
             std::memcpy(to->line[row * s + k], first, w * s);
     }
@@ -357,6 +359,12 @@ void present_scaled(const scaled_view &v, BITMAP *from, int x, int y, int w, int
     int s = v.scale;
     if (s == 1) {
         blit(from, v.display, left, top, v.left + left, v.top + top, w, h);
+        return;
+    }
+    // Background stars are single pixels: one square, no rows to scale.
+    if (w == 1 && h == 1) {
+        int x0 = v.left + left * s, y0 = v.top + top * s;
+        rectfill(v.display, x0, y0, x0 + s - 1, y0 + s - 1, getpixel(from, left, top));
         return;
     }
     BITMAP *rows = scratch_of(w * s, h * s);
