@@ -19,18 +19,24 @@ GFX_VTABLE showing;
 // The scaled rows of one rectangle, sent to the display in one blit.
 BITMAP *scratch = nullptr;
 
-struct release_scratch_at_exit {
-    ~release_scratch_at_exit()
-    {
-        if (scratch)
-            destroy_bitmap(scratch);
-    }
-} release_at_exit;
+void release_at_exit()
+{
+    scaled_screen_stop();
+    if (scratch)
+        destroy_bitmap(scratch);
+    scratch = nullptr;
+}
 
 BITMAP *scratch_of(int w, int h)
 {
     if (scratch && scratch->w >= w && scratch->h >= h)
         return scratch;
+    // Allegro's exit handler leaves the graphics mode through `screen`,
+    // which must then be the real one again, and frees what bitmaps need:
+    // both are done first, as exit handlers run last-registered first.
+    static bool release_registered = false;
+    if (!release_registered && std::atexit(release_at_exit) == 0)
+        release_registered = true;
     int grown_w = scratch ? std::max(scratch->w, w) : w;
     int grown_h = scratch ? std::max(scratch->h, h) : h;
     if (scratch)
@@ -384,11 +390,6 @@ BITMAP *scaled_screen_start(const scaled_view &v, int picture_w, int picture_h)
         destroy_bitmap(made);
         return nullptr;
     }
-    // Allegro's exit handler leaves the graphics mode through `screen`, which
-    // must then be the real one again; handlers run last-registered first.
-    static bool stop_registered = false;
-    if (!stop_registered && std::atexit(scaled_screen_stop) == 0)
-        stop_registered = true;
     view = v;
     picture = made;
     make_showing_table(*made->vtable);
