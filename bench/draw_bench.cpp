@@ -8,6 +8,7 @@
 
 #include "bench/bench_world.h"
 #include "cockpit/world_view.h"
+#include "core/screen_geometry.h"
 #include "shell/scaled_screen.h"
 #include "shell/screen_update.h"
 #include "world/sprites.h"
@@ -40,8 +41,8 @@ void scaled_draw_world_and_update(benchmark::State &state)
     begin_loaded_world(load);
     scaled_view view;
     view.scale = static_cast<int>(state.range(0));
-    view.display = create_bitmap_ex(8, 640 * view.scale, 480 * view.scale);
-    scaled_screen_start(view, 640, 480);
+    view.display = create_bitmap_ex(8, SCREEN_WIDTH * view.scale, SCREEN_HEIGHT * view.scale);
+    scaled_screen_start(view, SCREEN_WIDTH, SCREEN_HEIGHT);
     rect_list_reset(&drawn_rects);
     rect_list_reset(&update_rects);
     for (auto _ : state) {

@@ -11,21 +11,21 @@
 
 namespace {
 
-int open_mode() { return set_gfx_mode(GFX_AUTODETECT, PICTURE_W, PICTURE_H, 0, 0) == 0 ? -1 : 0; }
+int open_mode() { return set_gfx_mode(GFX_AUTODETECT, SCREEN_WIDTH, SCREEN_HEIGHT, 0, 0) == 0 ? -1 : 0; }
 
 int open_planned(const display_plan &plan)
 {
     int card = plan.display == DISPLAY_WINDOW ? GFX_AUTODETECT_WINDOWED : GFX_AUTODETECT_FULLSCREEN;
     if (set_gfx_mode(card, plan.width, plan.height, 0, 0) != 0)
         return 0;
-    if (plan.width == PICTURE_W && plan.height == PICTURE_H)
+    if (plan.width == SCREEN_WIDTH && plan.height == SCREEN_HEIGHT)
         return -1;
     scaled_view view;
     view.display = screen;
     view.scale = plan.scale;
     view.left = plan.left;
     view.top = plan.top;
-    if (scaled_screen_start(view, PICTURE_W, PICTURE_H))
+    if (scaled_screen_start(view, SCREEN_WIDTH, SCREEN_HEIGHT))
         return -1;
     set_gfx_mode(GFX_TEXT, 0, 0, 0, 0);
     return 0;

@@ -48,11 +48,11 @@ void note(std::string *notes, const char *format, ...)
 // The largest whole factor that fits room_w x room_h, at least 1.
 int fitting_scale(int room_w, int room_h)
 {
-    int scale = std::min(room_w / PICTURE_W, room_h / PICTURE_H);
+    int scale = std::min(room_w / SCREEN_WIDTH, room_h / SCREEN_HEIGHT);
     return std::max(1, std::min(scale, static_cast<int>(LARGEST_SCALE)));
 }
 
-bool fits(int scale, int w, int h) { return PICTURE_W * scale <= w && PICTURE_H * scale <= h; }
+bool fits(int scale, int w, int h) { return SCREEN_WIDTH * scale <= w && SCREEN_HEIGHT * scale <= h; }
 
 display_plan window_plan(int scale, int desktop_w, int desktop_h)
 {
@@ -61,8 +61,8 @@ display_plan window_plan(int scale, int desktop_w, int desktop_h)
     if (scale == 0)
         scale = desktop_w > 0 ? fitting_scale(desktop_w - FRAME_ROOM_W, desktop_h - FRAME_ROOM_H) : 1;
     plan.scale = scale;
-    plan.width = PICTURE_W * scale;
-    plan.height = PICTURE_H * scale;
+    plan.width = SCREEN_WIDTH * scale;
+    plan.height = SCREEN_HEIGHT * scale;
     return plan;
 }
 
@@ -82,8 +82,8 @@ display_plan desktop_plan(int scale, int desktop_w, int desktop_h, std::string *
     plan.scale = scale == 0 || scale > largest ? largest : scale;
     plan.width = desktop_w;
     plan.height = desktop_h;
-    plan.left = (desktop_w - PICTURE_W * plan.scale) / 2;
-    plan.top = (desktop_h - PICTURE_H * plan.scale) / 2;
+    plan.left = (desktop_w - SCREEN_WIDTH * plan.scale) / 2;
+    plan.top = (desktop_h - SCREEN_HEIGHT * plan.scale) / 2;
     return plan;
 }
 

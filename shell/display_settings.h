@@ -14,9 +14,11 @@
 #pragma once
 #include <string>
 
+#include "core/screen_geometry.h"
+
 enum display_kind { DISPLAY_MODE, DISPLAY_WINDOW, DISPLAY_DESKTOP };
 
-enum { PICTURE_W = 640, PICTURE_H = 480, LARGEST_SCALE = 4 };
+enum { LARGEST_SCALE = 4 };
 
 struct display_settings {
     display_kind display = DISPLAY_MODE;
@@ -34,7 +36,7 @@ display_settings parse_display_settings(const char *display, const char *scale, 
 // picture lands in it.
 struct display_plan {
     display_kind display = DISPLAY_MODE;
-    int width = PICTURE_W, height = PICTURE_H;
+    int width = SCREEN_WIDTH, height = SCREEN_HEIGHT;
     int scale = 1;
     int left = 0, top = 0;
 };

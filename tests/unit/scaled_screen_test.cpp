@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "shell/game_data.h"
+#include "core/game_data.h"
 #include "shell/scaled_screen.h"
 #include "tests/unit/test_support.h"
 
