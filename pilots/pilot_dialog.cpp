@@ -14,6 +14,7 @@
 #include <cstdint>
 
 #include "core/game_data.h"
+#include "pilots/script_file.h"
 #include "pilots/script_parser.h"
 #include "shell/input.h"
 
@@ -27,10 +28,6 @@ char *pool_name = nullptr;
 // The last choice, kept whole: the pool's name field may be too short.
 int last_preset = -1;
 char last_file[SCRIPT_FILE_SIZE] = "";
-
-// A script is at most sixteen genes of 99 short rules; anything much larger
-// is not a script, and reading it whole would only waste memory.
-constexpr std::uint64_t MAX_SCRIPT_BYTES = 4u << 20;
 
 const char *const preset_names[PRESET_PILOTS] = {"Novice", "Pilot", "Master", "Guru"};
 
@@ -137,72 +134,16 @@ void insert_script(script_file_list *list, const char *path, const char *shown, 
     list->count++;
 }
 
-// The file as the list named it, opened by exactly those bytes: Allegro's
-// listing takes names on disk as UTF-8 whatever the locale, while its
-// pack_fopen converts them to the locale's file name encoding, which under
-// LANG=C turns a listed "caf\xc3\xa9.brn" into another name. The open does
-// not wait (a named pipe put in the file's place after the list was made
-// would otherwise wait for a writer for ever), and anything but a plain
-// file is refused before a byte is read. -1 when it cannot be opened.
-int open_script_file(const char *file, std::uint64_t *size)
-{
-    int fd = open(file, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return -1;
-    struct stat info;
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        close(fd);
-        return -1;
-    }
-    *size = info.st_size > 0 ? static_cast<std::uint64_t>(info.st_size) : 0;
-    return fd;
-}
-
-// All of `wanted` bytes, or fewer when the file ended or failed early.
-long read_whole(int fd, char *buffer, long wanted)
-{
-    long got = 0;
-    while (got < wanted) {
-        ssize_t n = read(fd, buffer + got, static_cast<std::size_t>(wanted - got));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        got += n;
-    }
-    return got;
-}
-
 // Reads the whole file into a new buffer; reports failure with its alert.
-char *read_script_file(const char *file, long *length)
+char *read_script_or_alert(const char *file, long *length)
 {
-    std::uint64_t size = 0;
-    int fd = open_script_file(file, &size);
-    if (fd < 0) {
-        show_alert("Error opening", file, "Oh dear");
-        return nullptr;
-    }
-    if (size > MAX_SCRIPT_BYTES) {
-        close(fd);
-        show_alert("Error reading", file, "Oh dear", "Too large for a pilot script");
-        return nullptr;
-    }
-    char *buffer = new (std::nothrow) char[size ? size : 1];
-    if (!buffer) {
-        close(fd);
+    char *text = nullptr;
+    script_file_fault fault = read_script_file(file, &text, length);
+    if (fault == SCRIPT_FILE_NO_MEMORY)
         show_alert(nullptr, "Out of memory", "OK");
-        return nullptr;
-    }
-    long wanted = static_cast<long>(size);
-    long got = read_whole(fd, buffer, wanted);
-    close(fd);
-    if (got < wanted) {
-        delete[] buffer;
-        show_alert("Error reading", file, "Oh dear");
-        return nullptr;
-    }
-    *length = got;
-    return buffer;
+    else if (fault != SCRIPT_FILE_READ)
+        show_alert(script_file_error(fault), file, "Oh dear", script_file_reason(fault));
+    return text;
 }
 
 }  // namespace
@@ -226,7 +167,7 @@ int load_pilot_file(gene_pool *pool, const char *file)
 {
     copy_text(pool->name, POOL_NAME_SIZE, file);
     long length = 0;
-    char *text = read_script_file(file, &length);
+    char *text = read_script_or_alert(file, &length);
     if (!text)
         return 0;
     int parsed = parse_script(pool, text, static_cast<std::size_t>(length));
