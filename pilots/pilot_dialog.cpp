@@ -1,5 +1,6 @@
 #include "pilots/pilot_dialog.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -74,12 +75,53 @@ void show_alert(const char *first, const char *second, const char *button, const
     alert_handler(first, second, third, button);
 }
 
+// Names are taken as bytes: one that is not valid UTF-8 would send
+// Allegro's own name functions reading its bytes as other characters.
+const char *file_part(const char *path)
+{
+    const char *slash = std::strrchr(path, '/');
+    return slash ? slash + 1 : path;
+}
+
+// After the last dot of the file part, or its end when it has none.
+const char *extension_part(const char *file)
+{
+    const char *dot = std::strrchr(file, '.');
+    return dot ? dot + 1 : file + std::strlen(file);
+}
+
 bool has_script_extension(const char *path)
 {
-    const char *extension = get_extension(path);
+    const char *extension = extension_part(file_part(path));
     return std::tolower(static_cast<unsigned char>(extension[0])) == 'b' &&
            std::tolower(static_cast<unsigned char>(extension[1])) == 'r' &&
            std::tolower(static_cast<unsigned char>(extension[2])) == 'n' && extension[3] == '\0';
+}
+
+// The length of the UTF-8 character at text, 0 when its bytes are not one.
+std::size_t utf8_length(const unsigned char *text)
+{
+    unsigned char lead = text[0];
+    std::size_t length = lead < 0x80 ? 1 : lead < 0xc2 ? 0 : lead < 0xe0 ? 2 : lead < 0xf0 ? 3 : lead < 0xf5 ? 4 : 0;
+    for (std::size_t k = 1; k < length; k++)
+        if ((text[k] & 0xc0) != 0x80)
+            return 0;
+    return length;
+}
+
+// Each byte that does not belong to a whole UTF-8 character becomes a "?",
+// so that the list shows every name Allegro's text functions can draw.
+void stand_in_for_bytes_not_shown(char *text)
+{
+    unsigned char *at = reinterpret_cast<unsigned char *>(text);
+    while (*at) {
+        std::size_t length = utf8_length(at);
+        if (length == 0) {
+            *at++ = '?';
+            continue;
+        }
+        at += length;
+    }
 }
 
 // Only plain files (or links to them) can be scripts: a directory or a
@@ -96,8 +138,8 @@ bool is_plain_file(const char *path, int attrib)
 // upper case; cut short with a "~" when it does not fit an entry.
 void make_list_name(const char *path, char *shown, std::string &whole)
 {
-    const char *file = get_filename(path);
-    const char *extension = get_extension(file);
+    const char *file = file_part(path);
+    const char *extension = extension_part(file);
     std::size_t length = std::strlen(file);
     if (*extension)
         length = static_cast<std::size_t>(extension - file) - 1;
@@ -111,6 +153,7 @@ void make_list_name(const char *path, char *shown, std::string &whole)
         shown[SCRIPT_NAME_SIZE - 2] = '~';
         shown[SCRIPT_NAME_SIZE - 1] = '\0';
     }
+    stand_in_for_bytes_not_shown(shown);
 }
 
 // The upper-case whole name of entry i, the order of the list.
@@ -201,12 +244,23 @@ int add_script_name(const char *path, int attrib, void *param)
     return 0;
 }
 
-void list_script_files(script_file_list *list, const char *pattern)
+void list_script_files(script_file_list *list, const char *directory)
 {
-    // The directory is listed whole and the extension compared without
-    // case: a pattern match would miss "pilot.brn" on a case-sensitive
-    // file system. Hidden and system files, labels and directories are out.
-    for_each_file_ex(pattern, 0, FA_HIDDEN | FA_SYSTEM | FA_LABEL | FA_DIREC, add_script_name, list);
+    // The directory is read whole, by the bytes of its names, and the
+    // extension compared without case: a pattern match would miss
+    // "pilot.brn" on a case-sensitive file system, and Allegro's listing
+    // skips names that are not valid UTF-8. Hidden files are left out.
+    DIR *entries = opendir(directory);
+    if (!entries)
+        return;
+    const bool here = std::strcmp(directory, ".") == 0;
+    while (const dirent *entry = readdir(entries)) {
+        if (entry->d_name[0] == '.')
+            continue;
+        std::string path = here ? entry->d_name : std::string(directory) + "/" + entry->d_name;
+        add_script_name(path.c_str(), 0, list);
+    }
+    closedir(entries);
 }
 
 const char *script_list_getter(int entry, int *size)
@@ -228,6 +282,14 @@ int script_list_proc(int msg, DIALOG *d, int c)
         // The selection and scroll position of the last game stay as they
         // were, even if the new list is shorter.
         return D_O_K;
+    case MSG_CHAR:
+        // Enter closes an empty list too (Allegro's list ignores it): the
+        // empty name chosen then gives "Error opening", as any file would
+        // that cannot be opened.
+        if (((c >> 8) == KEY_ENTER || (c >> 8) == KEY_ENTER_PAD) && (d->flags & D_EXIT) &&
+            (!script_files || script_files->count == 0))
+            return D_CLOSE | D_USED_CHAR;
+        break;
     case MSG_END:
         if (script_files && d->d1 >= 0 && d->d1 < script_files->count) {
             copy_text(last_file, SCRIPT_FILE_SIZE, script_files->files[d->d1]);
@@ -265,7 +327,7 @@ int choose_pilot(gene_pool *pool)
         return 0;
     }
     script_files->count = 0;
-    list_script_files(script_files, "*");
+    list_script_files(script_files, ".");
 
     blit(data_bitmap(DAT_BACKDROP), screen, 0, 0, 0, 0, SCREEN_W, SCREEN_H);
     centre_dialog(pilot_dialog);
