@@ -240,10 +240,13 @@ const big_glyph &big_glyph_of(int ch)
     return table.g[index_of(ch)];
 }
 
+// Seven columns a character: no glyph inks the first or last column of its
+// eight, so dropping the first leaves one column of air. The status panel's
+// longest lines ("2:ptn.gun") then end well inside its 76-pixel screen.
 int write_small_font_grid(const char *path, const RGB *palette)
 {
-    return write_grid(path, palette, 8, [](int) { return 8; },
-                      [](int i, int x, int y) { return small_pixel(GLYPH_FIRST + i, x, y); });
+    return write_grid(path, palette, 8, [](int) { return SMALL_FONT_ADVANCE; },
+                      [](int i, int x, int y) { return small_pixel(GLYPH_FIRST + i, x + 1, y); });
 }
 
 int write_big_font_grid(const char *path, const RGB *palette)

@@ -1,12 +1,12 @@
 // The game's two pixel fonts. Both are drawn from one set of 8x8 glyphs:
-// the small font uses them as they are, the large one is twice as tall,
+// the small font uses them seven columns wide, the large one is twice as tall,
 // softened, with proportional widths. The pictures draw their labels
 // with the same glyphs, so the art and the game's texts match.
 #pragma once
 #include <allegro.h>
 
 enum { GLYPH_FIRST = 32, GLYPH_LAST = 126, GLYPH_COUNT = GLYPH_LAST - GLYPH_FIRST + 1 };
-enum { BIG_FONT_HEIGHT = 16 };
+enum { BIG_FONT_HEIGHT = 16, SMALL_FONT_ADVANCE = 7 };
 
 // Row bits of the 8x8 glyph of a printable character, bit 7 leftmost.
 const unsigned char *small_glyph(int ch);

@@ -78,10 +78,13 @@ void build_game_palette(PALETTE pal)
         set(pal, i, {40, 40, 44});
     set(pal, 0, {0, 0, 0});
 
-    // Explosion light: deep red, red, orange, yellow, white. The named text
-    // colours 15, 24, 32, 56, 60 and 64 lie on it at readable points.
-    const rgb6 fire[] = {{18, 0, 0}, {48, 6, 0}, {58, 18, 0}, {63, 32, 0},
-                         {63, 46, 6}, {63, 56, 12}, {63, 63, 36}, {63, 63, 63}};
+    // Explosion light: deep red, red, orange, yellow, white. The named
+    // colours 15, 24, 32, 56, 60 and 64 lie on it at readable points: 15 is
+    // also the icy planets' radar dot, so it is a bright orange that stands
+    // out on the radar's black, and 32 frames the pilot dialog's file list,
+    // whose selected entry is black on it, so it is a light amber.
+    const rgb6 fire[] = {{18, 0, 0}, {63, 22, 4}, {63, 34, 2}, {63, 46, 8},
+                         {63, 52, 10}, {63, 56, 12}, {63, 63, 36}, {63, 63, 63}};
     const int fire_at[] = {8, 15, 24, 32, 44, 56, 60, 64};
     for (int k = 0; k + 1 < 8; k++)
         for (int i = fire_at[k]; i <= fire_at[k + 1]; i++)
@@ -124,8 +127,10 @@ void build_game_palette(PALETTE pal)
     set(pal, RADAR_MAGENTA, {63, 12, 50});
     set(pal, RADAR_RING, {12, 40, 16});
     set(pal, PANEL_TEXT, {36, 63, 44});
-    set(pal, RADAR_BLUE, {20, 32, 63});
-    set(pal, PANEL_DIM_TEXT, {28, 30, 34});
+    set(pal, RADAR_BLUE, {28, 42, 63});
+    // Also the player's plus sign on the radar: a grey light enough to see
+    // on black, yet plainly not the panel's green of what the ship carries.
+    set(pal, PANEL_DIM_TEXT, {44, 46, 52});
     set(pal, GUI_TEXT, {58, 58, 50});
 }
 

@@ -243,9 +243,12 @@ BITMAP *draw_shipyard_panel()
         draw_small_text(b, 102 - lw, y, left[row], PANEL_TEXT);
         draw_small_text(b, 242 - rw, y, right[row], PANEL_TEXT);
     }
-    // The help line strip.
+    // The help line strip runs out to the panel's lower edge: the line's
+    // descenders reach its last row, so no frame may lie under them.
     rectfill(b, 8, 188, 311, 199, 0);
-    bevel_box(b, 7, 187, 312, 199, 0);
+    hline(b, 7, 187, 312, ramp_colour(STEEL, 0.1));
+    vline(b, 7, 187, 199, ramp_colour(STEEL, 0.1));
+    vline(b, 312, 187, 199, ramp_colour(STEEL, 0.95));
     for (int x : {6, 312})
         for (int y : {6, 30})
             rivet(b, x, y);

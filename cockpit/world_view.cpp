@@ -20,7 +20,7 @@ enum {
     CHEAT_COLOUR = 32,
     MESSAGE_COLOUR = 60,
     MESSAGE_Y = 12,
-    GLYPH_W = 8,            // the small font is 8 x 8
+    GLYPH_W = 8,            // a message's box: 8 pixels a character, the font's cell and more
     PANEL_TEXT_INSET = 6,   // the panel texts start 74 columns from the right edge
     LINE_STEP = 11,
     MONEY_Y = 81,

@@ -5,9 +5,10 @@
 // Each PILOT is a preset ("Novice", "Pilot", "Master", "Guru") or a rule
 // script file. The sixteen gene slots are dealt out in turn: slot k flies
 // gene k of pilot k mod (number of pilots), so two pilots get eight slots
-// each. The player's ship sits still at the world's origin; it is a target
-// that the pilots see and shoot, and it is repaired after every tick, so it
-// stays in play and the harm done to it can be summed.
+// each. The player's ship starts at the world's origin and flies by one of
+// the autopilot's behaviours (it sits still unless told otherwise); it is a
+// target that the pilots see and shoot, and it is repaired after every tick,
+// so it stays in play and the harm done to it can be summed.
 //
 //   --ticks N        ticks per arena (default 20000, 400 seconds of play)
 //   --seed S         the generator at the arena's start: the world's
@@ -17,17 +18,27 @@
 //                    0: one per processor)
 //   --invisible      the player's ship is hidden from the pilots (cloak)
 //   --invulnerable   the player's ship takes no damage (shots pass through)
+//   --player B       how the player's ship flies: sit, cruise (straight on),
+//                    circle, flee (away from the nearest enemy, full thrust)
+//                    or fight (at the nearest enemy, the laser firing); all
+//                    five with "all"; several --player give a table each
 //   --csv, --json    the table for tools instead of for people
 //   --quiet          no progress line
 //
 // The table has a row per gene slot and a row per pilot: ships flown and
 // lost (by shots and by planets), shots fired and shots that hit a ship,
-// the hits and the damage on the player's ship among them, treasure taken,
+// the hits and the damage on the player's ship among them (the harm), the
+// damage of the ship's own bumps into enemies (rams: it takes them at its
+// own speed, so a ship that sits takes none; bumps into planets are not
+// counted at all), the ships the player's shots destroyed, treasure taken,
 // money earned by selling cargo, repairs bought, and the mean lifetime in
 // ticks of the ships flown (those still flying at the end count the ticks
-// they had). A pilot's rank orders the pilots by the harm they did to the
-// player's ship, most first (ties: fewer ships lost first): how hard a
-// pilot is to play against.
+// they had). From the harm follow the harm per minute of play and the time
+// the pilot needs to deal an unshielded ship 100 damage, its life; from the
+// kills, the player's kills per minute. All are means over the arenas. A
+// pilot's rank orders the pilots by the harm they did to the player's ship,
+// most first (ties: fewer ships lost first): how hard a pilot is to play
+// against.
 //
 // Everything is counted from outside the world, tick by tick: the lists
 // and the ships' fields are compared before and after every world step.
@@ -58,6 +69,7 @@
 #include "pilots/gene.h"
 #include "pilots/pilot_dialog.h"
 #include "pilots/script_parser.h"
+#include "shell/autopilot.h"
 #include "shell/commands.h"
 #include "shell/headless.h"
 #include "world/effects.h"
@@ -87,13 +99,16 @@ struct slot_tally {
     long repairs = 0;
     long lifetime = 0;   // ticks, summed over the ships flown
     long player_hits = 0;
-    long harm = 0;       // damage done to the player's ship
+    long harm = 0;       // damage done to the player's ship by shots
+    long kills = 0;      // ships destroyed by the player's shots
+    long rams = 0;       // damage the player's ship took bumping into ships
 };
 
-const char *const tally_names[] = {"ships",        "lost",    "lost_to_shots", "lost_to_planets",
-                                   "shots",        "hits",    "treasure",      "trade_income",
-                                   "repairs",      "lifetime", "player_hits",  "harm"};
-enum { TALLY_FIELDS = 12 };
+const char *const tally_names[] = {"ships",        "lost",     "lost_to_shots", "lost_to_planets",
+                                   "shots",        "hits",     "treasure",      "trade_income",
+                                   "repairs",      "lifetime", "player_hits",   "harm",
+                                   "kills",        "rams"};
+enum { TALLY_FIELDS = 14 };
 
 long *fields_of(slot_tally &t) { return &t.ships; }
 
@@ -125,6 +140,8 @@ struct arena_options {
     long jobs = 1;
     int invisible = 0;
     int invulnerable = 0;
+    std::vector<int> behaviours;   // of the player's ship, one table each
+    int behaviour = PLAYER_SIT;    // the one being run
     int csv = 0;
     int json = 0;
     int quiet = 0;
@@ -138,7 +155,8 @@ int usage(const char *problem)
         std::fprintf(stderr, "voidrake-arena: %s\n", problem);
     std::fprintf(stderr,
                  "usage: voidrake-arena [--ticks N] [--seed S] [--seeds N] [--jobs J]\n"
-                 "                      [--invisible] [--invulnerable] [--csv | --json] [--quiet]\n"
+                 "                      [--invisible] [--invulnerable] [--player B]...\n"
+                 "                      [--csv | --json] [--quiet]\n"
                  "                      PILOT...   (Novice, Pilot, Master, Guru or a script file)\n");
     return 2;
 }
@@ -211,6 +229,7 @@ struct ship_seen {
 struct shot_seen {
     const bullet *shot;
     int owner_slot;   // -1: not an enemy's
+    bool players;     // fired by the player's ship
     int life;
     int damage;
     struct place place;   // where it was, for the contact test
@@ -305,8 +324,9 @@ void take_snapshot(long tick)
     for (int i = 0; i < projectile_list->count; i++) {
         const bullet *b = static_cast<const bullet *>(projectile_list->items[i]);
         const shot_seen *before = find_seen(shots, [b](const shot_seen &s) { return s.shot == b; });
-        shots_now.push_back({b, before ? before->owner_slot : slot_of_owner(b->owner), b->life,
-                             b->damage, place_of(*b)});
+        shots_now.push_back({b, before ? before->owner_slot : slot_of_owner(b->owner),
+                             before ? before->players : b->owner == player, b->life, b->damage,
+                             place_of(*b)});
     }
     if (player)
         player_place = place_of(*player);
@@ -341,10 +361,39 @@ bool touches_a_planet(const ship_seen &s)
     return false;
 }
 
-// Compares the world after one step with the snapshot before it.
-void count_step(arena_result &r, long tick, int planet_search_ran,
-                const std::vector<const item *> &new_effects)
+place place_of_ship(const ship_seen &s) { return {s.x, s.y, s.radius, s.half_w, s.half_h}; }
+
+// Whether a shot of the player's vanished where a lost ship was.
+bool shot_down_by_player(const ship_seen &lost)
 {
+    for (const shot_seen &s : shots)
+        if (s.players && s.life > 1 && !in_list(projectile_list, s.shot) &&
+            places_touch(place_of_ship(lost), s.place))
+            return true;
+    return false;
+}
+
+// The damage the player's ship took in a step beyond the shots' is a bump,
+// whose damage comes from the ship's own speed: into an enemy that touched
+// it (a ram, counted for that enemy's slot apart from the harm) or into a
+// planet (not counted).
+void count_ram(arena_result &r, int damage_beyond_shots)
+{
+    if (damage_beyond_shots <= 0)
+        return;
+    for (const ship_seen &s : ships)
+        if (places_touch(player_place, place_of_ship(s))) {
+            r.slots[s.slot].rams += damage_beyond_shots;
+            return;
+        }
+}
+
+// Compares the world after one step with the snapshot before it; returns
+// the damage that shots did to the player's ship.
+int count_step(arena_result &r, long tick, int planet_search_ran,
+               const std::vector<const item *> &new_effects)
+{
+    int shot_harm = 0;
     // Shots: new ones by their owner, vanished ones that had life left hit.
     for (int i = 0; i < projectile_list->count; i++) {
         const bullet *b = static_cast<const bullet *>(projectile_list->items[i]);
@@ -363,6 +412,7 @@ void count_step(arena_result &r, long tick, int planet_search_ran,
         if (player && !options.invulnerable && places_touch(player_place, s.place)) {
             t.player_hits++;
             t.harm += s.damage / (player->shields + 1);
+            shot_harm += s.damage / (player->shields + 1);
         }
     }
 
@@ -400,6 +450,8 @@ void count_step(arena_result &r, long tick, int planet_search_ran,
                 t.lost_to_planets++;
             else
                 t.lost_to_shots++;
+            if (shot_down_by_player(s))
+                t.kills++;
             continue;
         }
         const alien *a = s.ship;
@@ -416,6 +468,7 @@ void count_step(arena_result &r, long tick, int planet_search_ran,
         if (spent >= 1000 && a->damage < s.damage)
             t.repairs += spent / 1000;
     }
+    return shot_harm;
 }
 
 // Lifetime of the ships still flying at the end.
@@ -449,6 +502,17 @@ std::vector<const item *> effects_list_now()
     return std::vector<const item *>(effect_list->items, effect_list->items + effect_list->count);
 }
 
+// The autopilot's controls for the next tick, held through the pass's
+// input refresh.
+void fly_player(long tick)
+{
+    autopilot_controls c = autopilot_step(options.behaviour, *player, tick);
+    headless_hold(KEY_LEFT, c.left);
+    headless_hold(KEY_RIGHT, c.right);
+    headless_hold(KEY_UP, c.thrust);
+    headless_hold(KEY_SPACE, c.fire);
+}
+
 int run_arena(std::uint64_t seed, arena_result &r, void (*progress)(long tick))
 {
     set_random_state(seed);
@@ -467,14 +531,17 @@ int run_arena(std::uint64_t seed, arena_result &r, void (*progress)(long tick))
         // The step without the enemy top-up, so that lost ships are seen
         // before new ones can take their memory.
         world_step(1);
-        if (!options.invulnerable)
-            player->damage = 0;   // repaired: a target that stays in play
         std::vector<const item *> new_effects;
         for (const item *e : effects_list_now())
             if (std::find(effects_before.begin(), effects_before.end(), e) == effects_before.end())
                 new_effects.push_back(e);
-        count_step(r, tick, planet_search_ran, new_effects);
+        int shot_harm = count_step(r, tick, planet_search_ran, new_effects);
+        if (!options.invulnerable) {
+            count_ram(r, player->damage - shot_harm);
+            player->damage = 0;   // repaired: a target that stays in play
+        }
         forget_lost_ships();
+        fly_player(tick + 1);
         headless_world_pass(0);   // the top-up, as a pass does it
         count_births(r, -1);
         take_snapshot(tick + 1);
@@ -482,6 +549,7 @@ int run_arena(std::uint64_t seed, arena_result &r, void (*progress)(long tick))
             progress(tick + 1);
     }
     count_survivors(r, options.ticks);
+    headless_release_all();
     headless_end_game();
     return -1;
 }
@@ -660,6 +728,19 @@ struct table_row {
 
 double mean_lifetime(const slot_tally &t) { return t.ships ? double(t.lifetime) / t.ships : 0; }
 
+enum { TICKS_PER_MINUTE = 3000, TICKS_PER_SECOND = 50 };
+
+long all_ticks() { return options.ticks * options.seeds; }
+
+double per_minute(long amount) { return double(amount) * TICKS_PER_MINUTE / all_ticks(); }
+
+// Seconds until the harm adds up to 100, an unshielded ship's life; -1 for
+// a pilot that did no harm (it never would).
+double seconds_to_100(const slot_tally &t)
+{
+    return t.harm ? 100.0 * all_ticks() / TICKS_PER_SECOND / t.harm : -1;
+}
+
 
 std::vector<table_row> make_rows(const arena_result &total)
 {
@@ -689,17 +770,20 @@ std::vector<table_row> make_rows(const arena_result &total)
     return rows;
 }
 
-void print_text(const std::vector<table_row> &rows)
+void print_text(const std::vector<table_row> &rows, bool first)
 {
-    std::printf("%ld arena%s of %ld ticks, seeds %llu..%llu%s%s\n", options.seeds,
+    if (!first)
+        std::printf("\n");
+    std::printf("%ld arena%s of %ld ticks, seeds %llu..%llu, player %s%s%s\n", options.seeds,
                 options.seeds == 1 ? "" : "s", options.ticks,
                 static_cast<unsigned long long>(options.seed),
                 static_cast<unsigned long long>(options.seed + options.seeds - 1),
-                options.invisible ? ", player invisible" : "",
-                options.invulnerable ? ", player invulnerable" : "");
-    std::printf("%-8s %-12s %6s %6s %6s %6s %7s %6s %6s %6s %8s %8s %7s %8s %4s\n", "slot",
-                "pilot", "ships", "lost", "shot", "planet", "shots", "hits", "on_you", "harm",
-                "treasure", "traded$", "repairs", "lifetime", "rank");
+                player_behaviour_name(options.behaviour),
+                options.invisible ? ", invisible" : "", options.invulnerable ? ", invulnerable" : "");
+    std::printf("%-8s %-12s %6s %6s %6s %6s %7s %6s %6s %6s %8s %7s %6s %6s %8s %8s %7s %8s %4s\n",
+                "slot", "pilot", "ships", "lost", "shot", "planet", "shots", "hits", "on_you", "harm",
+                "harm/min", "to_100s", "kills", "k/min", "treasure", "traded$", "repairs", "lifetime",
+                "rank");
     for (const table_row &r : rows) {
         if (r.slot < 0 && &r == &rows[GENE_SLOTS])
             std::printf("\n");
@@ -707,20 +791,26 @@ void print_text(const std::vector<table_row> &rows)
         char rank[8] = "";
         if (r.slot < 0)
             std::snprintf(rank, sizeof rank, "%d", r.rank);
-        std::printf("%-8s %-12.12s %6ld %6ld %6ld %6ld %7ld %6ld %6ld %6ld %8ld %8ld %7ld %8.0f "
-                    "%4s\n",
+        char to_100[16] = "never";
+        if (t.harm)
+            std::snprintf(to_100, sizeof to_100, "%.0f", seconds_to_100(t));
+        std::printf("%-8s %-12.12s %6ld %6ld %6ld %6ld %7ld %6ld %6ld %6ld %8.1f %7s %6ld %6.2f %8ld "
+                    "%8ld %7ld %8.0f %4s\n",
                     r.slot >= 0 ? r.label.c_str() : "all", r.pilot.c_str(), t.ships, t.lost,
                     t.lost_to_shots, t.lost_to_planets, t.shots, t.hits, t.player_hits, t.harm,
-                    t.treasure, t.trade_income, t.repairs, mean_lifetime(t), rank);
+                    per_minute(t.harm), to_100, t.kills, per_minute(t.kills), t.treasure,
+                    t.trade_income, t.repairs, mean_lifetime(t), rank);
     }
 }
 
-void print_csv(const std::vector<table_row> &rows)
+void print_csv(const std::vector<table_row> &rows, bool header)
 {
-    std::printf("slot,pilot");
-    for (const char *name : tally_names)
-        std::printf(",%s", name);
-    std::printf(",mean_lifetime,rank\n");
+    if (header) {
+        std::printf("slot,pilot");
+        for (const char *name : tally_names)
+            std::printf(",%s", name);
+        std::printf(",mean_lifetime,harm_per_minute,seconds_to_100,kills_per_minute,rank,player\n");
+    }
     for (const table_row &r : rows) {
         std::string pilot = r.pilot;
         std::replace(pilot.begin(), pilot.end(), '"', '\'');
@@ -729,14 +819,17 @@ void print_csv(const std::vector<table_row> &rows)
         const long *f = &r.tally.ships;
         for (int i = 0; i < TALLY_FIELDS; i++)
             std::printf(",%ld", f[i]);
-        std::printf(",%.1f,%s\n", mean_lifetime(r.tally),
-                    r.slot < 0 ? std::to_string(r.rank).c_str() : "");
+        std::printf(",%.1f,%.2f,%.1f,%.3f,%s,%s\n", mean_lifetime(r.tally), per_minute(r.tally.harm),
+                    seconds_to_100(r.tally), per_minute(r.tally.kills),
+                    r.slot < 0 ? std::to_string(r.rank).c_str() : "",
+                    player_behaviour_name(options.behaviour));
     }
 }
 
-void print_json(const std::vector<table_row> &rows)
+nlohmann::json json_table(const std::vector<table_row> &rows)
 {
     nlohmann::json out;
+    out["player"] = player_behaviour_name(options.behaviour);
     out["ticks"] = options.ticks;
     out["seed"] = options.seed;
     out["arenas"] = options.seeds;
@@ -750,6 +843,9 @@ void print_json(const std::vector<table_row> &rows)
         for (int i = 0; i < TALLY_FIELDS; i++)
             row[tally_names[i]] = f[i];
         row["mean_lifetime"] = mean_lifetime(r.tally);
+        row["harm_per_minute"] = per_minute(r.tally.harm);
+        row["seconds_to_100"] = seconds_to_100(r.tally);
+        row["kills_per_minute"] = per_minute(r.tally.kills);
         if (r.slot >= 0) {
             row["slot"] = r.slot;
             slots.push_back(row);
@@ -760,7 +856,7 @@ void print_json(const std::vector<table_row> &rows)
     }
     out["slots"] = slots;
     out["pilots"] = pilots;
-    std::printf("%s\n", out.dump(2).c_str());
+    return out;
 }
 
 int parse_options(int argc, char **argv)
@@ -794,6 +890,20 @@ int parse_options(int argc, char **argv)
             options.invisible = -1;
         } else if (a == "--invulnerable") {
             options.invulnerable = -1;
+        } else if (a == "--player") {
+            if (i + 1 >= argc)
+                return usage("--player needs sit, cruise, circle, flee, fight or all");
+            std::string name = argv[++i];
+            int b = player_behaviour_named(name.c_str());
+            if (name == "all") {
+                for (b = 0; b < PLAYER_BEHAVIOURS; b++)
+                    options.behaviours.push_back(b);
+            } else if (b >= 0) {
+                options.behaviours.push_back(b);
+            } else {
+                return usage(("--player needs sit, cruise, circle, flee, fight or all, not " + name)
+                                 .c_str());
+            }
         } else if (a == "--csv") {
             options.csv = -1;
         } else if (a == "--json") {
@@ -815,6 +925,8 @@ int parse_options(int argc, char **argv)
         return usage("at most 16 pilots: there are 16 gene slots");
     if (options.csv && options.json)
         return usage("--csv or --json, not both");
+    if (options.behaviours.empty())
+        options.behaviours.push_back(PLAYER_SIT);
     // The progress line only where someone watches it.
     if (!isatty(STDERR_FILENO))
         options.quiet = -1;
@@ -832,20 +944,33 @@ int main(int argc, char **argv)
     if (!parse_pilots())
         return 2;
     texts = std::make_unique<trade_texts>();
-    arena_result total;
-    int ok = run_all(total);
+    std::vector<std::vector<table_row>> tables;
+    int ok = -1;
+    for (int b : options.behaviours) {
+        options.behaviour = b;
+        arena_result total;
+        if (!(ok = run_all(total)))
+            break;
+        tables.push_back(make_rows(total));
+    }
     texts.reset();
     pilot_pools.clear();
     headless_stop();
     if (!ok)
         return 1;
-    std::vector<table_row> rows = make_rows(total);
+    // One table per behaviour; JSON gives an array of them when there are several.
+    nlohmann::json all = nlohmann::json::array();
+    for (std::size_t i = 0; i < tables.size(); i++) {
+        options.behaviour = options.behaviours[i];
+        if (options.json)
+            all.push_back(json_table(tables[i]));
+        else if (options.csv)
+            print_csv(tables[i], i == 0);
+        else
+            print_text(tables[i], i == 0);
+    }
     if (options.json)
-        print_json(rows);
-    else if (options.csv)
-        print_csv(rows);
-    else
-        print_text(rows);
+        std::printf("%s\n", (all.size() == 1 ? all[0] : all).dump(2).c_str());
     return 0;
 }
 END_OF_MAIN()

@@ -20,8 +20,12 @@ namespace {
 
 enum { BUMP_HIT_DELAY = 24, SHOT_HIT_DELAY = 12, TURN_STEP = 4 };
 
-// The star field wraps within a square of 512 pixels.
-constexpr std::uint32_t STAR_WRAP_MASK = (1u << 29) - 1;
+// A star's coordinate moved by d and wrapped into 0 .. size - 1 units.
+std::uint32_t wrap_star(std::uint32_t at, world_pos d, std::uint32_t size)
+{
+    std::int64_t moved = (static_cast<std::int64_t>(at) + d) % size;
+    return static_cast<std::uint32_t>(moved < 0 ? moved + size : moved);
+}
 
 // v * k in wrapping arithmetic: a set-back of four ticks of motion must not
 // overflow even at absurd speeds.
@@ -63,11 +67,9 @@ playership::playership(const loadout &start, rotation_table *thrust, rotation_ta
     radius = image_radius(image);
     quit_requested = 0;
 
-    star_mask = STAR_WRAP_MASK;
-    std::uint32_t pixel_mask = star_mask >> PIXEL_SHIFT;
     for (star_point &s : stars) {
-        s.x = (static_cast<std::uint32_t>(game_random()) & pixel_mask) << PIXEL_SHIFT;
-        s.y = (static_cast<std::uint32_t>(game_random()) & pixel_mask) << PIXEL_SHIFT;
+        s.x = (static_cast<std::uint32_t>(game_random()) % WORLD_VIEW_WIDTH) << PIXEL_SHIFT;
+        s.y = (static_cast<std::uint32_t>(game_random()) % SCREEN_HEIGHT) << PIXEL_SHIFT;
     }
 
     weapon = WEAPON_LASER;
@@ -119,12 +121,12 @@ void thrust(playership *ship)
     run_engine_sound(ship);
 }
 
-// The stars move against the ship's motion, wrapped within star_mask.
+// The stars move against the ship's motion, wrapped within the star field.
 void shift_stars(playership *ship, world_pos dx, world_pos dy)
 {
     for (star_point &s : ship->stars) {
-        s.x = (s.x + static_cast<std::uint32_t>(dx)) & ship->star_mask;
-        s.y = (s.y + static_cast<std::uint32_t>(dy)) & ship->star_mask;
+        s.x = wrap_star(s.x, dx, STAR_FIELD_W);
+        s.y = wrap_star(s.y, dy, STAR_FIELD_H);
     }
 }
 

@@ -2,6 +2,7 @@
 // planets and ships, takes hits and collects treasure.
 #pragma once
 #include <cstdint>
+#include "core/screen_geometry.h"
 #include "world/item.h"
 #include "world/rotation_table.h"
 
@@ -22,12 +23,15 @@ extern const loadout start_loadout;
 enum { STAR_COUNT = 24 };
 
 struct star_point {
-    std::uint32_t x, y;     // view coordinates in world units, wrapped by star_mask
+    std::uint32_t x, y;     // view coordinates in world units, within the star field
 };
+
+// The stars wrap within the world view itself, so they cover all of it.
+constexpr std::uint32_t STAR_FIELD_W = std::uint32_t(WORLD_VIEW_WIDTH) << PIXEL_SHIFT;
+constexpr std::uint32_t STAR_FIELD_H = std::uint32_t(SCREEN_HEIGHT) << PIXEL_SHIFT;
 
 class playership : public spaceship {
 public:
-    std::uint32_t star_mask = 0;
     int money = 0;
     int cargo = 0;
     int shields = 0;

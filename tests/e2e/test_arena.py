@@ -110,6 +110,30 @@ class ArenaTest(harness.GameTestCase):
         self.assertLess(harm("--invisible"), seen / 10)   # only stray shots
         self.assertEqual(harm("--invulnerable"), 0)
 
+    def test_the_player_flies_by_the_behaviour_asked_for(self):
+        runs = arena_json("--ticks", "6000", "--seeds", "2", "--player", "all", "Novice")
+        self.assertEqual([r["player"] for r in runs], ["sit", "cruise", "circle", "flee", "fight"])
+        for run in runs:
+            pilot = run["pilots"][0]
+            minutes = 2 * 6000 / 3000
+            self.assertAlmostEqual(pilot["harm_per_minute"], pilot["harm"] / minutes, places=3)
+            if pilot["harm"]:
+                self.assertAlmostEqual(pilot["seconds_to_100"] * pilot["harm_per_minute"], 6000, places=0)
+            else:
+                self.assertEqual(pilot["seconds_to_100"], -1)
+            self.assertAlmostEqual(pilot["kills_per_minute"], pilot["kills"] / minutes, places=3)
+            self.assertLessEqual(pilot["kills"], pilot["lost_to_shots"])
+        # Only a ship that shoots back kills, and it does against Novices.
+        kills = {run["player"]: run["pilots"][0]["kills"] for run in runs}
+        self.assertEqual([kills[b] for b in ("sit", "cruise", "circle", "flee")], [0, 0, 0, 0])
+        self.assertGreater(kills["fight"], 0)
+        # A ship on the move is not where a sitting one is.
+        harm = {run["player"]: run["pilots"][0]["harm"] for run in
+                arena_json("--ticks", "6000", "--player", "sit", "--player", "circle", "Guru")}
+        self.assertNotEqual(harm["sit"], harm["circle"])
+        text = arena("--ticks", "3000", "--player", "flee", "Pilot")
+        self.assertIn("1 arena of 3000 ticks, seeds 1..1, player flee", text.stdout.splitlines()[0])
+
     def test_bad_arguments_are_refused(self):
         directory = self.temp_dir()
         with open(os.path.join(directory, "BAD.BRN"), "w") as f:
@@ -125,6 +149,8 @@ class ArenaTest(harness.GameTestCase):
             (["NOSUCH.BRN"], "NOSUCH.BRN is neither a preset nor a readable file"),
             (["Guru"] * 17, "at most 16 pilots"),
             (["BAD.BRN"], "BAD.BRN: the script cannot be used"),
+            (["--player", "dance", "Guru"], "--player needs sit, cruise, circle, flee, fight or all, not dance"),
+            (["Guru", "--player"], "--player needs"),
         ]
         for args, message in cases:
             with self.subTest(args=args):

@@ -93,7 +93,7 @@ class FlightTest(harness.GameTestCase):
         ink = game.palette_colour(PANEL_INK)
         stars = [game.palette_colour(c) for c in STAR_COLOURS]
 
-        # The panel: "$1000" is five 8-pixel letters at (566, 81) and no more.
+        # The panel: "$1000" is five 7-pixel letters at (566, 81) and no more.
         shot = game.screenshot()
         self.assertGreater(shot.count(ink, box=(566, 81, 606, 89)), 10)
         self.assertEqual(shot.count(ink, box=(606, 81, 640, 89)), 0)

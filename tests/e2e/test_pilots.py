@@ -118,7 +118,7 @@ class PilotDialogTest(harness.GameTestCase):
         # "damg:N%" on the panel's row 103: a third character after the
         # colon means 10 % or more.
         ink = game.palette_colour(PANEL_INK)
-        game.wait_for_screen(lambda shot: shot.count(ink, box=(622, 103, 630, 111)) > 3,
+        game.wait_for_screen(lambda shot: shot.count(ink, box=(615, 103, 622, 111)) > 3,
                              timeout=90, interval=0.5)
 
     def enemy_dots(self, game):

@@ -38,6 +38,7 @@ SHIP_BOX = (CENTRE[0] - 24, CENTRE[1] - 24, CENTRE[0] + 24, CENTRE[1] + 24)
 EXPLOSION = range(8, 65)
 STARS = range(135, 167)
 PANEL_INK = 234          # the status panel's values, "$1000" first
+PANEL_MISSING = 240      # weapons the ship does not carry; the radar's plus sign
 MONEY_BOX = (566, 81, 606, 89)
 VALUE_COLOUR = 160       # shipyard values, dialog labels, end-of-game lines
 PILOT_FG = 56            # the dialog's focused "Pilot" button
@@ -48,6 +49,8 @@ UNDERLINE = 70           # the shipyard's selection underline and help line
 DX, DY = 166, 140
 DIALOG_BOX = (20 + DX, 8 + DY, 289 + DX, 193 + DY)
 PILOT_FRAME = (28 + DX, 80 + DY, 28 + 112 + DX, 80 + 32 + DY)
+LIST_FG = 32             # the script list's frame and its selected entry
+FIRST_ENTRY = (194 + DX, 78 + DY, 286 + DX, 86 + DY)
 
 # The shipyard panel, centred.
 YARD_X, YARD_Y = 160, 140
@@ -136,13 +139,28 @@ class ScreenshotTest(harness.GameTestCase):
         save(shot, "title.png")
 
     def shoot_dialog(self, game):
+        # A few scripts of a player's own in the list.
+        for name in ("ACE.BRN", "DUELIST.BRN", "SWARM.BRN"):
+            with open(os.path.join(game.run_dir, name), "w") as f:
+                f.write("Speed=1\rTurnSpeed=1\rWeapon=0\rShields=0\rRuleCount=1\r0=0 Forwards=1\r")
         focus = self.colour(game, PILOT_FG)
         x0, y0, x1, _ = PILOT_FRAME
         game.hold_key("space", 0.3)
-        shot = game.wait_for_screen(
+        game.wait_for_screen(
             lambda s: s.count(focus, box=(x0, y0, x1 + 1, y0 + 1)) > 100, timeout=20)
+        # Tab to the list, until no preset button shows the focus frame: the
+        # first entry is selected, the names black on the list's colour.
+        frames = [(self.colour(game, fg), (28 + DX, y + DY, 141 + DX, y + DY + 1))
+                  for fg, y in ((96, 40), (PILOT_FG, 80), (VALUE_COLOUR, 120), (24, 160))]
+
+        def list_focused():
+            shot = game.screenshot()
+            return all(shot.count(fg, box=top) < 50 for fg, top in frames)
+        game.hold_key_until("Tab", list_focused, timeout=20, seconds=0.1)
         time.sleep(0.3)
         shot = game.screenshot()
+        self.assertGreater(shot.count(self.colour(game, LIST_FG), box=FIRST_ENTRY), 200)
+        self.assertGreater(shot.count((0, 0, 0), box=FIRST_ENTRY), 30)
         self.assertGreater(shot.count(self.colour(game, VALUE_COLOUR), box=DIALOG_BOX), 100)
         # The backdrop round the dialog: a lit, many-coloured space scene.
         around = [p for y in range(0, SCREEN_H, 8) for x in range(0, SCREEN_W, 8)
@@ -198,6 +216,13 @@ class ScreenshotTest(harness.GameTestCase):
                     game.hold_key("Left", 0.15)
         finally:
             game.key_up("space")
+        # Every panel line, the greyed-out weapons too, ends three columns
+        # before the frame of the panel's text screen (x 563 to 638).
+        texts = self.colours(game, (PANEL_INK, PANEL_MISSING))
+        for y in range(78, 204):
+            for x in range(560, SCREEN_W):
+                if best.pixel(x, y) in texts:
+                    self.assertLess(x, 636, "panel text at (%d, %d)" % (x, y))
         save(best, "flight.png")
 
     def shoot_end(self, game):
@@ -245,9 +270,10 @@ class ScreenshotTest(harness.GameTestCase):
 
     # --- the shipyard -------------------------------------------------------
 
-    def underline_under_money(self, game):
+    def underline_under(self, game, item):
+        """The selection underline under item 0 (money), 1 (cargo), ..."""
         colour = self.colour(game, UNDERLINE)
-        left, y = YARD_X + 105, YARD_Y + 73
+        left, y = YARD_X + (245 if item % 2 else 105), YARD_Y + 73 + 24 * (item // 2)
         return lambda shot: sum(1 for x in range(left, left + 31) if shot.near(x, y, colour)) == 31
 
     def resume_if_paused(self, game):
@@ -276,10 +302,13 @@ class ScreenshotTest(harness.GameTestCase):
         game.key_down("Return")
         game.key_down("Up")
         try:
-            game.wait_for_screen(self.underline_under_money(game), timeout=120, interval=0.1)
+            game.wait_for_screen(self.underline_under(game, 0), timeout=120, interval=0.1)
         finally:
             game.key_up("Up")
             game.key_up("Return")
+        # Cargo selected, so that the help line shows its text and prices.
+        cargo_selected = self.underline_under(game, 1)
+        game.hold_key_until("Right", lambda: cargo_selected(game.screenshot()), seconds=0.1)
         shot = self.still(game, (0, 0, SCREEN_W, SCREEN_H))
         # The panel's values in their colour beside its labels: "$1000" on
         # the first row, "No" for the afterburner on the last.
@@ -294,6 +323,13 @@ class ScreenshotTest(harness.GameTestCase):
         around = [shot.pixel(x, y) for y in range(0, SCREEN_H, 8) for x in range(0, SCREEN_W, 8)
                   if not inside(YARD_BOX, x, y)]
         self.assertGreater(len(set(around)), 20)
+        # The help line's letters, descenders too, stand on the strip's black
+        # down to the panel's last row, with no frame beneath them.
+        help_ink = self.colour(game, UNDERLINE)
+        strip = (YARD_X + 8, YARD_Y + 192, YARD_X + 312, YARD_Y + 200)
+        self.assertGreater(shot.count(help_ink, box=strip), 100)
+        bottom = [shot.pixel(x, YARD_Y + 199) for x in range(YARD_X + 8, YARD_X + 312)]
+        self.assertTrue(all(p in ((0, 0, 0), help_ink) for p in bottom))
         save(shot, "shipyard.png")
         game.hold_key("Escape", 0.3)
         game.wait_for_screen(self.in_game(game), timeout=10)

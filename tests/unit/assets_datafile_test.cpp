@@ -151,16 +151,16 @@ TEST(AssetsDatafile, LoadsWithEveryObjectOfItsTypeAndEightBitPictures)
     }
 }
 
-TEST(AssetsDatafile, SmallFontIsEightByEightForEveryPrintableCharacter)
+TEST(AssetsDatafile, SmallFontIsSevenByEightForEveryPrintableCharacter)
 {
     require_game_data();
     FONT *f = data_font(DAT_SMALL_FONT);
     EXPECT_EQ(text_height(f), 8);
     for (int c = 32; c < 127; c++) {
         char s[2] = {static_cast<char>(c), 0};
-        EXPECT_EQ(text_length(f, s), 8) << "character " << c;
+        EXPECT_EQ(text_length(f, s), 7) << "character " << c;
     }
-    EXPECT_EQ(text_length(f, "carg:100%"), 72);
+    EXPECT_EQ(text_length(f, "carg:100%"), 63);
 }
 
 TEST(AssetsDatafile, BigFontFitsTheShipyardRowsAndDialogButtons)

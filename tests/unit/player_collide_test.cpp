@@ -96,8 +96,8 @@ TEST_F(PlayerCollide, BumpMovesTheStarsBackWithTheShip)
     star_point first = ship->stars[0];
     obstacle rock(KIND_PLANET);
     ship->collide(&rock);
-    EXPECT_EQ(ship->stars[0].x, (first.x + 12u * PIXEL) & ship->star_mask);
-    EXPECT_EQ(ship->stars[0].y, (first.y - 8u * PIXEL) & ship->star_mask);
+    EXPECT_EQ(ship->stars[0].x, (first.x + 12u * PIXEL) % STAR_FIELD_W);
+    EXPECT_EQ(ship->stars[0].y, (first.y + STAR_FIELD_H - 8u * PIXEL) % STAR_FIELD_H);
 }
 
 TEST_F(PlayerCollide, SecondBumpWithin24TicksDamagesSilently)

@@ -2,6 +2,7 @@
 // engine sound and the star field.
 #include "core/datafile_ids.h"
 #include "tests/unit/player_fixture.h"
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include "shell/input.h"
@@ -141,8 +142,8 @@ TEST_F(PlayerFlight, MovesAcrossTheWorldsEdgeAndStarsStreamTheOtherWay)
     EXPECT_LT(ship->x, 0);
     EXPECT_EQ(ship->y, moved_y);
     for (int i = 0; i < STAR_COUNT; i++) {
-        EXPECT_EQ(ship->stars[i].x, (before[i].x - moved_x) & ship->star_mask);
-        EXPECT_EQ(ship->stars[i].y, (before[i].y - static_cast<std::uint32_t>(moved_y)) & ship->star_mask);
+        EXPECT_EQ(ship->stars[i].x, (before[i].x + STAR_FIELD_W - moved_x) % STAR_FIELD_W);
+        EXPECT_EQ(ship->stars[i].y, (before[i].y - static_cast<std::uint32_t>(moved_y)) % STAR_FIELD_H);
     }
 }
 
@@ -155,16 +156,40 @@ TEST_F(PlayerFlight, StartsFromTheLoadoutWithStarsOnWholePixels)
     EXPECT_EQ(ship->image, rotation_image(idle, 0));
     EXPECT_EQ(ship->half_w, 8 * PIXEL);
     EXPECT_GT(ship->radius, 0);
-    // The field of the 640-pixel screen, 512 pixels square.
-    EXPECT_EQ(ship->star_mask, (1u << 29) - 1);
     bool spread = false;
     for (const star_point &s : ship->stars) {
         EXPECT_EQ(s.x & (PIXEL - 1), 0u);
         EXPECT_EQ(s.y & (PIXEL - 1), 0u);
-        EXPECT_LE(s.x, ship->star_mask);
+        EXPECT_LT(s.x, STAR_FIELD_W);
+        EXPECT_LT(s.y, STAR_FIELD_H);
         spread = spread || s.x != ship->stars[0].x;
     }
     EXPECT_TRUE(spread);
+}
+
+// Stars fill the whole world view (560 x 480), right to its last column,
+// and none strays into the cockpit column or below the screen, whichever
+// way the ship flies.
+TEST_F(PlayerFlight, StarsCoverTheWorldViewAndStayInIt)
+{
+    int widest = 0, highest = 0;
+    // Fast, then backwards along both axes: every wrap is crossed.
+    const world_pos speeds[][2] = {{7 * PIXEL + 12345, 3 * PIXEL}, {-5 * PIXEL - 999, -9 * PIXEL}};
+    for (const auto &v : speeds)
+        for (int t = 0; t < 400; t++) {
+            ship->vx = v[0];
+            ship->vy = v[1];
+            fly();
+            for (const star_point &s : ship->stars) {
+                ASSERT_LT(s.x, STAR_FIELD_W);
+                ASSERT_LT(s.y, STAR_FIELD_H);
+                widest = std::max(widest, static_cast<int>(s.x >> PIXEL_SHIFT));
+                highest = std::max(highest, static_cast<int>(s.y >> PIXEL_SHIFT));
+            }
+        }
+    // A star moves several pixels a tick: it reaches the last few columns.
+    EXPECT_GE(widest, WORLD_VIEW_WIDTH - 8);
+    EXPECT_GE(highest, SCREEN_HEIGHT - 10);
 }
 
 TEST_F(PlayerFlight, EngineSoundRestartsEvery7TicksAndAtOnceAfterARelease)

@@ -2,12 +2,15 @@
 // buffer and on the rectangles recorded for the screen update.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
 #include "cockpit/world_view.h"
 #include "core/game_data.h"
 #include "shell/commands.h"
+#include "core/datafile_ids.h"
+#include "tests/unit/test_support.h"
 #include "shell/game_loop.h"
 #include "shell/screen_update.h"
 #include "tests/unit/loop_fixture.h"
@@ -223,6 +226,50 @@ TEST_F(small_world, panel_shows_values_in_place)
     destroy_bitmap(want);
     // The panel leaves the radar frame above it alone.
     EXPECT_EQ(count_colour(back_buffer, 560, 0, 639, 74, FAKE_PANEL_COLOUR), 0);
+}
+
+// With the game's own font and panel picture, every panel line at its widest
+// keeps as much black to the right of its text as to the left: three columns
+// before the frame of the panel's text screen (x 563 to 638).
+TEST(panel_texts, every_line_ends_three_columns_inside_the_text_screen)
+{
+    require_game_data();
+    void *real_font = game_data[DAT_SMALL_FONT].dat;
+    void *real_panel = game_data[DAT_STATUS_PANEL].dat;
+    fake_game_data data;
+    game_data[DAT_SMALL_FONT].dat = real_font;
+    game_data[DAT_STATUS_PANEL].dat = real_panel;
+    create_world(new playership(start_loadout, ship_thrust_images, ship_afterburner_images,
+                                 ship_idle_images));
+    player->money = 9999999;
+    player->cargo = player->damage = 100;
+    player->shields = 99;
+    player->has_proton_gun = player->has_matter_cannon = -1;
+    for (int weapon : {3, 4, 5}) {
+        SCOPED_TRACE(weapon);
+        player->missiles = player->torpedoes = player->mines = 99;
+        player->weapon = weapon;
+        clear(back_buffer);
+        draw_panel();
+        int rightmost = 0, leftmost = 640;
+        for (int y = 81; y < 199; y++)
+            for (int x = 560; x < 640; x++)
+                if (getpixel(back_buffer, x, y) == 234) {
+                    rightmost = std::max(rightmost, x);
+                    leftmost = std::min(leftmost, x);
+                }
+        EXPECT_EQ(leftmost, 566);
+        EXPECT_LE(rightmost, 635);
+    }
+    for (int owned : {0, -1}) {
+        player->has_proton_gun = player->has_matter_cannon = owned;
+        player->missiles = player->torpedoes = player->mines = owned ? 1 : 0;
+        player->weapon = 0;
+        clear(back_buffer);
+        draw_panel();
+        EXPECT_EQ(count_colour(back_buffer, 636, 81, 639, 198, owned ? 234 : 240), 0);
+    }
+    destroy_world();
 }
 
 TEST_F(small_world, panel_colours_owned_and_missing_weapons)

@@ -1,0 +1,592 @@
+#include "world/sensor_search.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "world/cargo_price.h"
+#include "world/projectiles.h"
+#include "pilots/alien.h"
+#include "world/geometry.h"
+#include "world/list_walk.h"
+#include "world/planet.h"
+#include "world/player_ship.h"
+#include "world/world.h"
+
+namespace {
+
+// Direction codes written when a searched list holds nothing that counts.
+const int NO_LASER_DIR = 3, NO_MISSILE_DIR = 1, NO_TREASURE_DIR = 7, NO_PLANET_DIR = 5;
+
+// For the walk each list is copied into arrays, and every group of entries
+// (lasers and missiles; or everything) is cut into horizontal bands of the
+// world, about as many as the square root of its size, each band listing
+// its entries in list order. A group too small for 8 bands is one band. A
+// list of fewer than 128 entries is walked plainly: the walk looks at most
+// of it anyway, and the bands would cost more than they save.
+enum { GROUPS = 2, FEWEST_BAND_SHIFT = 3, MOST_BAND_SHIFT = 8, MOST_NEAR_BANDS = 8, FEWEST_BANDED = 128 };
+const int USED_UP = 0x7fffffff;
+const std::int64_t WHOLE_WORLD = std::int64_t(1) << 32;
+
+struct group_bands {
+    int size = 0;
+    int shift = 31;                 // an entry's band is its y (unsigned) shifted down
+    int count = 2;
+    world_pos widest = 0;           // the largest reach of its entries
+    std::vector<int> first;         // band b holds members[first[b]] .. members[first[b + 1] - 1]
+    std::vector<int> members;       // list places
+};
+
+struct walk_index {
+    bool banded = false;
+    int count = 0;
+    std::vector<world_pos> x, y;
+    std::vector<world_pos> reach;   // the larger half-size
+    std::vector<std::uint8_t> group;
+    group_bands groups[GROUPS];
+};
+
+int band_of(const group_bands &g, world_pos y)
+{
+    return g.count > 1 ? static_cast<int>(static_cast<std::uint32_t>(y) >> g.shift) : 0;
+}
+
+int band_bits(int size)
+{
+    int bits = 1;
+    while (bits < MOST_BAND_SHIFT && (1 << (2 * bits)) < size)
+        bits++;
+    return bits < FEWEST_BAND_SHIFT ? 0 : bits;
+}
+
+void cut_into_bands(group_bands &g, const walk_index &ix, int number)
+{
+    int bits = band_bits(g.size);
+    g.shift = 32 - bits;
+    g.count = 1 << bits;
+    g.first.assign(static_cast<std::size_t>(g.count + 1), 0);
+    g.members.resize(static_cast<std::size_t>(g.size));
+    for (int k = 0; k < ix.count; k++)
+        if (ix.group[k] == number)
+            g.first[band_of(g, ix.y[k]) + 1]++;
+    for (int b = 0; b < g.count; b++)
+        g.first[b + 1] += g.first[b];
+    std::vector<int> &fill = g.first;
+    for (int k = 0; k < ix.count; k++)
+        if (ix.group[k] == number)
+            g.members[fill[band_of(g, ix.y[k])]++] = k;
+    // Filling moved every start on by one band: put them back.
+    for (int b = g.count; b > 0; b--)
+        fill[b] = fill[b - 1];
+    fill[0] = 0;
+}
+
+template <typename GroupOf>
+void index_list(walk_index &ix, const object_list *list, GroupOf group_of)
+{
+    int n = list->count;
+    ix.banded = n >= FEWEST_BANDED;
+    if (!ix.banded)
+        return;
+    ix.count = n;
+    ix.x.resize(n);
+    ix.y.resize(n);
+    ix.reach.resize(n);
+    ix.group.resize(n);
+    for (group_bands &g : ix.groups) {
+        g.size = 0;
+        g.widest = 0;
+    }
+    for (int k = 0; k < n; k++) {
+        const item *e = list->items[k];
+        int number = group_of(e);
+        group_bands &g = ix.groups[number];
+        world_pos reach = e->half_w > e->half_h ? e->half_w : e->half_h;
+        ix.x[k] = e->x;
+        ix.y[k] = e->y;
+        ix.reach[k] = reach;
+        ix.group[k] = static_cast<std::uint8_t>(number);
+        g.size++;
+        if (reach > g.widest)
+            g.widest = reach;
+    }
+    for (int number = 0; number < GROUPS; number++)
+        cut_into_bands(ix.groups[number], ix, number);
+}
+
+enum walk_end { WALK_ON, WALK_STOPPED };
+
+// The walk of one enemy through an indexed list. Search says where the
+// walk ends (cutoff), below which gap an entry of a group still matters
+// (threshold, never below 0: overlapping entries are collided with), and
+// what a visit does.
+//
+// An entry's gap is at least the larger of its centre distances minus both
+// reaches, so an entry whose bound reaches its group's threshold changes
+// nothing, and neither does a band lying farther off in y. Once every
+// group's threshold leaves only a few bands in reach, the walk goes from
+// one entry of those bands to the next in walk order. Where the walk ends
+// is found by halving: along one direction of the walk the x distances,
+// read round the world, only grow.
+template <typename Search>
+class indexed_walk {
+public:
+    indexed_walk(const walk_index &ix, const object_list *list, const item &o, Search &s)
+        : ix(ix), list(list), o(o), s(s), o_reach(o.half_w > o.half_h ? o.half_w : o.half_h)
+    {
+    }
+
+    // As walk_around: the entry at start, then down, then up, never the
+    // same entry twice.
+    void run(int from)
+    {
+        start = from;
+        visit(start);
+        aim();
+        int walked = 1;
+        walked += walk(-1, ix.count - walked);
+        walk(1, ix.count - walked);
+    }
+
+private:
+    // A band's members are first .. end - 1; a fallen threshold keeps some
+    // of the bands and their cursors as they were.
+    struct band_cursor {
+        const int *members;
+        int first, end;
+        int at;         // the next member
+        int position;   // its walk position; USED_UP when the band is used up
+    };
+
+    const walk_index &ix;
+    const object_list *list;
+    const item &o;
+    Search &s;
+    world_pos o_reach;
+    int start = 0;
+    int direction = -1;
+    int budget = 0;
+    std::int64_t limit[GROUPS] = {};        // threshold plus the enemy's reach
+    int near_first[GROUPS] = {};            // the bands in reach, round the world
+    int near_count[GROUPS] = {};
+    bool wide = true;
+    // Set before they are read: a walk costs too little to clear them.
+    band_cursor cursors[GROUPS][MOST_NEAR_BANDS];
+    band_cursor *near[GROUPS * MOST_NEAR_BANDS];
+    int near_cursors = 0;
+
+    int place_at(int position) const
+    {
+        int k = start + direction * position;
+        return k < 0 ? k + ix.count : k >= ix.count ? k - ix.count : k;
+    }
+
+    int position_of(int k) const
+    {
+        int p = direction < 0 ? start - k : k - start;
+        return p < 0 ? p + ix.count : p;
+    }
+
+    // The x distance along the walk, growing from 0 to the whole world;
+    // an entry at the enemy's own x met walking down lies a whole world
+    // away, since the walk down meets those last.
+    std::int64_t walk_distance(int position) const
+    {
+        world_pos x = ix.x[place_at(position)];
+        std::uint32_t d = static_cast<std::uint32_t>(direction < 0 ? wrap_diff(o.x, x) : wrap_diff(x, o.x));
+        return direction < 0 && d == 0 ? WHOLE_WORLD : d;
+    }
+
+    // The first position from from on whose x lies cutoff or farther
+    // from the enemy's, or budget + 1: found by doubling steps, then halving,
+    // since it is mostly near.
+    int end_from(int from) const
+    {
+        std::int64_t cutoff = s.cutoff();
+        if (from > budget || cutoff <= 0)
+            return from;
+        int lo = from, hi = from;
+        for (int step = 1; hi <= budget && walk_distance(hi) < cutoff; step *= 2) {
+            lo = hi + 1;
+            hi += step;
+        }
+        if (hi > budget)
+            hi = budget + 1;
+        while (lo < hi) {
+            int mid = lo + (hi - lo) / 2;
+            if (walk_distance(mid) >= cutoff)
+                hi = mid;
+            else
+                lo = mid + 1;
+        }
+        return lo <= budget && walk_distance(lo) <= WHOLE_WORLD - cutoff ? lo : budget + 1;
+    }
+
+    // The bands each group's threshold leaves in reach.
+    void aim()
+    {
+        wide = false;
+        for (int g = 0; g < GROUPS; g++) {
+            const group_bands &b = ix.groups[g];
+            near_count[g] = 0;
+            if (b.size == 0)
+                continue;
+            if (b.count == 1) {
+                near_first[g] = 0;
+                near_count[g] = 1;
+                continue;
+            }
+            std::int64_t reach = limit[g] + b.widest;
+            std::int64_t band_height = WHOLE_WORLD >> (32 - b.shift);
+            if (2 * reach + band_height >= WHOLE_WORLD) {
+                near_first[g] = 0;
+                near_count[g] = b.count;
+            } else {
+                world_pos r = static_cast<world_pos>(reach);
+                near_first[g] = band_of(b, wrap_add(o.y, -r));
+                int last = band_of(b, wrap_add(o.y, r));
+                near_count[g] = ((last - near_first[g]) & (b.count - 1)) + 1;
+            }
+            if (near_count[g] > MOST_NEAR_BANDS || 4 * near_count[g] > b.count)
+                wide = true;
+        }
+        if (!wide)
+            list_near_cursors();
+    }
+
+    void list_near_cursors()
+    {
+        near_cursors = 0;
+        for (int g = 0; g < GROUPS; g++)
+            for (int j = 0; j < near_count[g]; j++) {
+                int band = (near_first[g] + j) & (ix.groups[g].count - 1);
+                near[near_cursors++] = &cursors[g][band & (MOST_NEAR_BANDS - 1)];
+            }
+    }
+
+    // Visits the entry and reports whether a threshold fell.
+    bool visit(int k)
+    {
+        s.visit(list->items[k]);
+        bool fell = false;
+        for (int g = 0; g < GROUPS; g++) {
+            std::int64_t now = std::int64_t(s.threshold(g)) + o_reach;
+            if (now != limit[g]) {
+                limit[g] = now;
+                fell = true;
+            }
+        }
+        return fell;
+    }
+
+    bool might_matter(int k, world_pos dx) const
+    {
+        world_pos dy = axis_distance(o.y, ix.y[k]);
+        return std::int64_t(dx > dy ? dx : dy) - ix.reach[k] < limit[ix.group[k]];
+    }
+
+    // Visits the entry at place k and walk position if it matters, moving
+    // the end of the walk when the cut-off falls.
+    void look_at(int k, int position, int &end)
+    {
+        if (!might_matter(k, axis_distance(o.x, ix.x[k])))
+            return;
+        world_pos cutoff = s.cutoff();
+        if (visit(k))
+            aim();
+        if (s.cutoff() != cutoff)
+            end = end_from(position + 1);
+    }
+
+    // One direction of the walk, over at most budget positions; returns
+    // how many it passed.
+    int walk(int way, int positions)
+    {
+        direction = way;
+        budget = positions;
+        int p = wide ? look_at_each(1) : 1;
+        if (p > budget)
+            return budget;
+        if (p < 0)
+            return -p - 1;
+        int end = end_from(p);
+        start_cursors(p);
+        while ((p = next_in_bands()) < end)
+            look_at(place_at(p), p, end);
+        return end <= budget ? end - 1 : budget;
+    }
+
+    // Looks at every entry from position p on while the thresholds leave
+    // too many bands in reach. Returns the position where that ended, or
+    // minus the position at which the walk ended.
+    int look_at_each(int p)
+    {
+        const world_pos *xs = ix.x.data(), *ys = ix.y.data(), *reach = ix.reach.data();
+        const std::uint8_t *group = ix.group.data();
+        const world_pos ox = o.x, oy = o.y;
+        const int count = ix.count;
+        world_pos cutoff = s.cutoff();
+        std::int64_t lasers = limit[0], missiles = limit[1];
+        for (int k = place_at(p); p <= budget; p++) {
+            world_pos dx = axis_distance(ox, xs[k]);
+            if (dx >= cutoff)
+                return -p;
+            world_pos dy = axis_distance(oy, ys[k]);
+            if (std::int64_t(dx > dy ? dx : dy) - reach[k] < (group[k] ? missiles : lasers)) {
+                if (visit(k)) {
+                    aim();
+                    if (!wide)
+                        return p + 1;
+                    lasers = limit[0];
+                    missiles = limit[1];
+                }
+                cutoff = s.cutoff();
+            }
+            k += direction;
+            k = k < 0 ? count - 1 : k == count ? 0 : k;
+        }
+        return p;
+    }
+
+    // Cursors at the first member of every band in reach from position p.
+    void start_cursors(int p)
+    {
+        int k = place_at(p);
+        for (int g = 0; g < GROUPS; g++) {
+            const group_bands &b = ix.groups[g];
+            for (int j = 0; j < near_count[g]; j++) {
+                int band = (near_first[g] + j) & (b.count - 1);
+                band_cursor &c = cursors[g][band & (MOST_NEAR_BANDS - 1)];
+                int lo = b.first[band], hi = b.first[band + 1];
+                c.members = b.members.data();
+                c.first = lo;
+                c.end = hi;
+                c.position = USED_UP;
+                if (lo == hi)
+                    continue;
+                // The first member at or past k in the walk's direction.
+                const int *m = b.members.data();
+                int at = direction > 0 ? int(std::lower_bound(m + lo, m + hi, k) - m)
+                                       : int(std::upper_bound(m + lo, m + hi, k) - m) - 1;
+                if (at == hi)
+                    at = lo;
+                if (at < lo)
+                    at = hi - 1;
+                c.at = at;
+                int q = position_of(m[at]);
+                c.position = q >= p ? q : USED_UP;
+            }
+        }
+    }
+
+    // Takes the nearest cursor's member in walk order and moves that cursor
+    // on; a band is used up when its next member would come before.
+    int next_in_bands()
+    {
+        band_cursor *best = near[0];
+        for (int j = 1; j < near_cursors; j++)
+            if (near[j]->position < best->position)
+                best = near[j];
+        if (best->position == USED_UP)
+            return budget + 1;
+        int taken = best->position;
+        int at = best->at + direction;
+        best->at = at == best->end ? best->first : at < best->first ? best->end - 1 : at;
+        int q = position_of(best->members[best->at]);
+        best->position = q > taken ? q : USED_UP;
+        return taken;
+    }
+};
+
+// The searches of all enemies share one cursor per list: the enemies come in
+// x order, so it only ever moves forwards.
+void advance_cursor(const object_list *list, int &cursor, world_pos x)
+{
+    while (cursor + 1 < list->count && list->items[cursor + 1]->x < x)
+        cursor++;
+}
+
+alien *enemy_at(int k) { return static_cast<alien *>(enemy_list->items[k]); }
+
+void touch_if_overlapping(alien *o, item *entry, world_pos gap)
+{
+    if (gap < 0 && touching(*o, *entry))
+        o->collide(entry);
+}
+
+world_pos at_least_zero(world_pos gap) { return gap > 0 ? gap : 0; }
+
+struct nearest {
+    world_pos gap = UNBOUNDED;
+    item *found = nullptr;
+
+    // True when the entry is the nearest so far.
+    bool offer(item *entry, world_pos g)
+    {
+        if (g >= gap)
+            return false;
+        gap = g;
+        found = entry;
+        return true;
+    }
+};
+
+enum { LASERS, MISSILES };
+
+int shot_group(const item *entry) { return static_cast<const bullet *>(entry)->is_missile ? MISSILES : LASERS; }
+int one_group(const item *) { return 0; }
+
+// The cut-off grows only as far as the group not yet settled needs, so the
+// walk goes on until both nearest shots are known.
+struct shot_search {
+    alien *o;
+    nearest groups[GROUPS];
+    world_pos limit = UNBOUNDED;
+
+    world_pos cutoff() const { return limit; }
+    world_pos threshold(int g) const { return at_least_zero(groups[g].gap); }
+    void visit(item *entry)
+    {
+        bullet *shot = static_cast<bullet *>(entry);
+        if (shot->owner == o)
+            return;
+        world_pos g = gap_between(*o, *shot);
+        touch_if_overlapping(o, shot, g);
+        int own = shot_group(shot);
+        if (groups[own].offer(shot, g) && g < groups[1 - own].gap)
+            limit = groups[1 - own].gap;
+    }
+};
+
+// The nearest entry by gap, the cut-off following the best gap. Entries for
+// which skip() holds are passed over; with contact, overlapping and
+// touching entries are collided with on the way.
+template <typename Skip>
+struct near_search {
+    alien *o;
+    bool contact;
+    Skip skip;
+    nearest best;
+
+    world_pos cutoff() const { return best.gap; }
+    world_pos threshold(int g) const { return g == 0 ? at_least_zero(best.gap) : 0; }
+    void visit(item *entry)
+    {
+        if (skip(entry))
+            return;
+        world_pos g = gap_between(*o, *entry);
+        if (contact)
+            touch_if_overlapping(o, entry, g);
+        best.offer(entry, g);
+    }
+};
+
+walk_index shot_index, near_index;
+
+template <typename Search>
+void walk(const walk_index &ix, const object_list *list, int start, alien *o, Search &s)
+{
+    if (ix.banded)
+        indexed_walk<Search>(ix, list, *o, s).run(start);
+    else
+        walk_around(list, start, o->x, [&s] { return s.cutoff(); }, [&s](item *entry) { s.visit(entry); });
+}
+
+template <typename Skip>
+nearest search_near(const object_list *list, int &cursor, alien *o, bool contact, Skip skip)
+{
+    advance_cursor(list, cursor, o->x);
+    near_search<Skip> s{o, contact, skip, {}};
+    walk(near_index, list, cursor, o, s);
+    return s.best;
+}
+
+auto skip_nothing = [](item *) { return false; };
+
+}  // namespace
+
+void projectile_search()
+{
+    const object_list *shots = projectile_list;
+    index_list(shot_index, shots, shot_group);
+    int cursor = 0;
+    for (int e = 0; e < enemy_list->count; e++) {
+        alien *o = enemy_at(e);
+        sensor_frame &f = o->frame;
+        if (shots->count == 0) {
+            f.laser_gap = f.missile_gap = UNBOUNDED;
+            continue;
+        }
+        advance_cursor(shots, cursor, o->x);
+        shot_search s{o, {}};
+        walk(shot_index, shots, cursor, o, s);
+        const nearest &lasers = s.groups[LASERS], &missiles = s.groups[MISSILES];
+        f.laser_gap = lasers.gap;
+        f.missile_gap = missiles.gap;
+        f.laser_dir = lasers.found ? direction_code(*o, *lasers.found) : NO_LASER_DIR;
+        f.missile_dir = missiles.found ? direction_code(*o, *missiles.found) : NO_MISSILE_DIR;
+    }
+}
+
+void treasure_search()
+{
+    index_list(near_index, treasure_list, one_group);
+    int cursor = 0;
+    for (int e = 0; e < enemy_list->count; e++) {
+        alien *o = enemy_at(e);
+        sensor_frame &f = o->frame;
+        if (treasure_list->count == 0) {
+            f.treasure_gap = UNBOUNDED;
+            continue;
+        }
+        nearest best = search_near(treasure_list, cursor, o, true, skip_nothing);
+        f.treasure_gap = best.gap;
+        f.treasure_dir = best.found ? direction_code(*o, *best.found) : NO_TREASURE_DIR;
+    }
+}
+
+void planet_search()
+{
+    index_list(near_index, planet_list, one_group);
+    int cursor = 0;
+    for (int e = 0; e < enemy_list->count; e++) {
+        alien *o = enemy_at(e);
+        sensor_frame &f = o->frame;
+        if (planet_list->count == 0) {
+            f.planet_gap = UNBOUNDED;
+            continue;
+        }
+        nearest best = search_near(planet_list, cursor, o, true, skip_nothing);
+        f.planet_gap = best.gap;
+        f.buy_flag = f.sell_flag = 0;
+        if (!best.found) {
+            f.planet_dir = NO_PLANET_DIR;
+            continue;
+        }
+        f.planet_dir = direction_code(*o, *best.found);
+        int price = cargo_price(static_cast<planet *>(best.found));
+        f.buy_flag = price == 1 ? -1 : 0;
+        f.sell_flag = price > 1 ? -1 : 0;
+    }
+}
+
+// A tie goes to the player, and the nearest ship follows the cloak through
+// the player's gap.
+void ship_search()
+{
+    index_list(near_index, enemy_list, one_group);
+    int cursor = 0;
+    for (int e = 0; e < enemy_list->count; e++) {
+        alien *o = enemy_at(e);
+        sensor_frame &f = o->frame;
+        nearest best = search_near(enemy_list, cursor, o, false,
+                                   [o](item *entry) { return entry == o; });
+        if (best.found && best.gap < f.player_gap) {
+            f.ship_gap = best.gap;
+            f.ship_dir = direction_code(*o, *best.found);
+        } else {
+            f.ship_gap = f.player_gap;
+            f.ship_dir = f.player_dir;
+        }
+    }
+}
