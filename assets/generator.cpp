@@ -1,6 +1,7 @@
 // Writes every object of voidrake.dat as a file into a directory, and a
 // list of them in data file order ("TYPE file" per line) that the packing
-// step hands to Allegro's dat tool one by one.
+// step hands to Allegro's dat tool one by one; and the game window's icon
+// as source code (window_icon_xpm.cpp) beside them.
 //
 //   voidrake_assets OUTPUT_DIR PILOT_SCRIPT_DIR
 //   voidrake_assets --tidy DATAFILE      (a step of the packing, see datafile_tidy.h)
@@ -21,6 +22,7 @@
 #include "assets/pictures_sprites.h"
 #include "assets/sound.h"
 #include "assets/wav_writer.h"
+#include "assets/xpm_writer.h"
 
 namespace {
 
@@ -178,6 +180,12 @@ int main(int argc, char **argv)
     palette_object(37, "title_palette", title_palette);
     picture(38, "treasure", draw_treasure());
     sample(39, "treasure_chime", treasure_chime());
+
+    BITMAP *icon = draw_player_ship(ENGINE_OFF);
+    std::string icon_path = out_dir + "/window_icon_xpm.cpp";
+    if (!icon || !write_xpm_source(icon_path.c_str(), icon, game_palette, "voidrake_icon_xpm"))
+        fail(icon_path);
+    destroy_bitmap(icon);
 
     std::string list_path = out_dir + "/objects.lst";
     std::FILE *f = std::fopen(list_path.c_str(), "w");

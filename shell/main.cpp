@@ -4,9 +4,14 @@
 
 #include "shell/replay.h"
 #include "shell/startup.h"
+#include "shell/window_icon.h"
+
+// Generated with the data file (assets/xpm_writer.h).
+extern const char *voidrake_icon_xpm[];
 
 int main()
 {
+    use_window_icon(voidrake_icon_xpm);
     // VOIDRAKE_RECORD=FILE records the games played into FILE.
     record_games_if_asked();
     return run_voidrake();

@@ -12,6 +12,7 @@
 #include "shell/datafile_check.h"
 #include "shell/datafile_path.h"
 #include "shell/datafile_scan.h"
+#include "shell/display.h"
 #include "shell/game_loop.h"
 #include "shell/screen_update.h"
 #include "shell/title_screen.h"
@@ -139,12 +140,13 @@ void load_game_data()
 void enter_graphics_mode()
 {
     fade_out(6);
-    if (set_gfx_mode(GFX_AUTODETECT, SCREEN_WIDTH, SCREEN_HEIGHT, 0, 0) != 0) {
+    if (!open_display()) {
         set_gfx_mode(GFX_TEXT, 0, 0, 0, 0);
         stop_with(graphics_error);
     }
     back_buffer = create_bitmap(SCREEN_WIDTH, SCREEN_HEIGHT);
     if (!back_buffer) {
+        close_display();
         set_gfx_mode(GFX_TEXT, 0, 0, 0, 0);
         stop_with(back_buffer_error);
     }
@@ -165,6 +167,7 @@ void shut_down()
     destroy_bitmap(back_buffer);
     back_buffer = nullptr;
     release_sprites();
+    close_display();
     set_gfx_mode(GFX_TEXT, 0, 0, 0, 0);
     // Through "%s" so that a "%" in the text is printed, not interpreted.
     allegro_message("%s", static_cast<const char *>(data_object(DAT_FAREWELL_TEXT)));

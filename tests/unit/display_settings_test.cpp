@@ -1,0 +1,104 @@
+// The [voidrake] display settings: what each text means, the one-line
+// complaint about an unknown value, and the plan each setting makes for a
+// given desktop.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include <allegro.h>
+
+#include "shell/display_settings.h"
+
+TEST(display_settings, texts_choose_the_display_and_scale_or_complain_once)
+{
+    struct settings_case {
+        const char *display, *scale;
+        display_kind kind;
+        int scale_found;
+        const char *complaint;
+    } cases[] = {
+        {nullptr, nullptr, DISPLAY_MODE, 0, ""},
+        {"mode", "auto", DISPLAY_MODE, 0, ""},
+        {"window", "2", DISPLAY_WINDOW, 2, ""},
+        {"Desktop", "AUTO", DISPLAY_DESKTOP, 0, ""},
+        {"desktop", "4", DISPLAY_DESKTOP, 4, ""},
+        {"fullscreen", nullptr, DISPLAY_MODE, 0,
+         "voidrake: unknown display = \"fullscreen\" in [voidrake] (choose mode, window or desktop); using mode\n"},
+        {"window", "5", DISPLAY_WINDOW, 0,
+         "voidrake: unknown scale = \"5\" in [voidrake] (choose auto, 1, 2, 3 or 4); using auto\n"},
+        {"desktop", "0", DISPLAY_DESKTOP, 0,
+         "voidrake: unknown scale = \"0\" in [voidrake] (choose auto, 1, 2, 3 or 4); using auto\n"},
+        {"window", "2x", DISPLAY_WINDOW, 0,
+         "voidrake: unknown scale = \"2x\" in [voidrake] (choose auto, 1, 2, 3 or 4); using auto\n"},
+        {"", "", DISPLAY_MODE, 0,
+         "voidrake: unknown display = \"\" in [voidrake] (choose mode, window or desktop); using mode\n"
+         "voidrake: unknown scale = \"\" in [voidrake] (choose auto, 1, 2, 3 or 4); using auto\n"},
+    };
+    for (const settings_case &c : cases) {
+        std::string complaints;
+        display_settings s = parse_display_settings(c.display, c.scale, &complaints);
+        SCOPED_TRACE(std::string(c.display ? c.display : "(unset)") + " / " + (c.scale ? c.scale : "(unset)"));
+        EXPECT_EQ(s.display, c.kind);
+        EXPECT_EQ(s.scale, c.scale_found);
+        EXPECT_EQ(complaints, c.complaint);
+    }
+}
+
+TEST(display_settings, are_read_from_the_voidrake_section_of_allegros_configuration)
+{
+    const char text[] = "[voidrake]\ndisplay = window\nscale = 3\n";
+    override_config_data(text, sizeof text - 1);
+    display_settings s = read_display_settings();
+    override_config_data(nullptr, 0);
+    EXPECT_EQ(s.display, DISPLAY_WINDOW);
+    EXPECT_EQ(s.scale, 3);
+}
+
+TEST(display_plan, fits_the_scaled_picture_to_the_desktop)
+{
+    struct plan_case {
+        display_kind kind;
+        int scale, desktop_w, desktop_h;
+        display_kind planned;
+        int w, h, scale_used, left, top;
+        const char *notes;
+    } cases[] = {
+        // The 640x480 mode is never scaled, whatever the scale says.
+        {DISPLAY_MODE, 3, 1920, 1080, DISPLAY_MODE, 640, 480, 1, 0, 0, ""},
+        // A window leaves room for its frame: 960 + 80 rows fit 1080, 1440 + 80 do not fit 1440.
+        {DISPLAY_WINDOW, 0, 1920, 1080, DISPLAY_WINDOW, 1280, 960, 2, 0, 0, ""},
+        {DISPLAY_WINDOW, 0, 2560, 1440, DISPLAY_WINDOW, 1280, 960, 2, 0, 0, ""},
+        {DISPLAY_WINDOW, 0, 3840, 2160, DISPLAY_WINDOW, 2560, 1920, 4, 0, 0, ""},
+        {DISPLAY_WINDOW, 0, 1280, 1024, DISPLAY_WINDOW, 640, 480, 1, 0, 0, ""},
+        {DISPLAY_WINDOW, 0, 0, 0, DISPLAY_WINDOW, 640, 480, 1, 0, 0, ""},
+        // A window of a chosen scale is opened as asked.
+        {DISPLAY_WINDOW, 3, 1920, 1080, DISPLAY_WINDOW, 1920, 1440, 3, 0, 0, ""},
+        // The full screen is the desktop's size with the picture centred.
+        {DISPLAY_DESKTOP, 0, 1920, 1080, DISPLAY_DESKTOP, 1920, 1080, 2, 320, 60, ""},
+        {DISPLAY_DESKTOP, 0, 1280, 960, DISPLAY_DESKTOP, 1280, 960, 2, 0, 0, ""},
+        {DISPLAY_DESKTOP, 1, 1920, 1080, DISPLAY_DESKTOP, 1920, 1080, 1, 640, 300, ""},
+        {DISPLAY_DESKTOP, 0, 3840, 2160, DISPLAY_DESKTOP, 3840, 2160, 4, 640, 120, ""},
+        {DISPLAY_DESKTOP, 3, 1920, 1080, DISPLAY_DESKTOP, 1920, 1080, 2, 320, 60,
+         "voidrake: scale 3 does not fit the 1920x1080 desktop; using 2\n"},
+        {DISPLAY_DESKTOP, 0, 0, 0, DISPLAY_MODE, 640, 480, 1, 0, 0,
+         "voidrake: the desktop's size (0x0) cannot hold the picture; using the 640x480 mode\n"},
+        {DISPLAY_DESKTOP, 0, 800, 400, DISPLAY_MODE, 640, 480, 1, 0, 0,
+         "voidrake: the desktop's size (800x400) cannot hold the picture; using the 640x480 mode\n"},
+    };
+    for (const plan_case &c : cases) {
+        display_settings settings;
+        settings.display = c.kind;
+        settings.scale = c.scale;
+        std::string notes;
+        display_plan plan = plan_display(settings, c.desktop_w, c.desktop_h, &notes);
+        SCOPED_TRACE(testing::Message() << "display " << c.kind << " scale " << c.scale << " on "
+                                        << c.desktop_w << "x" << c.desktop_h);
+        EXPECT_EQ(plan.display, c.planned);
+        EXPECT_EQ(plan.width, c.w);
+        EXPECT_EQ(plan.height, c.h);
+        EXPECT_EQ(plan.scale, c.scale_used);
+        EXPECT_EQ(plan.left, c.left);
+        EXPECT_EQ(plan.top, c.top);
+        EXPECT_EQ(notes, c.notes);
+    }
+}
