@@ -39,7 +39,7 @@ char button_pilot[] = "Pilot";
 char button_master[] = "Master";
 char button_guru[] = "Guru";
 
-enum { FIRST_PRESET_OBJECT = 2, SCRIPT_LIST_OBJECT = 6 };
+enum { FIRST_PRESET_OBJECT = 2, SCRIPT_LIST_OBJECT = 6, SCROLL_BAR_W = 12 };
 
 // Static, so that the focus, the list's selection (d1) and its scroll
 // position (d2) carry over from one game to the next.
@@ -275,6 +275,26 @@ const char *script_list_getter(int entry, int *size)
     return script_files->names[entry];
 }
 
+// Allegro frames the list's selected entry with a dotted line that runs
+// through the top and bottom rows of its letters, which made the name hard
+// to read; the entry's bar is filled again and the name written on it,
+// whole. Allegro writes an entry 10 pixels in and 2 down from the list's
+// corner, one text line per entry, in a bar that leaves room for the
+// 12-pixel scroll bar of a list longer than its window. The list's focus
+// still shows in the dotted frame round all of it.
+void rewrite_selected_name(const DIALOG *d)
+{
+    int line = text_height(font);
+    int rows = (d->h - 4) / line;
+    int row = d->d1 - d->d2;
+    if (!script_files || d->d1 < 0 || d->d1 >= script_files->count || row < 0 || row >= rows)
+        return;
+    int top = d->y + 2 + row * line;
+    int right = d->x + d->w - 3 - (script_files->count > rows ? SCROLL_BAR_W : 0);
+    rectfill(screen, d->x + 2, top, right, top + line - 1, d->fg);
+    textout_ex(screen, font, script_files->names[d->d1], d->x + 10, top, d->bg, -1);
+}
+
 int script_list_proc(int msg, DIALOG *d, int c)
 {
     switch (msg) {
@@ -299,6 +319,11 @@ int script_list_proc(int msg, DIALOG *d, int c)
         if (pool_name)
             copy_text(pool_name, POOL_NAME_SIZE, last_file);
         break;
+    case MSG_DRAW: {
+        int drawn = d_list_proc(msg, d, c);
+        rewrite_selected_name(d);
+        return drawn;
+    }
     default:
         break;
     }

@@ -350,8 +350,6 @@ void scale_rows(const scaled_view &v, BITMAP *from, int x, int y, int w, int h, 
 
 }
 
-const scaled_view *scaled_screen_view() { return picture ? &view : nullptr; }
-
 void present_scaled(const scaled_view &v, BITMAP *from, int x, int y, int w, int h)
 {
     int left = std::max(x, 0);

@@ -20,8 +20,6 @@ struct scaled_view {
 BITMAP *scaled_screen_start(const scaled_view &view, int picture_w, int picture_h);
 // Puts the real screen back as `screen` and frees the picture.
 void scaled_screen_stop();
-// The view in use, or null while the game draws on the real screen itself.
-const scaled_view *scaled_screen_view();
 
 // Shows the picture's rectangle (x, y, w, h), cut to the picture, on the
 // view's display. The game's drawing calls on a scaled screen end here.

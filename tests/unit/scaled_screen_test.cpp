@@ -145,7 +145,6 @@ TEST(scaled_screen, starts_with_black_borders_and_shows_sub_bitmaps_where_they_l
     ASSERT_TRUE(picture);
     EXPECT_EQ(getpixel(d.view.display, 0, 0), 0);
     EXPECT_EQ(getpixel(d.view.display, d.view.display->w - 1, d.view.display->h - 1), 0);
-    EXPECT_EQ(scaled_screen_view()->scale, 2);
 
     clear_to_color(d.view.display, UNTOUCHED);
     BITMAP *part = create_sub_bitmap(screen, 100, 50, 40, 30);
@@ -153,5 +152,5 @@ TEST(scaled_screen, starts_with_black_borders_and_shows_sub_bitmaps_where_they_l
     destroy_bitmap(part);
     EXPECT_EQ(mismatch(d, picture, 100, 50, 139, 79), "");
     scaled_screen_stop();
-    EXPECT_EQ(scaled_screen_view(), nullptr);
+    EXPECT_EQ(screen, nullptr);
 }
