@@ -1,5 +1,6 @@
 #include "pilots/pilot_dialog.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,6 +15,7 @@
 #include <cstdint>
 
 #include "core/game_data.h"
+#include "pilots/script_file.h"
 #include "pilots/script_parser.h"
 #include "shell/input.h"
 
@@ -28,10 +30,6 @@ char *pool_name = nullptr;
 int last_preset = -1;
 char last_file[SCRIPT_FILE_SIZE] = "";
 
-// A script is at most sixteen genes of 99 short rules; anything much larger
-// is not a script, and reading it whole would only waste memory.
-constexpr std::uint64_t MAX_SCRIPT_BYTES = 4u << 20;
-
 const char *const preset_names[PRESET_PILOTS] = {"Novice", "Pilot", "Master", "Guru"};
 
 char label_preset[] = "Preset level:";
@@ -41,7 +39,7 @@ char button_pilot[] = "Pilot";
 char button_master[] = "Master";
 char button_guru[] = "Guru";
 
-enum { FIRST_PRESET_OBJECT = 2, SCRIPT_LIST_OBJECT = 6 };
+enum { FIRST_PRESET_OBJECT = 2, SCRIPT_LIST_OBJECT = 6, SCROLL_BAR_W = 12 };
 
 // Static, so that the focus, the list's selection (d1) and its scroll
 // position (d2) carry over from one game to the next.
@@ -77,12 +75,53 @@ void show_alert(const char *first, const char *second, const char *button, const
     alert_handler(first, second, third, button);
 }
 
+// Names are taken as bytes: one that is not valid UTF-8 would send
+// Allegro's own name functions reading its bytes as other characters.
+const char *file_part(const char *path)
+{
+    const char *slash = std::strrchr(path, '/');
+    return slash ? slash + 1 : path;
+}
+
+// After the last dot of the file part, or its end when it has none.
+const char *extension_part(const char *file)
+{
+    const char *dot = std::strrchr(file, '.');
+    return dot ? dot + 1 : file + std::strlen(file);
+}
+
 bool has_script_extension(const char *path)
 {
-    const char *extension = get_extension(path);
+    const char *extension = extension_part(file_part(path));
     return std::tolower(static_cast<unsigned char>(extension[0])) == 'b' &&
            std::tolower(static_cast<unsigned char>(extension[1])) == 'r' &&
            std::tolower(static_cast<unsigned char>(extension[2])) == 'n' && extension[3] == '\0';
+}
+
+// The length of the UTF-8 character at text, 0 when its bytes are not one.
+std::size_t utf8_length(const unsigned char *text)
+{
+    unsigned char lead = text[0];
+    std::size_t length = lead < 0x80 ? 1 : lead < 0xc2 ? 0 : lead < 0xe0 ? 2 : lead < 0xf0 ? 3 : lead < 0xf5 ? 4 : 0;
+    for (std::size_t k = 1; k < length; k++)
+        if ((text[k] & 0xc0) != 0x80)
+            return 0;
+    return length;
+}
+
+// Each byte that does not belong to a whole UTF-8 character becomes a "?",
+// so that the list shows every name Allegro's text functions can draw.
+void stand_in_for_bytes_not_shown(char *text)
+{
+    unsigned char *at = reinterpret_cast<unsigned char *>(text);
+    while (*at) {
+        std::size_t length = utf8_length(at);
+        if (length == 0) {
+            *at++ = '?';
+            continue;
+        }
+        at += length;
+    }
 }
 
 // Only plain files (or links to them) can be scripts: a directory or a
@@ -99,8 +138,8 @@ bool is_plain_file(const char *path, int attrib)
 // upper case; cut short with a "~" when it does not fit an entry.
 void make_list_name(const char *path, char *shown, std::string &whole)
 {
-    const char *file = get_filename(path);
-    const char *extension = get_extension(file);
+    const char *file = file_part(path);
+    const char *extension = extension_part(file);
     std::size_t length = std::strlen(file);
     if (*extension)
         length = static_cast<std::size_t>(extension - file) - 1;
@@ -114,6 +153,7 @@ void make_list_name(const char *path, char *shown, std::string &whole)
         shown[SCRIPT_NAME_SIZE - 2] = '~';
         shown[SCRIPT_NAME_SIZE - 1] = '\0';
     }
+    stand_in_for_bytes_not_shown(shown);
 }
 
 // The upper-case whole name of entry i, the order of the list.
@@ -137,72 +177,16 @@ void insert_script(script_file_list *list, const char *path, const char *shown, 
     list->count++;
 }
 
-// The file as the list named it, opened by exactly those bytes: Allegro's
-// listing takes names on disk as UTF-8 whatever the locale, while its
-// pack_fopen converts them to the locale's file name encoding, which under
-// LANG=C turns a listed "caf\xc3\xa9.brn" into another name. The open does
-// not wait (a named pipe put in the file's place after the list was made
-// would otherwise wait for a writer for ever), and anything but a plain
-// file is refused before a byte is read. -1 when it cannot be opened.
-int open_script_file(const char *file, std::uint64_t *size)
-{
-    int fd = open(file, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return -1;
-    struct stat info;
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        close(fd);
-        return -1;
-    }
-    *size = info.st_size > 0 ? static_cast<std::uint64_t>(info.st_size) : 0;
-    return fd;
-}
-
-// All of `wanted` bytes, or fewer when the file ended or failed early.
-long read_whole(int fd, char *buffer, long wanted)
-{
-    long got = 0;
-    while (got < wanted) {
-        ssize_t n = read(fd, buffer + got, static_cast<std::size_t>(wanted - got));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        got += n;
-    }
-    return got;
-}
-
 // Reads the whole file into a new buffer; reports failure with its alert.
-char *read_script_file(const char *file, long *length)
+char *read_script_or_alert(const char *file, long *length)
 {
-    std::uint64_t size = 0;
-    int fd = open_script_file(file, &size);
-    if (fd < 0) {
-        show_alert("Error opening", file, "Oh dear");
-        return nullptr;
-    }
-    if (size > MAX_SCRIPT_BYTES) {
-        close(fd);
-        show_alert("Error reading", file, "Oh dear", "Too large for a pilot script");
-        return nullptr;
-    }
-    char *buffer = new (std::nothrow) char[size ? size : 1];
-    if (!buffer) {
-        close(fd);
+    char *text = nullptr;
+    script_file_fault fault = read_script_file(file, &text, length);
+    if (fault == SCRIPT_FILE_NO_MEMORY)
         show_alert(nullptr, "Out of memory", "OK");
-        return nullptr;
-    }
-    long wanted = static_cast<long>(size);
-    long got = read_whole(fd, buffer, wanted);
-    close(fd);
-    if (got < wanted) {
-        delete[] buffer;
-        show_alert("Error reading", file, "Oh dear");
-        return nullptr;
-    }
-    *length = got;
-    return buffer;
+    else if (fault != SCRIPT_FILE_READ)
+        show_alert(script_file_error(fault), file, "Oh dear", script_file_reason(fault));
+    return text;
 }
 
 }  // namespace
@@ -226,7 +210,7 @@ int load_pilot_file(gene_pool *pool, const char *file)
 {
     copy_text(pool->name, POOL_NAME_SIZE, file);
     long length = 0;
-    char *text = read_script_file(file, &length);
+    char *text = read_script_or_alert(file, &length);
     if (!text)
         return 0;
     int parsed = parse_script(pool, text, static_cast<std::size_t>(length));
@@ -260,12 +244,23 @@ int add_script_name(const char *path, int attrib, void *param)
     return 0;
 }
 
-void list_script_files(script_file_list *list, const char *pattern)
+void list_script_files(script_file_list *list, const char *directory)
 {
-    // The directory is listed whole and the extension compared without
-    // case: a pattern match would miss "pilot.brn" on a case-sensitive
-    // file system. Hidden and system files, labels and directories are out.
-    for_each_file_ex(pattern, 0, FA_HIDDEN | FA_SYSTEM | FA_LABEL | FA_DIREC, add_script_name, list);
+    // The directory is read whole, by the bytes of its names, and the
+    // extension compared without case: a pattern match would miss
+    // "pilot.brn" on a case-sensitive file system, and Allegro's listing
+    // skips names that are not valid UTF-8. Hidden files are left out.
+    DIR *entries = opendir(directory);
+    if (!entries)
+        return;
+    const bool here = std::strcmp(directory, ".") == 0;
+    while (const dirent *entry = readdir(entries)) {
+        if (entry->d_name[0] == '.')
+            continue;
+        std::string path = here ? entry->d_name : std::string(directory) + "/" + entry->d_name;
+        add_script_name(path.c_str(), 0, list);
+    }
+    closedir(entries);
 }
 
 const char *script_list_getter(int entry, int *size)
@@ -280,6 +275,26 @@ const char *script_list_getter(int entry, int *size)
     return script_files->names[entry];
 }
 
+// Allegro frames the list's selected entry with a dotted line that runs
+// through the top and bottom rows of its letters, which made the name hard
+// to read; the entry's bar is filled again and the name written on it,
+// whole. Allegro writes an entry 10 pixels in and 2 down from the list's
+// corner, one text line per entry, in a bar that leaves room for the
+// 12-pixel scroll bar of a list longer than its window. The list's focus
+// still shows in the dotted frame round all of it.
+void rewrite_selected_name(const DIALOG *d)
+{
+    int line = text_height(font);
+    int rows = (d->h - 4) / line;
+    int row = d->d1 - d->d2;
+    if (!script_files || d->d1 < 0 || d->d1 >= script_files->count || row < 0 || row >= rows)
+        return;
+    int top = d->y + 2 + row * line;
+    int right = d->x + d->w - 3 - (script_files->count > rows ? SCROLL_BAR_W : 0);
+    rectfill(screen, d->x + 2, top, right, top + line - 1, d->fg);
+    textout_ex(screen, font, script_files->names[d->d1], d->x + 10, top, d->bg, -1);
+}
+
 int script_list_proc(int msg, DIALOG *d, int c)
 {
     switch (msg) {
@@ -287,6 +302,14 @@ int script_list_proc(int msg, DIALOG *d, int c)
         // The selection and scroll position of the last game stay as they
         // were, even if the new list is shorter.
         return D_O_K;
+    case MSG_CHAR:
+        // Enter closes an empty list too (Allegro's list ignores it): the
+        // empty name chosen then gives "Error opening", as any file would
+        // that cannot be opened.
+        if (((c >> 8) == KEY_ENTER || (c >> 8) == KEY_ENTER_PAD) && (d->flags & D_EXIT) &&
+            (!script_files || script_files->count == 0))
+            return D_CLOSE | D_USED_CHAR;
+        break;
     case MSG_END:
         if (script_files && d->d1 >= 0 && d->d1 < script_files->count) {
             copy_text(last_file, SCRIPT_FILE_SIZE, script_files->files[d->d1]);
@@ -296,6 +319,11 @@ int script_list_proc(int msg, DIALOG *d, int c)
         if (pool_name)
             copy_text(pool_name, POOL_NAME_SIZE, last_file);
         break;
+    case MSG_DRAW: {
+        int drawn = d_list_proc(msg, d, c);
+        rewrite_selected_name(d);
+        return drawn;
+    }
     default:
         break;
     }
@@ -324,7 +352,7 @@ int choose_pilot(gene_pool *pool)
         return 0;
     }
     script_files->count = 0;
-    list_script_files(script_files, "*");
+    list_script_files(script_files, ".");
 
     blit(data_bitmap(DAT_BACKDROP), screen, 0, 0, 0, 0, SCREEN_W, SCREEN_H);
     centre_dialog(pilot_dialog);

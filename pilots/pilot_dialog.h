@@ -46,10 +46,12 @@ void set_pilot_alert_handler(pilot_alert_handler handler);
 int chosen_pilot_preset();
 const char *chosen_pilot_file();
 
-// Adds every ".BRN" file (the extension in any case) that the pattern
-// matches to the list; directories and devices are left out.
-void list_script_files(script_file_list *list, const char *pattern);
-// The callback of for_each_file_ex for one directory entry.
+// Adds every ".BRN" file (the extension in any case) of the directory to
+// the list; hidden files, directories and devices are left out. A name
+// that is not valid UTF-8 is listed with "?" for the bytes it cannot show.
+void list_script_files(script_file_list *list, const char *directory);
+// Adds one file to the list (param, or script_files when null) if it is a
+// script; attrib holds Allegro's FA_ flags (FA_DIREC: not a script).
 int add_script_name(const char *path, int attrib, void *param);
 
 // Allegro dialog procedures and the list's text source.

@@ -22,17 +22,30 @@ std::string data_file_beside(const std::string &executable)
     return path.size() <= LONGEST_FILE_NAME ? path : "";
 }
 
-std::string executable_path()
+std::string data_file_path_fault(const std::string &executable)
+{
+    if (executable.empty())
+        return "the game's own path cannot be found";
+    if (data_file_beside(executable).empty())
+        return "the install path is longer than " + std::to_string(LONGEST_FILE_NAME) + " bytes";
+    return "";
+}
+
+std::string executable_path(const char *link)
 {
     // The kernel's name of the executable, in Allegro's text encoding as
     // read from the file name encoding. get_executable_name reads every
     // byte as Latin-1 whatever the locale, so under a UTF-8 locale a
     // directory named with a non-ASCII letter came back as another name and
-    // the data file was not found.
+    // the data file was not found. When the link cannot be read, Allegro's
+    // name is the next best. A name that fills the buffer is kept whole as
+    // far as read: data_file_beside refuses it as one that may be cut.
     std::vector<char> raw(LONGEST_FILE_NAME + 2, '\0');
-    ssize_t length = readlink("/proc/self/exe", raw.data(), raw.size() - 1);
-    if (length <= 0 || static_cast<std::size_t>(length) >= raw.size() - 1)
-        return "";
+    ssize_t length = readlink(link, raw.data(), raw.size() - 1);
+    if (length <= 0) {
+        get_executable_name(raw.data(), static_cast<int>(raw.size()));
+        return std::string(raw.data());
+    }
     raw[static_cast<std::size_t>(length)] = '\0';
     // One byte more than Allegro ever fills, so that a cut name shows as one
     // that fills the buffer.
@@ -40,11 +53,6 @@ std::string executable_path()
     const char *name = uconvert(raw.data(), get_filename_encoding(), buffer.data(), U_CURRENT,
                                 static_cast<int>(buffer.size()));
     return std::string(name, std::strlen(name));
-}
-
-std::string data_file_path()
-{
-    return data_file_beside(executable_path());
 }
 
 std::string native_file_name(const std::string &name)

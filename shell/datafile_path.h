@@ -16,14 +16,15 @@ std::string path_beside(const std::string &executable, const char *name);
 std::string data_file_beside(const std::string &executable);
 
 // The running executable's full path in Allegro's text encoding (as
-// Allegro's file functions take names), read from the kernel; "" when it
-// cannot be read or fills Allegro's buffer.
-std::string executable_path();
+// Allegro's file functions take names), read from the kernel's link (the
+// argument is for tests), or from Allegro's get_executable_name when the
+// link cannot be read; "" when neither names it.
+std::string executable_path(const char *link = "/proc/self/exe");
+
+// Why no data file can be named beside `executable` ("the game's own path
+// cannot be found", or that the install path is too long); "" when one can.
+std::string data_file_path_fault(const std::string &executable);
 
 // `name` (in Allegro's text encoding) as the system knows it, the bytes
 // Allegro's file functions will open.
 std::string native_file_name(const std::string &name);
-
-// The full path of voidrake.dat beside the running executable, or "" when it
-// cannot be named whole.
-std::string data_file_path();

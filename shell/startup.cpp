@@ -29,8 +29,11 @@ const char no_display_error[] =
     "voidrake: Allegro could not start: no X display could be opened (is DISPLAY set?)\n";
 
 // Allegro's exit handler, registered by allegro_init, puts the machine back.
+// The message goes to standard error and is shown too, in a window under X:
+// a player who started the game from a menu sees no console.
 [[noreturn]] void stop_with(const char *message)
 {
+    std::fputs(message, stderr);
     allegro_message("%s", message);
     std::exit(1);
 }
@@ -108,9 +111,10 @@ void start_joystick()
 
 void load_game_data()
 {
-    std::string path = data_file_path();
+    std::string executable = executable_path();
+    std::string path = data_file_beside(executable);
     if (path.empty()) {
-        std::fprintf(stderr, "voidrake.dat: the install path is longer than %d bytes\n", LONGEST_FILE_NAME);
+        std::fprintf(stderr, "voidrake.dat: %s\n", data_file_path_fault(executable).c_str());
         stop_with(data_file_error);
     }
     // The name as the file system has it: under LANG=C Allegro's text of a
@@ -169,8 +173,9 @@ void shut_down()
     release_sprites();
     close_display();
     set_gfx_mode(GFX_TEXT, 0, 0, 0, 0);
-    // Through "%s" so that a "%" in the text is printed, not interpreted.
-    allegro_message("%s", static_cast<const char *>(data_object(DAT_FAREWELL_TEXT)));
+    // On the console, where the game was started from: allegro_message
+    // would open a window under X and wait for a click before the end.
+    console(static_cast<const char *>(data_object(DAT_FAREWELL_TEXT)));
     unload_datafile(game_data);
     game_data = nullptr;
     allegro_exit();

@@ -4,8 +4,9 @@
 //   voidrake-check [--json] FILE...
 //
 // Exit status 0 when every file is a good script, 1 when any is faulty,
-// 2 when a file cannot be read or the arguments are wrong. It never starts
-// Allegro, so it needs no display.
+// 2 when a file cannot be read (as the dialog would not: a missing file or
+// anything but a plain file, one over 4 MiB) or the arguments are wrong.
+// It never starts Allegro, so it needs no display.
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -16,6 +17,7 @@
 #include <nlohmann/json.hpp>
 
 #include "pilots/gene.h"
+#include "pilots/script_file.h"
 #include "pilots/script_parser.h"
 
 namespace {
@@ -46,24 +48,21 @@ void print_usage(std::FILE *to)
                "  --json  one JSON object per file and line, with the parsed genes\n", to);
 }
 
-int read_file(const char *path, std::vector<char> &bytes)
+// The file as the pilot dialog reads it; when it cannot be read, says on
+// standard error what the dialog's alert would say ("Error opening", or
+// "Error reading" and why) and gives null.
+char *read_file(const char *path, long *length)
 {
-    std::FILE *file = std::fopen(path, "rb");
-    if (!file) {
-        std::fprintf(stderr, "voidrake-check: %s: %s\n", path, std::strerror(errno));
-        return 0;
+    char *text = nullptr;
+    script_file_fault fault = read_script_file(path, &text, length);
+    if (fault == SCRIPT_FILE_NO_MEMORY) {
+        std::fprintf(stderr, "voidrake-check: %s: Out of memory\n", path);
+    } else if (fault != SCRIPT_FILE_READ) {
+        const char *reason = script_file_reason(fault);
+        std::fprintf(stderr, "voidrake-check: %s: %s%s%s\n", path, script_file_error(fault),
+                     reason ? ": " : "", reason ? reason : "");
     }
-    char buffer[1 << 16];
-    std::size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0)
-        bytes.insert(bytes.end(), buffer, buffer + got);
-    int error = std::ferror(file) ? errno : 0;
-    std::fclose(file);
-    if (error) {
-        std::fprintf(stderr, "voidrake-check: %s: %s\n", path, std::strerror(error));
-        return 0;
-    }
-    return 1;
+    return text;
 }
 
 json operand_json(std::int32_t is_number, std::int32_t operand)
@@ -146,12 +145,14 @@ void report_text(const char *path, int ok, const gene_pool &pool)
 
 exit_status check_file(const char *path, bool as_json)
 {
-    std::vector<char> bytes;
-    if (!read_file(path, bytes))
+    long length = 0;
+    char *text = read_file(path, &length);
+    if (!text)
         return CANNOT_CHECK;
     gene_pool pool;
     last_failure = script_failure{};
-    int ok = parse_script(&pool, bytes.data(), bytes.size());
+    int ok = parse_script(&pool, text, static_cast<std::size_t>(length));
+    delete[] text;
     if (as_json)
         report_json(path, ok, pool);
     else

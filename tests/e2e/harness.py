@@ -50,7 +50,7 @@ Example:
             # title screen looks at the keys only once it has faded in.
             game.hold_key_until("Escape", lambda: not game.running())
             self.assertEqual(game.wait_exit(), 0)
-            self.assertEqual(game.messages(), [harness.data_text(game.data_file(), 10)])
+            self.assertTrue(game.output.endswith(harness.data_text(game.data_file(), 10)))
 
         def test_music_plays(self):
             game = self.start_game()

@@ -112,6 +112,26 @@ class CheckTool(unittest.TestCase):
         self.assertEqual((status, out), (2, ""))
         self.assertIn(".", err)
 
+    def test_files_the_dialog_would_not_read_are_status_two_with_its_words(self):
+        os.mkfifo(os.path.join(self.dir.name, "PIPE.BRN"))   # opening it must not wait
+        large = self.script("LARGE.BRN", b"")
+        os.truncate(os.path.join(self.dir.name, large), 100 << 20)
+        self.script("LIMIT.BRN", EXAMPLE + b" " * ((4 << 20) - len(EXAMPLE)))
+        cases = [
+            ("PIPE.BRN", "Error opening"),
+            ("/dev/zero", "Error opening"),
+            (".", "Error opening"),
+            ("MISSING.BRN", "Error opening"),
+            (large, "Error reading: Too large for a pilot script"),
+        ]
+        for name, words in cases:
+            with self.subTest(name=name):
+                status, out, err = self.run_tool(name)
+                self.assertEqual((status, out), (2, ""))
+                self.assertEqual(err, "voidrake-check: %s: %s\n" % (name, words))
+        # 4 MiB is still a script.
+        self.assertEqual(self.run_tool("LIMIT.BRN")[:2], (0, "LIMIT.BRN: ok, 1 genes\n"))
+
     def test_wrong_arguments_are_status_two(self):
         good = self.script("GOOD.BRN", EXAMPLE)
         for args in ([], ["--json"], ["--jsno", good]):

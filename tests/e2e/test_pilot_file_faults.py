@@ -209,18 +209,14 @@ def case_replaced_by_a_pipe(s):
 
 
 def case_nothing_listed(s):
-    # A directory named like a script is not offered. With nothing listed,
-    # Allegro's list ignores Enter: the dialog stays, and Esc leaves it.
+    # A directory named like a script is not offered. Enter on the empty
+    # list closes the dialog all the same, and the empty name cannot be
+    # opened.
     os.mkdir(os.path.join(s.game.run_dir, "FOLDER.BRN"))
     write(os.path.join(s.game.run_dir, "notes.txt"), b"not a script")
     shot = s.open_dialog()
     s.pick([])
-    time.sleep(1.0)
-    still = s.game.screenshot()
-    stayed = not Alert(still).lines and not s.in_game(still) and not s.showing_title(still)
-    s.game.hold_key("Escape", 0.1)
-    s.back_to_title()
-    return {"listed": list_ink(shot) > 10, "stayed": stayed, "title_back": True}
+    return {"listed": list_ink(shot) > 10, "alert": s.wait_alert(shot)}
 
 
 def case_zero_bytes(s):
@@ -263,12 +259,13 @@ def case_plays(files, keys):
 MANY = {"P%03d.BRN" % i: GOOD_SCRIPT for i in range(140)}
 NOT_ASCII = {b"\xff\xfe.BRN": b"Speed=9", b"\xf0\x80.BRN": b"x",
              "zeta-\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9.brn".encode(): GOOD_SCRIPT}
+NOT_UTF8 = {b"caf\xe9.BRN": GOOD_SCRIPT}
 
 CASES = [
     # (name, run, expectation[, locale])
     ("a file removed after the list was made", case_vanished, "opening"),
     ("a file replaced by a named pipe after the list was made", case_replaced_by_a_pipe, "opening"),
-    ("a directory and no script", case_nothing_listed, "not listed"),
+    ("a directory and no script", case_nothing_listed, "empty name"),
     ("a 0-byte file", case_zero_bytes, "parser"),
     ("a 100 MB file", case_huge, "reading"),
     ("binary garbage", case_garbage, "parser"),
@@ -276,13 +273,14 @@ CASES = [
     ("a name longer than a list entry",
      case_plays({"a-very-long-pilot-script-name-indeed.BRN": GOOD_SCRIPT}, []), "plays"),
     ("more than 128 script files, the last listed picked", case_plays(MANY, ["End"]), "plays"),
-    # Allegro keeps names as UTF-8 and converts them to the locale's file
-    # name encoding when it opens a file: a listed name with letters beyond
-    # ASCII must open under plain C and under a UTF-8 locale, and bytes that
-    # are not UTF-8 must crash neither the list nor the alert.
-    ("names that are not ASCII or not UTF-8, under C", case_plays(NOT_ASCII, ["End"]), "plays"),
-    ("names that are not ASCII or not UTF-8, under C.UTF-8", case_plays(NOT_ASCII, ["End"]), "plays",
+    # Names are listed and opened by their bytes: one with letters beyond
+    # ASCII must open under plain C and under a UTF-8 locale, and names that
+    # are not UTF-8 are listed too, after it (their bytes sort last), and
+    # crash neither the list nor the alert.
+    ("names that are not ASCII or not UTF-8, under C", case_plays(NOT_ASCII, ["Home"]), "plays"),
+    ("names that are not ASCII or not UTF-8, under C.UTF-8", case_plays(NOT_ASCII, ["Home"]), "plays",
      "C.UTF-8"),
+    ("a name that is not UTF-8 picked", case_plays(NOT_UTF8, []), "plays"),
 ]
 
 
@@ -328,10 +326,10 @@ class PilotFileFaults(harness.GameTestCase):
                     self.assertTrue(result["listed"])
                     self.assertTrue(result["played"])
                     continue
-                if expected == "not listed":
+                if expected == "empty name":
                     self.assertFalse(result["listed"])
-                    self.assertTrue(result["stayed"])
-                    self.assertTrue(result["title_back"])
+                    self.assertTrue(result.get("title_back"))
+                    alerts[name] = result["alert"]
                     continue
                 self.assertTrue(result.get("title_back"))
                 self.assertTrue(result["listed"])
@@ -342,7 +340,7 @@ class PilotFileFaults(harness.GameTestCase):
 
     def compare_alerts(self, alerts):
         for name, _, expected in (case[:3] for case in CASES):
-            if expected in ("opening", "reading", "parser") and name not in alerts:
+            if expected in ("opening", "reading", "parser", "empty name") and name not in alerts:
                 self.fail("no alert was seen for %s" % name)
         opening = alerts["a file removed after the list was made"]
         self.assertEqual(alerts["a file replaced by a named pipe after the list was made"].text_lines()[0],
@@ -350,8 +348,9 @@ class PilotFileFaults(harness.GameTestCase):
         zero = alerts["a 0-byte file"]
         huge = alerts["a 100 MB file"]
         garbage = alerts["binary garbage"]
-        # "Error opening" and the file's name.
+        # "Error opening" and the file's name; for the empty list, no name.
         self.assertEqual(len(opening.text_lines()), 2)
+        self.assertEqual(alerts["a directory and no script"].text_lines(), opening.text_lines()[:1])
         # "Error reading", the name and a third line, the same "Oh dear".
         self.assertEqual(len(huge.text_lines()), 3)
         self.assertNotEqual(huge.text_lines()[0], opening.text_lines()[0])

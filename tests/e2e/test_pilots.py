@@ -28,6 +28,7 @@ RADAR = (568, 8, 632, 72)
 RADAR_NOT_ENEMIES = (0, 233, 236, 217, 15, 240)   # background, ring, planets, the player
 
 FAULTY_SCRIPT = b"Speed=1\r\nTurnSpeed=7\r\nWeapon=0\r\nShields=0\r\nRuleCount=0\r\n"
+GOOD_SCRIPT = b"Speed=1\r\nTurnSpeed=2\r\nWeapon=1\r\nShields=2\r\nRuleCount=1\r\n0=0 Forwards=1\r\n"
 
 
 def title_showing(shot):
@@ -42,7 +43,7 @@ class PilotDialogTest(harness.GameTestCase):
         once the dialog is drawn."""
         game = self.start_game()
         for name, text in (scripts or {}).items():
-            with open(os.path.join(game.run_dir, name), "wb") as f:
+            with open(os.path.join(os.fsencode(game.run_dir), os.fsencode(name)), "wb") as f:
                 f.write(text)
         game.wait_for_screen(title_showing, timeout=120)
         time.sleep(1.0)   # the title's fade-in
@@ -176,6 +177,37 @@ class PilotDialogTest(harness.GameTestCase):
         game.hold_key("Return", 0.1)
         self.title_back(game)
         self.assertTrue(game.running())
+
+    def choose_from_the_list(self, game):
+        """Tab moves the focus from "Pilot" past "Master" and "Guru" to the
+        list; Enter picks the selected file."""
+        for _ in range(3):
+            game.hold_key("Tab", 0.1)
+            time.sleep(0.2)
+        game.hold_key("Return", 0.1)
+
+    def test_enter_on_the_empty_list_tries_the_empty_name(self):
+        game = self.open_dialog()
+        before = game.screenshot()
+        self.choose_from_the_list(game)
+        # "Error opening" over the dialog; its button returns to the title.
+        alert = game.wait_for_screen(lambda shot: self.alert_over_dialog(before, shot), timeout=10)
+        alert.save(os.path.join(game.tmp, "empty-list-alert.png"))
+        time.sleep(0.3)
+        game.hold_key("Return", 0.1)
+        self.title_back(game)
+        self.assertTrue(game.running())
+
+    def test_a_name_that_is_not_utf8_is_listed_and_opened(self):
+        # Latin-1 "caf\xe9": listed as "CAF?", opened by its own bytes.
+        game = self.open_dialog(scripts={b"caf\xe9.brn": GOOD_SCRIPT})
+        before = game.screenshot(os.path.join(game.tmp, "latin1-listed.png"))
+        lx0, ly0, lx1, _ = LIST_BOX
+        listed = sum(1 for y in range(ly0 + 2, ly0 + 14) for x in range(lx0 + 2, lx1 - 2)
+                     if before.pixel(x, y) != (0, 0, 0))
+        self.assertGreater(listed, 10, "the script is not listed")
+        self.choose_from_the_list(game)
+        self.in_game(game)
 
     @staticmethod
     def alert_over_dialog(before, shot):

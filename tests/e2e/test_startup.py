@@ -100,9 +100,11 @@ class StartUp(harness.GameTestCase):
         self.assertTrue(game.output.startswith(JOYSTICK_LINE + "\nLoading %s\n" % beside),
                         game.output)
         self.assertEqual(status, 0, game.errors[-2000:])
+        # The farewell is printed on the console last; no window waits for a click.
         farewell = harness.data_text(game.data_file(), 10)
         self.assertTrue(farewell)
-        self.assertEqual(game.messages(), [farewell])
+        self.assertTrue(game.output.endswith(farewell), game.output[-300:])
+        self.assertEqual(game.messages(), [])
 
     def test_a_long_install_path(self):
         root = self.temp_dir()
@@ -115,7 +117,7 @@ class StartUp(harness.GameTestCase):
         status = quit_from_title(game)
         self.assertIn("\nLoading %s\n" % os.path.join(home, "voidrake.dat"), game.output)
         self.assertEqual(status, 0, game.errors[-2000:])
-        self.assertEqual(game.messages(), [harness.data_text(game.data_file(), 10)])
+        self.assertTrue(game.output.endswith(harness.data_text(game.data_file(), 10)))
 
     def test_no_sound_device_with_a_patch_set_still_plays(self):
         work = self.temp_dir()
@@ -128,7 +130,7 @@ class StartUp(harness.GameTestCase):
         status = quit_from_title(game)
         self.assertIn("\nLoading ", game.output)
         self.assertEqual(status, 0, game.errors[-2000:])
-        self.assertEqual(game.messages(), [harness.data_text(game.data_file(), 10)])
+        self.assertTrue(game.output.endswith(harness.data_text(game.data_file(), 10)))
 
     def test_an_install_path_too_long_for_allegro_stops_cleanly(self):
         root = self.temp_dir()
@@ -137,12 +139,14 @@ class StartUp(harness.GameTestCase):
         game = self.start_game(executable=executable)
         self.assertEqual(game.wait_exit(), 1)
         self.assertEqual(game.messages(), [DATA_FILE_ERROR])
+        self.assertIn(DATA_FILE_ERROR, game.errors)
         self.assertIn("install path is longer than", game.errors)
 
     def test_a_sound_driver_that_fails_stops_before_the_data_file(self):
         game = self.start_game(sound="none", allegro_cfg="[sound]\ndigi_card = ALSA\n")
         self.assertEqual(game.wait_exit(), 1)
         self.assertEqual(game.messages(), [SOUND_ERROR])
+        self.assertIn(SOUND_ERROR, game.errors)
         self.assertNotIn("Loading", game.output)
 
     def test_no_display(self):
@@ -180,6 +184,7 @@ class BrokenDataFile(harness.GameTestCase):
                 status = game.wait_exit(60)
                 self.assertEqual(status, 1, game.errors[-2000:])
                 self.assertEqual(game.messages(), [DATA_FILE_ERROR])
+                self.assertIn(DATA_FILE_ERROR, game.errors)
                 self.assertIn("\nLoading %s\n" % os.path.join(home, "voidrake.dat"), game.output)
 
 

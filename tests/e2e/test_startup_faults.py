@@ -219,7 +219,8 @@ def run_case(case_dir, data, may_play, xserver, patches):
         if not game.running():
             status = game.wait_exit(10)
             details = "status %s, messages %r, stderr %r" % (status, game.messages(), game.errors[-500:])
-            if status == 1 and game.messages() == [DATA_FILE_ERROR] and "voidrake.dat" in game.errors:
+            if status == 1 and game.messages() == [DATA_FILE_ERROR] and "voidrake.dat" in game.errors and \
+                    DATA_FILE_ERROR in game.errors:
                 return "refused", details
             return "status %s" % status, details
         if "Drawing explosions" not in game.output:
@@ -229,8 +230,8 @@ def run_case(case_dir, data, may_play, xserver, patches):
         quit_with_escape(game, deadline, 0.2)
         status = game.wait_exit(20)
         details = "status %s, messages %r, stderr %r" % (status, game.messages(), game.errors[-500:])
-        # The farewell text itself may be the changed object: one message.
-        if status == 0 and len(game.messages()) == 1:
+        # The farewell goes to the console; nothing is shown in a window.
+        if status == 0 and game.messages() == []:
             return "played", details
         return "status %s after Esc" % status, details
     finally:

@@ -62,7 +62,7 @@ protected:
         return (dir / name).string();
     }
 
-    void scan() { list_script_files(&list, ((dir / "*").string()).c_str()); }
+    void scan() { list_script_files(&list, dir.c_str()); }
 
     std::vector<std::string> names() const
     {
@@ -81,11 +81,16 @@ TEST_F(script_files_dir, lists_scripts_sorted_in_upper_case_whatever_the_extensi
     file("nobrn");
     file("x.BRNX");
     file("two.dots.brn");
+    file(".hidden.brn");
+    file("caf\xe9.BRN");         // Latin-1, not UTF-8
+    file("na\xc3\xafve.brn");    // UTF-8
     fs::create_directory(dir / "folder.BRN");
     scan();
-    EXPECT_EQ(names(), (std::vector<std::string>{"9LIVES", "ALPHA", "MID", "TWO.DOTS", "UNDER_SCORE", "ZETA"}));
+    EXPECT_EQ(names(), (std::vector<std::string>{"9LIVES", "ALPHA", "CAF?", "MID", "NA\xc3\xafVE", "TWO.DOTS",
+                                                 "UNDER_SCORE", "ZETA"}));
     // Opened by the real name, not by the upper-case one that is shown.
-    EXPECT_EQ(std::string(list.files[2]), (dir / "Mid.Brn").string());
+    EXPECT_EQ(std::string(list.files[3]), (dir / "Mid.Brn").string());
+    EXPECT_EQ(std::string(list.files[2]), (dir / "caf\xe9.BRN").string());
 }
 
 TEST_F(script_files_dir, a_long_name_is_shown_shortened_but_kept_whole)
@@ -94,9 +99,11 @@ TEST_F(script_files_dir, a_long_name_is_shown_shortened_but_kept_whole)
     file(long_name);
     file("thirteenchars.brn");
     file("fourteen_chars.brn");
+    file("b\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9x.brn");   // cut inside its seventh letter
     scan();
-    ASSERT_EQ(list.count, 3);
-    EXPECT_EQ(names(), (std::vector<std::string>{"A_PILOT_WITH~", "FOURTEEN_CHA~", "THIRTEENCHARS"}));
+    ASSERT_EQ(list.count, 4);
+    EXPECT_EQ(names(), (std::vector<std::string>{"A_PILOT_WITH~", "B\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9?~",
+                                                 "FOURTEEN_CHA~", "THIRTEENCHARS"}));
     EXPECT_EQ(std::string(list.files[0]), (dir / long_name).string());
 }
 
@@ -173,6 +180,21 @@ TEST_F(script_files_dir, closing_the_dialog_takes_the_selected_file)
     EXPECT_STREQ(chosen_pilot_file(), "");
 }
 
+TEST_F(script_files_dir, enter_closes_an_empty_list_and_the_empty_name_is_error_opening)
+{
+    script_files = &list;
+    DIALOG d{};
+    d.proc = script_list_proc;
+    d.flags = D_EXIT;
+    d.dp = reinterpret_cast<void *>(script_list_getter);
+    for (int key : {KEY_ENTER, KEY_ENTER_PAD})
+        EXPECT_EQ(script_list_proc(MSG_CHAR, &d, key << 8 | 13), D_CLOSE | D_USED_CHAR);
+    script_list_proc(MSG_END, &d, 0);
+    gene_pool pool;
+    EXPECT_FALSE(load_pilot_file(&pool, chosen_pilot_file()));
+    EXPECT_EQ(alerts, std::vector<std::string>{"Error opening|||Oh dear"});
+}
+
 TEST_F(script_files_dir, loading_a_file_reports_what_went_wrong)
 {
     fs::create_directory(dir / "folder.BRN");
@@ -195,6 +217,7 @@ TEST_F(script_files_dir, loading_a_file_reports_what_went_wrong)
         {"good.brn", good_script, -1, "", ""},
         {"lower case.brn", good_script, -1, "", ""},
         {"caf\xc3\xa9.brn", good_script, -1, "", ""},
+        {"caf\xe9.brn", good_script, -1, "", ""},
         {"missing.brn", "", 0, "Error opening|{file}||Oh dear", ""},
         {"", "", 0, "Error opening|||Oh dear", ""},
         {"folder.BRN", "", 0, "Error opening|{file}||Oh dear", ""},

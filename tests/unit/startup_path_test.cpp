@@ -12,6 +12,7 @@ struct path_case {
     const char *why;
     std::string executable;
     std::string expected;
+    std::string fault = "";   // why the data file cannot be named, for fitting_cases
 };
 
 // Longer than any fixed buffer a path is ever composed in.
@@ -42,10 +43,11 @@ const path_case fitting_cases[] = {
     {"a path far beyond 80 bytes", executable_of_length(400), executable_of_length(400) + ".dat"},
     {"a data file name of the longest length Allegro opens", executable_of_length(longest - grown),
      executable_of_length(longest - grown) + ".dat"},
-    {"a data file name one byte too long for Allegro", executable_of_length(longest - grown + 1), ""},
+    {"a data file name one byte too long for Allegro", executable_of_length(longest - grown + 1), "",
+     "the install path is longer than 1023 bytes"},
     {"an executable name that fills Allegro's buffer, so it may have been cut",
-     executable_of_length(longest), ""},
-    {"no executable name at all", "", ""},
+     executable_of_length(longest), "", "the install path is longer than 1023 bytes"},
+    {"no executable name at all", "", "", "the game's own path cannot be found"},
 };
 
 }
@@ -58,8 +60,19 @@ TEST(StartupPath, DataFileLiesBesideTheExecutable)
 
 TEST(StartupPath, OnlyNamesAllegroCanOpenWhole)
 {
-    for (const path_case &c : fitting_cases)
+    for (const path_case &c : fitting_cases) {
         EXPECT_EQ(data_file_beside(c.executable), c.expected) << c.why;
+        EXPECT_EQ(data_file_path_fault(c.executable), c.fault) << c.why;
+    }
+}
+
+// Without the kernel's link (a system without /proc), Allegro's own name of
+// the executable stands in.
+TEST(StartupPath, AllegrosNameStandsInWhenTheLinkCannotBeRead)
+{
+    char allegro_name[LONGEST_FILE_NAME + 2] = "";
+    get_executable_name(allegro_name, sizeof allegro_name);
+    EXPECT_EQ(executable_path("/nonexistent/exe"), allegro_name);
 }
 
 // The executable's name is read from the kernel as bytes and turned into
