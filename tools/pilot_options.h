@@ -4,11 +4,10 @@
 #pragma once
 #include <cerrno>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "pilots/pilot_dialog.h"
+#include "pilots/script_file.h"
 
 inline bool read_number(const char *text, long long low, long long high, long long *value)
 {
@@ -30,14 +29,15 @@ inline int preset_named(const std::string &name)
     return -1;
 }
 
-// The whole file as bytes; false when it cannot be read.
-inline bool read_script_file(const std::string &path, std::string &text)
+// The whole script file, read as the game reads it (plain files only, never
+// waiting, at most 4 MiB); false when it cannot be read.
+inline bool read_pilot_file(const std::string &path, std::string &text)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    char *bytes = nullptr;
+    long length = 0;
+    if (read_script_file(path.c_str(), &bytes, &length) != SCRIPT_FILE_READ)
         return false;
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    text = bytes.str();
-    return !in.bad();
+    text.assign(bytes, static_cast<std::size_t>(length));
+    delete[] bytes;
+    return true;
 }

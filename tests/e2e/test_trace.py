@@ -217,6 +217,8 @@ class TraceTest(harness.GameTestCase):
         broken = os.path.join(self.temp_dir(), "BROKEN.BRN")
         with open(broken, "w") as f:
             f.write("Speed=0 TurnSpeed=0 Weapon=0 Shields=0 RuleCount=1\n0=0 Jump=1\n")
+        fifo = os.path.join(self.temp_dir(), "FIFO.BRN")
+        os.mkfifo(fifo)   # read as the game reads scripts: refused, never waited on
         checker = subprocess.run([tool("voidrake-check"), broken], capture_output=True, text=True)
         cases = [
             ([], "name the pilot to trace"),
@@ -226,6 +228,7 @@ class TraceTest(harness.GameTestCase):
             (["--frobnicate", "Guru"], "unknown option --frobnicate"),
             (["Guru", "Novice"], "one pilot only"),
             (["/nonexistent/X.BRN"], "is neither a preset nor a readable file"),
+            ([fifo], "is neither a preset nor a readable file"),
             ([broken], checker.stdout.strip()),
         ]
         for args, message in cases:
