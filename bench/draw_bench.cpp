@@ -17,7 +17,7 @@ namespace {
 
 void draw_world_and_update(benchmark::State &state)
 {
-    world_load load = load_at_scale(1);
+    const world_load &load = *find_load("standard");
     begin_loaded_world(load);
     for (auto _ : state) {
         state.PauseTiming();
