@@ -79,6 +79,17 @@ script_file_fault read_script_file(const char *file, char **text, long *length)
     return SCRIPT_FILE_READ;
 }
 
+script_file_fault read_script_file(const char *file, std::string *text)
+{
+    char *bytes = nullptr;
+    long length = 0;
+    script_file_fault fault = read_script_file(file, &bytes, &length);
+    if (bytes)
+        text->assign(bytes, static_cast<std::size_t>(length));
+    delete[] bytes;
+    return fault;
+}
+
 const char *script_file_error(script_file_fault fault)
 {
     return fault == SCRIPT_FILE_UNOPENED ? "Error opening" : "Error reading";

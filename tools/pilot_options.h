@@ -4,11 +4,10 @@
 #pragma once
 #include <cerrno>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "pilots/pilot_dialog.h"
+#include "pilots/script_file.h"
 
 inline bool read_number(const char *text, long long low, long long high, long long *value)
 {
@@ -30,14 +29,8 @@ inline int preset_named(const std::string &name)
     return -1;
 }
 
-// The whole file as bytes; false when it cannot be read.
+// The whole file as the pilot dialog reads it; false when it cannot be read.
 inline bool read_script_file(const std::string &path, std::string &text)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    text = bytes.str();
-    return !in.bad();
+    return read_script_file(path.c_str(), &text) == SCRIPT_FILE_READ;
 }
