@@ -17,7 +17,7 @@ namespace {
 
 void draw_world_and_update(benchmark::State &state)
 {
-    world_load load = load_at_scale(1);
+    const world_load &load = *find_load("standard");
     begin_loaded_world(load);
     for (auto _ : state) {
         state.PauseTiming();
@@ -37,7 +37,7 @@ BENCHMARK(draw_world_and_update)->Unit(benchmark::kMicrosecond);
 // is the scaled screen's plain copy, as a centred full screen makes it.
 void scaled_draw_world_and_update(benchmark::State &state)
 {
-    world_load load = load_at_scale(1);
+    const world_load &load = *find_load("standard");
     begin_loaded_world(load);
     scaled_view view;
     view.scale = static_cast<int>(state.range(0));

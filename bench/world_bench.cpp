@@ -1,6 +1,8 @@
-// The world step at standard load and at 10 and 100 times the enemies and
-// projectiles, and whole headless passes as the game plays them.
+// The world step under every named load, and whole headless passes as the
+// game plays them.
 #include <benchmark/benchmark.h>
+
+#include <string>
 
 #include "bench/bench_world.h"
 #include "shell/headless.h"
@@ -8,18 +10,18 @@
 
 namespace {
 
-void world_step_at_scale(benchmark::State &state)
+void world_step_under_load(benchmark::State &state)
 {
-    world_load load = load_at_scale(static_cast<int>(state.range(0)));
+    const world_load &load = world_loads[state.range(0)];
     begin_loaded_world(load);
     for (auto _ : state)
         loaded_world_tick(load);
-    state.counters["objects"] = enemy_list->count + projectile_list->count + planet_list->count +
-                                effect_list->count + treasure_list->count;
+    world_census c = count_world();
+    state.SetLabel(std::string(load.name) + ": " + census_text(c));
     state.SetItemsProcessed(state.iterations());   // ticks
     end_loaded_world();
 }
-BENCHMARK(world_step_at_scale)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMicrosecond);
+BENCHMARK(world_step_under_load)->DenseRange(0, world_load_count - 1)->Unit(benchmark::kMicrosecond);
 
 // Headless play as the replays and the soak run it: whole passes with the
 // drawing into memory bitmaps, at the given ticks per pass. The ship turns

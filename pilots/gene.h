@@ -9,6 +9,16 @@ struct condition {
     std::int32_t left;
     std::int32_t right;
     std::int32_t op;                // 0: no condition (always holds), else 1..7
+    // Set by prepare_condition once the fields above are parsed, for the
+    // evaluation: each operand is the word at *_at of the evaluation's
+    // readings (a sensor, or a word that is always 0) plus *_add (0, or the
+    // number itself), and fails_for holds the outcomes the operator fails
+    // for (bit 0 less, bit 1 equal, bit 2 greater). All 0, as in a blank
+    // rule, the condition holds.
+    std::int32_t left_at = 0, right_at = 0;
+    std::int32_t left_add = 0, right_add = 0;
+    std::int32_t fails_for = 0;
+    std::int32_t is_near = 0;
 };
 
 enum condition_operator { OP_NONE, OP_EQUAL, OP_NOT_EQUAL, OP_GREATER, OP_LESS,

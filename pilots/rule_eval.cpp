@@ -44,9 +44,32 @@ inline std::int32_t sensor_value(const sensor_frame &frame, std::int32_t number)
     }
 }
 
-std::int32_t operand_value(std::int32_t is_number, std::int32_t operand, const sensor_frame &frame)
+// For each comparing operator, the outcomes it holds for: bit 0 less, bit 1
+// equal, bit 2 greater.
+const std::uint8_t holds_for[OP_NEAR] = {
+    7, 2 /* = */, 1 | 4 /* <> */, 4 /* > */, 1 /* < */, 4 | 2 /* >= */, 1 | 2 /* <= */,
+};
+
+// What the rules read in one evaluation: every sensor as read_sensor gives
+// it, and a last word that is always 0 for operands that are numbers. The
+// memory values are kept up to date as the rules change them.
+enum { ZERO_WORD = SENSOR_COUNT };
+
+struct readings {
+    std::int32_t words[SENSOR_COUNT + 1];
+};
+
+readings read_all(const sensor_frame &frame)
 {
-    return is_number ? operand : sensor_value(frame, operand);
+    readings r = {{
+        frame.treasure_dir, frame.planet_dir, frame.ship_dir, frame.player_dir, frame.laser_dir,
+        frame.missile_dir, in_pixels(frame.treasure_gap), in_pixels(frame.planet_gap),
+        in_pixels(frame.ship_gap), in_pixels(frame.player_gap), in_pixels(frame.laser_gap),
+        in_pixels(frame.missile_gap), frame.buy_flag, frame.sell_flag, frame.money, frame.cargo,
+        frame.damage, frame.v1, frame.v2, 0,
+    }};
+    static_assert(SENSOR_V2 == 18 && ZERO_WORD == 19, "the readings follow the sensor numbers");
+    return r;
 }
 
 // Within one step on the compass of direction codes, 7 and 0 being neighbours.
@@ -56,6 +79,24 @@ bool near_on_compass(std::int32_t a, std::int32_t b)
     if (d >= -1 && d <= 1)
         return true;
     return (a == 0 && b == 7) || (a == 7 && b == 0);
+}
+
+// One path for every operator: no switch on the operator or the operands.
+bool holds(const condition &c, const readings &r)
+{
+    std::int32_t left = r.words[c.left_at] + c.left_add;
+    std::int32_t right = r.words[c.right_at] + c.right_add;
+    if (c.is_near)
+        return near_on_compass(left, right);
+    int outcome = (left > right) - (left < right) + 1;
+    return !((c.fails_for >> outcome) & 1);
+}
+
+void prepare_operand(std::int32_t is_number, std::int32_t operand, std::int32_t &at, std::int32_t &add)
+{
+    bool sensor = !is_number && static_cast<std::uint32_t>(operand) < SENSOR_COUNT;
+    at = sensor ? operand : ZERO_WORD;
+    add = is_number ? operand : 0;
 }
 
 // Where the steering vote goes: the target's direction code turned by the
@@ -88,22 +129,21 @@ std::int32_t read_sensor(const sensor_frame &frame, std::int32_t number)
     return sensor_value(frame, number);
 }
 
+void prepare_condition(condition &c)
+{
+    prepare_operand(c.left_is_number, c.left, c.left_at, c.left_add);
+    prepare_operand(c.right_is_number, c.right, c.right_at, c.right_add);
+    c.is_near = c.op == OP_NEAR;
+    c.fails_for = static_cast<std::uint32_t>(c.op) < OP_NEAR ? 7 & ~holds_for[c.op] : 7;
+    if (c.op == OP_NONE || c.is_near)
+        c.fails_for = 0;
+}
+
 bool test_condition(const condition &c, const sensor_frame &frame)
 {
-    if (c.op == OP_NONE)
-        return true;
-    std::int32_t left = operand_value(c.left_is_number, c.left, frame);
-    std::int32_t right = operand_value(c.right_is_number, c.right, frame);
-    switch (c.op) {
-    case OP_EQUAL: return left == right;
-    case OP_NOT_EQUAL: return left != right;
-    case OP_GREATER: return left > right;
-    case OP_LESS: return left < right;
-    case OP_GREATER_EQUAL: return left >= right;
-    case OP_LESS_EQUAL: return left <= right;
-    case OP_NEAR: return near_on_compass(left, right);
-    default: return false;
-    }
+    condition prepared = c;
+    prepare_condition(prepared);
+    return holds(prepared, read_all(frame));
 }
 
 void evaluate_gene(const gene &pilot, sensor_frame &frame, action_totals &totals,
@@ -112,9 +152,10 @@ void evaluate_gene(const gene &pilot, sensor_frame &frame, action_totals &totals
     if (trace)
         trace_begin(*trace, frame);
     totals = action_totals{0, 0, 0, 0};
+    readings now = read_all(frame);
     for (int i = 0; i < pilot.rule_count; i++) {
         const rule &r = pilot.rules[i];
-        if (!test_condition(r.first, frame) || !test_condition(r.second, frame))
+        if (!holds(r.first, now) || !holds(r.second, now))
             continue;
         if (trace)
             trace_fired(*trace, i);
@@ -126,6 +167,8 @@ void evaluate_gene(const gene &pilot, sensor_frame &frame, action_totals &totals
             steer(r, frame, totals);
         change_memory(r.v1_action, frame.v1);
         change_memory(r.v2_action, frame.v2);
+        now.words[SENSOR_V1] = frame.v1;
+        now.words[SENSOR_V2] = frame.v2;
     }
     if (trace)
         trace_end(*trace, totals);

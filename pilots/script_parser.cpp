@@ -1,5 +1,7 @@
 #include "pilots/script_parser.h"
 
+#include "pilots/rule_eval.h"
+
 #include <allegro.h>
 #include <climits>
 #include <cstdint>
@@ -191,8 +193,11 @@ int read_operator(script_text &t, std::int32_t &op)
 
 int read_condition(script_text &t, condition &c)
 {
-    return read_operand(t, c.left, c.left_is_number) && read_operator(t, c.op)
-        && read_operand(t, c.right, c.right_is_number);
+    if (!read_operand(t, c.left, c.left_is_number) || !read_operator(t, c.op)
+        || !read_operand(t, c.right, c.right_is_number))
+        return 0;
+    prepare_condition(c);
+    return 1;
 }
 
 int parse_action(script_text &t, rule &r)

@@ -1,5 +1,7 @@
 #include "world/rotation_table.h"
 
+#include <cstdint>
+
 #include "core/random.h"
 
 BITMAP *rotation_image(const rotation_table *table, int angle)
@@ -80,21 +82,54 @@ BITMAP *blank_square(int depth, int w)
     return picture;
 }
 
-// (x, y) of the result is (y, w - 1 - x) of the source: a clockwise quarter.
-void copy_quarter_turn(BITMAP *to, BITMAP *from)
+// Pixel (x, y) of a turned square picture of width w comes from
+// source_place(x, y): a clockwise quarter turn takes it from (y, w - 1 - x),
+// a half turn from (w - 1 - x, w - 1 - y). Both pictures are memory bitmaps
+// of one depth, so their rows are read directly rather than through
+// getpixel and putpixel, which cost most of the preparation; a depth of
+// three bytes a pixel keeps the plain calls.
+template <typename Pixel, typename SourcePlace>
+void copy_turned_rows(BITMAP *to, BITMAP *from, SourcePlace source_place)
 {
     int w = to->w;
+    for (int y = 0; y < w; y++) {
+        Pixel *row = reinterpret_cast<Pixel *>(to->line[y]);
+        for (int x = 0; x < w; x++) {
+            int sx, sy;
+            source_place(x, y, sx, sy);
+            row[x] = reinterpret_cast<const Pixel *>(from->line[sy])[sx];
+        }
+    }
+}
+
+template <typename SourcePlace>
+void copy_turned(BITMAP *to, BITMAP *from, SourcePlace source_place)
+{
+    switch (bitmap_color_depth(to)) {
+    case 8: copy_turned_rows<std::uint8_t>(to, from, source_place); return;
+    case 15: case 16: copy_turned_rows<std::uint16_t>(to, from, source_place); return;
+    case 32: copy_turned_rows<std::uint32_t>(to, from, source_place); return;
+    default: break;
+    }
+    int w = to->w;
     for (int y = 0; y < w; y++)
-        for (int x = 0; x < w; x++)
-            putpixel(to, x, y, getpixel(from, y, w - 1 - x));
+        for (int x = 0; x < w; x++) {
+            int sx, sy;
+            source_place(x, y, sx, sy);
+            putpixel(to, x, y, getpixel(from, sx, sy));
+        }
+}
+
+void copy_quarter_turn(BITMAP *to, BITMAP *from)
+{
+    int last = to->w - 1;
+    copy_turned(to, from, [last](int x, int y, int &sx, int &sy) { sx = y; sy = last - x; });
 }
 
 void copy_half_turn(BITMAP *to, BITMAP *from)
 {
-    int w = to->w;
-    for (int y = 0; y < w; y++)
-        for (int x = 0; x < w; x++)
-            putpixel(to, x, y, getpixel(from, w - 1 - x, w - 1 - y));
+    int last = to->w - 1;
+    copy_turned(to, from, [last](int x, int y, int &sx, int &sy) { sx = last - x; sy = last - y; });
 }
 
 }  // namespace
@@ -174,21 +209,28 @@ fixed random_drift()
 }
 
 // A 13 x 13 spot, dimmer in diamond-shaped steps; row 0 and column 0 are
-// never lit.
+// never lit. The spot is clipped once, not per pixel, and its brightness
+// per step worked out before: thousands of spots make the explosions. Each
+// pixel is lit once per spot, so the order they are lit in does not show.
 void add_light(BITMAP *frame, const particle &p, int level, int size)
 {
+    if (level == 0)
+        return;   // nothing to add, and every pixel is already within LIGHT_MAX
+    int lit_by_distance[2 * LIGHT_REACH + 1];
+    for (int dist = 0; dist <= 2 * LIGHT_REACH; dist++)
+        lit_by_distance[dist] = level >> (dist / 4);
     int cx = p.x >> 16, cy = p.y >> 16;
-    for (int l = -LIGHT_REACH; l <= LIGHT_REACH; l++) {
-        int col = cx + l;
-        if (col <= 0 || col >= size)
-            continue;
-        for (int m = -LIGHT_REACH; m <= LIGHT_REACH; m++) {
-            int row = cy + m;
-            if (row <= 0 || row >= size)
-                continue;
-            int dist = (l < 0 ? -l : l) + (m < 0 ? -m : m);
-            int value = frame->line[row][col] + (level >> (dist / 4));
-            frame->line[row][col] = value > LIGHT_MAX ? LIGHT_MAX : value;
+    int first_col = cx - LIGHT_REACH < 1 ? 1 : cx - LIGHT_REACH;
+    int last_col = cx + LIGHT_REACH > size - 1 ? size - 1 : cx + LIGHT_REACH;
+    int first_row = cy - LIGHT_REACH < 1 ? 1 : cy - LIGHT_REACH;
+    int last_row = cy + LIGHT_REACH > size - 1 ? size - 1 : cy + LIGHT_REACH;
+    for (int row = first_row; row <= last_row; row++) {
+        unsigned char *line = frame->line[row];
+        int dy = row < cy ? cy - row : row - cy;
+        for (int col = first_col; col <= last_col; col++) {
+            int dx = col < cx ? cx - col : col - cx;
+            int value = line[col] + lit_by_distance[dx + dy];
+            line[col] = static_cast<unsigned char>(value > LIGHT_MAX ? LIGHT_MAX : value);
         }
     }
 }
