@@ -1,18 +1,13 @@
 #include "pilots/pilot_dialog.h"
 
 #include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cctype>
-#include <cerrno>
 #include <cstring>
-#include <new>
-#include <system_error>
 #include <filesystem>
+#include <new>
 #include <string>
-#include <cstdint>
+#include <system_error>
 
 #include "core/game_data.h"
 #include "pilots/script_file.h"

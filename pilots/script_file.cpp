@@ -14,12 +14,11 @@ namespace {
 // is not a script, and reading it whole would only waste memory.
 constexpr std::uint64_t MAX_SCRIPT_BYTES = 4u << 20;
 
-// The file opened by exactly the bytes of its name: Allegro's listing takes
-// names on disk as UTF-8 whatever the locale, while its pack_fopen converts
-// them to the locale's file name encoding, which under LANG=C turns a listed
-// "caf\xc3\xa9.brn" into another name. The open does not wait (a named pipe
-// would otherwise wait for a writer for ever), and anything but a plain file
-// is refused before a byte is read. -1 when it cannot be opened.
+// The file opened by exactly the bytes of its name (Allegro's pack_fopen
+// would convert them to the locale's file name encoding, which under LANG=C
+// turns "caf\xc3\xa9.brn" into another name). The open does not wait (a
+// named pipe would otherwise wait for a writer for ever), and anything but a
+// plain file is refused before a byte is read. -1 when it cannot be opened.
 int open_script_file(const char *file, std::uint64_t *size)
 {
     int fd = open(file, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -77,6 +76,17 @@ script_file_fault read_script_file(const char *file, char **text, long *length)
     *text = buffer;
     *length = got;
     return SCRIPT_FILE_READ;
+}
+
+script_file_fault read_script_file(const char *file, std::string *text)
+{
+    char *bytes = nullptr;
+    long length = 0;
+    script_file_fault fault = read_script_file(file, &bytes, &length);
+    if (bytes)
+        text->assign(bytes, static_cast<std::size_t>(length));
+    delete[] bytes;
+    return fault;
 }
 
 const char *script_file_error(script_file_fault fault)

@@ -1,6 +1,7 @@
 // Reading a pilot script file whole, as the pilot dialog and the script
 // checker both do: without waiting, plain files only, at most 4 MiB.
 #pragma once
+#include <string>
 
 enum script_file_fault {
     SCRIPT_FILE_READ = 0,
@@ -13,6 +14,9 @@ enum script_file_fault {
 // On success *text is a new[] buffer of *length bytes, the caller's to
 // delete[]; otherwise *text is null and the fault says why.
 script_file_fault read_script_file(const char *file, char **text, long *length);
+
+// The same into a string, for the tools and the recorder.
+script_file_fault read_script_file(const char *file, std::string *text);
 
 // The alert's first and third lines for a fault other than running out of
 // memory (the third may be null): "Error opening", or "Error reading" with

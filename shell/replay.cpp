@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 
 #include "pilots/pilot_dialog.h"
+#include "pilots/script_file.h"
 #include "shell/game_loop.h"
 #include "world/player_ship.h"
 #include "world/state_hash.h"
@@ -224,14 +225,6 @@ void stop_watching()
     pass_watcher = nullptr;
 }
 
-std::string read_whole_file(const char *name)
-{
-    std::ifstream in(name, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // Stands in front of the pilot dialog: every game it starts is recorded.
 int recording_chooser(gene_pool *pool)
 {
@@ -249,7 +242,8 @@ int recording_chooser(gene_pool *pool)
     if (preset >= 0) {
         recording_begin_game(preset, nullptr, nullptr, 0);
     } else {
-        std::string text = read_whole_file(chosen_pilot_file());
+        std::string text;   // what the dialog has just read, read again the same way
+        read_script_file(chosen_pilot_file(), &text);
         recording_begin_game(-1, chosen_pilot_file(), text.data(), text.size());
     }
     return -1;

@@ -29,15 +29,8 @@ inline int preset_named(const std::string &name)
     return -1;
 }
 
-// The whole script file, read as the game reads it (plain files only, never
-// waiting, at most 4 MiB); false when it cannot be read.
-inline bool read_pilot_file(const std::string &path, std::string &text)
+// The whole file as the pilot dialog reads it; false when it cannot be read.
+inline bool read_script_file(const std::string &path, std::string &text)
 {
-    char *bytes = nullptr;
-    long length = 0;
-    if (read_script_file(path.c_str(), &bytes, &length) != SCRIPT_FILE_READ)
-        return false;
-    text.assign(bytes, static_cast<std::size_t>(length));
-    delete[] bytes;
-    return true;
+    return read_script_file(path.c_str(), &text) == SCRIPT_FILE_READ;
 }

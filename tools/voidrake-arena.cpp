@@ -914,7 +914,7 @@ int parse_options(int argc, char **argv)
             return usage(("unknown option " + a).c_str());
         } else {
             pilot_source p{a, preset_named(a), ""};
-            if (p.preset < 0 && !read_pilot_file(a, p.text))
+            if (p.preset < 0 && !read_script_file(a, p.text))
                 return usage((a + " is neither a preset nor a readable file").c_str());
             options.pilots.push_back(p);
         }

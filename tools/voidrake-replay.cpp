@@ -30,6 +30,7 @@
 //                           keys are typed one by one (UP DOWN B S ESC ...)
 // Keys: A-Z, 0-9, UP DOWN LEFT RIGHT SPACE ENTER ESC.
 #include <allegro.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -42,6 +43,7 @@
 
 #include "core/random.h"
 #include "pilots/pilot_dialog.h"
+#include "pilots/script_file.h"
 #include "shell/game_loop.h"
 #include "shell/headless.h"
 #include "shell/replay.h"
@@ -329,8 +331,12 @@ int pilot_number(const std::string &name)
 
 int make_recording(const char *keys_path, const char *out_path)
 {
-    std::ifstream in(keys_path);
-    if (!in) {
+    // Only a plain file: a named pipe would wait for a writer for ever.
+    struct stat info;
+    std::ifstream in;
+    if (stat(keys_path, &info) == 0 && S_ISREG(info.st_mode))
+        in.open(keys_path);
+    if (!in.is_open()) {
         std::fprintf(stderr, "voidrake-replay: cannot open %s\n", keys_path);
         return 2;
     }
@@ -352,10 +358,10 @@ int make_recording(const char *keys_path, const char *out_path)
         if (command == "pilot" && (words >> arg)) {
             preset = pilot_number(arg);
             if (preset < 0) {
-                std::ifstream script(arg, std::ios::binary);
-                std::ostringstream text;
-                text << script.rdbuf();
-                script_text = text.str();
+                if (read_script_file(arg.c_str(), &script_text) != SCRIPT_FILE_READ) {
+                    std::fprintf(stderr, "voidrake-replay: %s: cannot be read as a pilot script\n", arg.c_str());
+                    return 2;
+                }
                 script_name = arg;
             }
         } else if (command == "start" && (words >> arg)) {

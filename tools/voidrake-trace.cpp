@@ -129,7 +129,7 @@ int parse_options(int argc, char **argv)
     if (to_given && options.to < options.from)
         return usage("--to comes before --from");
     options.preset = preset_named(options.pilot);
-    if (options.preset < 0 && !read_pilot_file(options.pilot, options.script))
+    if (options.preset < 0 && !read_script_file(options.pilot, options.script))
         return usage(options.pilot + " is neither a preset nor a readable file");
     return 0;
 }

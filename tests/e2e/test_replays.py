@@ -131,6 +131,14 @@ class GoldenReplayTest(harness.GameTestCase):
                 run = run_replay(path, "--verify", timeout=60)
                 self.assertEqual(run.returncode, 2, run.stderr)
                 self.assertIn("not a plain file", run.stderr)
+        # A key script, and the pilot script it names, are read the same way.
+        pilot_in_a_pipe = os.path.join(self.temp_dir(), "keys")
+        with open(pilot_in_a_pipe, "w") as f:
+            f.write("pilot %s\npass 2 10\n" % fifo)
+        for keys in (fifo, pilot_in_a_pipe):
+            with self.subTest(keys=keys):
+                run = run_replay("--make", keys, os.path.join(self.temp_dir(), "made.rpl"), timeout=60)
+                self.assertEqual(run.returncode, 2, run.stderr)
 
     def test_a_key_script_makes_a_recording_that_verifies(self):
         directory = self.temp_dir()
