@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """SIGINT and SIGTERM stop the tools in the middle of their work within two
 seconds, with status 128 + the signal's number: voidrake-arena ends the
-arenas it started, voidrake-replay leaves what it has printed or recorded
-so far flushed, ending with a whole line."""
+arenas it started, voidrake-replay and voidrake-trace leave what they have
+printed or recorded so far flushed, ending with a whole line."""
 
 import os
 import signal
@@ -113,6 +113,17 @@ class ToolStopTest(harness.GameTestCase):
                 self.assertTrue(printed.endswith(b"\n"), printed[-80:])
                 for line in printed.splitlines():
                     self.assertRegex(line, rb"^tick \d+ [0-9a-f]{16}$")
+
+    def test_the_trace_flushes_its_lines(self):
+        for number in SIGNALS:
+            with self.subTest(signal=number.name):
+                tracer = self.start([tool("voidrake-trace"), "--ticks", "100000000", "Guru"],
+                                    stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+                printed = tracer.stdout.readline()
+                self.stop(tracer, number)
+                printed += tracer.stdout.read()
+                self.assertGreater(printed.count(b"\n"), 1)
+                self.assertTrue(printed.endswith(b"\n"), printed[-80:])
 
 
 if __name__ == "__main__":
