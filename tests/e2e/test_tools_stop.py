@@ -57,15 +57,21 @@ def wait_for(condition, timeout=60.0, what="the condition"):
 class ToolStopTest(harness.GameTestCase):
 
     def start(self, args, **options):
-        process = subprocess.Popen(args, stdin=subprocess.DEVNULL, **options)
+        # Unbuffered: a line read before the signal leaves nothing behind
+        # in a buffer that communicate() would not see.
+        process = subprocess.Popen(args, stdin=subprocess.DEVNULL, bufsize=0, **options)
         self.addCleanup(lambda: (process.poll() is None and process.kill(), process.wait()))
         return process
 
     def stop(self, process, number):
+        """Sends the signal and returns the rest of the tool's output; it is
+        read meanwhile, since a tool blocked on a full pipe cannot stop."""
         process.send_signal(number)
         sent = time.monotonic()
-        self.assertEqual(process.wait(timeout=2.0), 128 + number)
+        out, err = process.communicate(timeout=2.0)
         self.assertLess(time.monotonic() - sent, 2.0)
+        self.assertEqual(process.returncode, 128 + number)
+        return out or b"", err or b""
 
     def endless_recording(self, directory, number):
         """Records an endless key script until `number` stops it; returns
@@ -91,9 +97,8 @@ class ToolStopTest(harness.GameTestCase):
                                    stdout=subprocess.PIPE, stderr=subprocess.PIPE)
                 wait_for(lambda: len(children_of(arena.pid)) == 2, what="two arenas running")
                 children = children_of(arena.pid)
-                self.stop(arena, number)
+                out, err = self.stop(arena, number)
                 self.assertTrue(all(gone(pid) for pid in children), children)
-                out, err = arena.communicate()
                 self.assertEqual(out, b"")
                 self.assertIn(b"voidrake-arena: stopped by signal %d" % number, err)
 
@@ -108,8 +113,7 @@ class ToolStopTest(harness.GameTestCase):
                 player = self.start([tool("voidrake-replay"), os.path.join(directory, "endless.rpl")],
                                     stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
                 printed = player.stdout.readline()
-                self.stop(player, number)
-                printed += player.stdout.read()
+                printed += self.stop(player, number)[0]
                 self.assertTrue(printed.endswith(b"\n"), printed[-80:])
                 for line in printed.splitlines():
                     self.assertRegex(line, rb"^tick \d+ [0-9a-f]{16}$")
@@ -120,8 +124,7 @@ class ToolStopTest(harness.GameTestCase):
                 tracer = self.start([tool("voidrake-trace"), "--ticks", "100000000", "Guru"],
                                     stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
                 printed = tracer.stdout.readline()
-                self.stop(tracer, number)
-                printed += tracer.stdout.read()
+                printed += self.stop(tracer, number)[0]
                 self.assertGreater(printed.count(b"\n"), 1)
                 self.assertTrue(printed.endswith(b"\n"), printed[-80:])
 
