@@ -22,6 +22,7 @@ const int stop_signals[] = {SIGTERM, SIGINT, SIGHUP};
 const int grace_seconds = 1;
 
 volatile sig_atomic_t stop_signal = 0;
+pthread_t main_flow;
 sem_t stop_heard;
 std::atomic<int> close_pressed{0};
 int (*allegro_mouse_buttons)() = nullptr;
@@ -47,12 +48,14 @@ void *stop_watchdog(void *)
     _exit(128 + stop_signal);
 }
 
+// Called first on the main flow, which it notes.
 void start_watchdog()
 {
     static bool started = false;
     if (started)
         return;
     started = true;
+    main_flow = pthread_self();
     sem_init(&stop_heard, 0, 0);
     pthread_t thread;
     if (pthread_create(&thread, nullptr, stop_watchdog, nullptr) == 0)
@@ -77,12 +80,17 @@ int on_display_lost(Display *display)
 // Called on Allegro's X event thread: only a note.
 void on_close_button() { close_pressed = 1; }
 
+bool on_main_flow() { return pthread_equal(pthread_self(), main_flow); }
+
 // Allegro's dialogs and alerts read the keyboard themselves; the mouse-button
-// query they make on every turn is where they hear a stop request.
+// query they make on every turn is where they hear a stop request. Their
+// double-click timer asks too, on the timer thread, which must not act.
 int mouse_buttons_answering_stops()
 {
-    end_if_signalled();
-    input_answer_close_request();
+    if (on_main_flow()) {
+        end_if_signalled();
+        input_answer_close_request();
+    }
     return allegro_mouse_buttons();
 }
 
@@ -112,7 +120,7 @@ void watch_the_display()
 void end_if_signalled()
 {
     int number = stop_signal;
-    if (!number)
+    if (!number || !on_main_flow())
         return;
     // Allegro's exit leaves the graphics mode, lets the keyboard go and
     // stops the sound. What the game holds in memory goes with the process.

@@ -5,7 +5,8 @@
 // at the input, where nothing of Allegro is half done.
 #pragma once
 
-// Puts the game's stop-signal handlers in place. Called before allegro_init
+// Puts the game's stop-signal handlers in place; the thread that first calls
+// it is the main flow, the only one that shuts down. Called before allegro_init
 // and again after it, since allegro_init installs handlers of its own that
 // shut Allegro down inside the handler and so can wait for ever on a lock
 // the interrupted code holds.
@@ -16,9 +17,10 @@ void catch_stop_signals();
 // is heard; Allegro's dialogs answer stop requests while they wait too.
 void watch_the_display();
 
-// On the main flow. After a stop signal: gives back the screen mode and the
-// keyboard, stops the sound and ends the process with 128 + the signal's
-// number, without the farewell. Returns otherwise.
+// On the main flow (elsewhere it does nothing). After a stop signal: gives
+// back the screen mode and the keyboard, stops the sound and ends the
+// process with 128 + the signal's number, without the farewell. Returns
+// otherwise.
 void end_if_signalled();
 
 // The number of the stop signal that has come; 0 while none has. For a
