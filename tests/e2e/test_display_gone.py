@@ -20,7 +20,7 @@ class DisplayGoneTest(harness.GameTestCase):
                 display = game.xserver.display
                 game.xserver.stop()
                 stopped = time.monotonic()
-                self.assertEqual(game.wait_exit(timeout=2.0), 1)
+                self.assertEqual(game.wait_exit(timeout=2.0), 1, game.errors[-2000:])
                 self.assertLess(time.monotonic() - stopped, 2.0)
                 lines = [line for line in game.errors.splitlines() if line.startswith("voidrake:")]
                 self.assertEqual(lines, ["voidrake: the X display %s has gone away" % display])

@@ -23,7 +23,7 @@ class StopSignalTest(harness.GameTestCase):
                     reach(game)
                     game.signal(number)
                     sent = time.monotonic()
-                    self.assertEqual(game.wait_exit(timeout=2.0), 128 + number)
+                    self.assertEqual(game.wait_exit(timeout=2.0), 128 + number, game.errors[-2000:])
                     self.assertLess(time.monotonic() - sent, 2.0)
                     self.assertTrue(game.sound_closed(), "the sound was not stopped")
                     farewell = harness.data_text(game.data_file(), 10)
