@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "shell/display.h"
 #include "shell/input.h"
 
 namespace {
@@ -122,8 +123,10 @@ void end_if_signalled()
     int number = stop_signal;
     if (!number || !on_main_flow())
         return;
-    // Allegro's exit leaves the graphics mode, lets the keyboard go and
-    // stops the sound. What the game holds in memory goes with the process.
+    // Allegro's exit leaves the graphics mode through the real screen, lets
+    // the keyboard go and stops the sound. What the game holds in memory
+    // goes with the process.
+    close_display();
     allegro_exit();
     std::fflush(nullptr);   // what a tool has written so far, a recording too
     _exit(128 + number);

@@ -5,7 +5,9 @@ quits with the farewell; in the pilot dialog, a flight and on the end screen
 it returns to the title, in the shipyard to the flight."""
 
 import os
+import subprocess
 import sys
+import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import harness  # noqa: E402
@@ -37,6 +39,22 @@ class CloseButtonTest(harness.GameTestCase):
         game = self.start_game(allegro_cfg=IN_A_WINDOW)
         places.at_title(game)
         self.close_on_the_title(game)
+
+    def test_a_scaled_window_quits_on_the_title_too(self):
+        xserver = harness.XServer(1920, 1080).start()
+        self.addCleanup(xserver.stop)
+        game = self.start_game(display=xserver, allegro_cfg="[voidrake]\ndisplay = window\n")
+        game.wait_for_output("Drawing explosions")
+        # A press while the title still fades in is not read, as Esc is not.
+        deadline = time.monotonic() + 60
+        while game.running() and time.monotonic() < deadline:
+            game.close_window()
+            try:
+                game.process.wait(timeout=1.0)
+            except subprocess.TimeoutExpired:
+                pass
+        self.assertEqual(game.wait_exit(timeout=10), 0)
+        self.assertTrue(self.farewell_shown(game))
 
     def test_elsewhere_the_game_goes_back_a_step(self):
         for place, showing in AFTER_CLOSING.items():

@@ -30,6 +30,16 @@ class StopSignalTest(harness.GameTestCase):
                     self.assertEqual(game.messages(), [])
                     self.assertNotIn(farewell.strip(), game.output)
 
+    def test_a_scaled_desktop_ends_cleanly_too(self):
+        xserver = harness.XServer(1920, 1080).start()
+        self.addCleanup(xserver.stop)
+        game = self.start_game(display=xserver, allegro_cfg="[voidrake]\ndisplay = desktop\n")
+        game.wait_for_screen(lambda shot: shot.count((0, 0, 0)) < shot.width * shot.height,
+                             timeout=120)
+        game.signal(signal.SIGTERM)
+        self.assertEqual(game.wait_exit(timeout=2.0), 128 + signal.SIGTERM, game.errors[-2000:])
+        self.assertTrue(game.sound_closed())
+
 
 if __name__ == "__main__":
     harness.main()
