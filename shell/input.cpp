@@ -1,7 +1,10 @@
 #include "shell/input.h"
 
+#include <chrono>
 #include <cstring>
 #include <deque>
+
+#include "shell/stop_requests.h"
 
 namespace {
 input_frame current;
@@ -11,11 +14,18 @@ void (*refresh_watcher)(const input_frame &) = nullptr;
 void (*typed_watcher)(int) = nullptr;
 int (*typed_source)(int take) = nullptr;
 
+// Long enough for a game tick and a title frame to see the key, short
+// enough to be over before the next screen reads it.
+const std::chrono::milliseconds close_press_length{100};
+std::chrono::steady_clock::time_point escape_held_until;
+
 void snapshot_live()
 {
     poll_joystick();
     for (int k = 0; k < KEY_MAX; k++)
         current.held[k] = key[k] ? 1 : 0;   // a pressed key reads -1 in key[]
+    if (std::chrono::steady_clock::now() < escape_held_until)
+        current.held[KEY_ESC] = 1;
     const JOYSTICK_INFO &j = joy[0];
     bool present = num_joysticks > 0;
     current.joy[JOY_LEFT] = present && j.stick[0].axis[0].d1;
@@ -27,12 +37,25 @@ void snapshot_live()
 }
 }
 
+void input_answer_close_request()
+{
+    if (!take_close_request() || active_feeder)
+        return;
+    // Typed for the screens that read characters, held for those that
+    // read keys, as a player's press of Esc is both.
+    simulate_keypress(KEY_ESC << 8 | 27);
+    escape_held_until = std::chrono::steady_clock::now() + close_press_length;
+}
+
 void input_refresh()
 {
-    if (active_feeder)
+    end_if_signalled();
+    if (active_feeder) {
         active_feeder();
-    else
+    } else {
+        input_answer_close_request();
         snapshot_live();
+    }
     if (refresh_watcher)
         refresh_watcher(current);
 }

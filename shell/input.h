@@ -19,6 +19,11 @@ struct input_frame {
 // on every turn of a loop that waits for keys.
 void input_refresh();
 
+// On the main flow: a press of the window's close button becomes a short
+// press of Esc. input_refresh() does this itself, after ending the game if
+// a stop signal has come (shell/stop_requests.h).
+void input_answer_close_request();
+
 bool key_held(int scancode);
 bool joy_held(joy_control control);
 bool typed_ready();          // keypressed()

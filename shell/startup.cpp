@@ -15,6 +15,7 @@
 #include "shell/display.h"
 #include "shell/game_loop.h"
 #include "shell/screen_update.h"
+#include "shell/stop_requests.h"
 #include "shell/title_screen.h"
 #include "world/sprites.h"
 
@@ -46,12 +47,15 @@ void console(const char *text)
 
 void start_allegro()
 {
+    catch_stop_signals();
     // Without an X display allegro_init fails with no system driver and no
     // message, and install_timer would then crash: say why here and stop.
     if (allegro_init() != 0) {
         std::fputs(no_display_error, stderr);
         std::exit(1);
     }
+    catch_stop_signals();
+    watch_the_display();
     install_keyboard();
     install_timer();
 }
@@ -156,13 +160,22 @@ void enter_graphics_mode()
     }
 }
 
+// The dots of the picture preparation are where start-up hears a signal.
+void progress_dot_or_stop()
+{
+    progress_dot();
+    end_if_signalled();
+}
+
 void start_up()
 {
     start_allegro();
     start_sound();
     start_joystick();
+    end_if_signalled();
     load_game_data();
-    prepare_sprites();
+    end_if_signalled();
+    prepare_sprites(progress_dot_or_stop);
     enter_graphics_mode();
 }
 
@@ -173,6 +186,7 @@ void shut_down()
     release_sprites();
     close_display();
     set_gfx_mode(GFX_TEXT, 0, 0, 0, 0);
+    end_if_signalled();   // a game told to stop says no farewell
     // On the console, where the game was started from: allegro_message
     // would open a window under X and wait for a click before the end.
     console(static_cast<const char *>(data_object(DAT_FAREWELL_TEXT)));

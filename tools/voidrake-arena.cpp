@@ -45,6 +45,7 @@
 #include <allegro.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <time.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -72,6 +73,7 @@
 #include "shell/autopilot.h"
 #include "shell/commands.h"
 #include "shell/headless.h"
+#include "shell/stop_requests.h"
 #include "world/effects.h"
 #include "world/game_state.h"
 #include "world/geometry.h"
@@ -623,6 +625,20 @@ void show_progress(long done_ticks, long total_ticks, long arenas_done)
     std::fflush(stderr);
 }
 
+// Told to stop: the arenas still running are ended and waited for, so none
+// goes on alone.
+void stop_children(const std::vector<child> &running)
+{
+    for (const child &c : running)
+        kill(c.pid, SIGTERM);
+    for (const child &c : running) {
+        close(c.fd);
+        waitpid(c.pid, nullptr, 0);
+    }
+    if (!options.quiet)
+        std::fputs("\n", stderr);
+}
+
 // Each arena in its own process (the game's state is global), at most
 // jobs at once; the children send progress lines and their result up a pipe.
 int run_all(arena_result &total)
@@ -648,6 +664,7 @@ int run_all(arena_result &total)
                 return 0;
             }
             if (pid == 0) {
+                release_stop_signals();
                 close(fds[0]);
                 progress_fd = fds[1];
                 arena_result r;
@@ -668,6 +685,10 @@ int run_all(arena_result &total)
             waiting.push_back({c.fd, POLLIN, 0});
         if (poll(waiting.data(), waiting.size(), 1000) < 0 && errno != EINTR)
             return 0;
+        if (stop_signal_number()) {
+            stop_children(running);
+            return 0;
+        }
         for (std::size_t i = 0; i < running.size(); i++) {
             child &c = running[i];
             if (!(waiting[i].revents & (POLLIN | POLLHUP)))
@@ -939,6 +960,7 @@ int main(int argc, char **argv)
 {
     if (int status = parse_options(argc, argv))
         return status;
+    catch_stop_signals();
     if (!headless_start(nullptr))
         return 2;
     if (!parse_pilots())
@@ -956,6 +978,11 @@ int main(int argc, char **argv)
     texts.reset();
     pilot_pools.clear();
     headless_stop();
+    if (int number = stop_signal_number()) {
+        std::fprintf(stderr, "voidrake-arena: stopped by signal %d; no table for unfinished arenas\n",
+                     number);
+        return 128 + number;
+    }
     if (!ok)
         return 1;
     // One table per behaviour; JSON gives an array of them when there are several.

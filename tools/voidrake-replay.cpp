@@ -47,6 +47,7 @@
 #include "shell/game_loop.h"
 #include "shell/headless.h"
 #include "shell/replay.h"
+#include "shell/stop_requests.h"
 #include "world/cargo_price.h"
 #include "world/planet.h"
 #include "world/player_ship.h"
@@ -407,6 +408,9 @@ int make_recording(const char *keys_path, const char *out_path)
 
 int main(int argc, char **argv)
 {
+    // A stop signal ends a playback at its next pass, with what it has
+    // printed or recorded so far flushed.
+    catch_stop_signals();
     if (argc == 4 && !std::strcmp(argv[1], "--make"))
         return make_recording(argv[2], argv[3]);
     const char *file = nullptr;

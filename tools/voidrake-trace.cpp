@@ -39,6 +39,7 @@
 #include "pilots/script_parser.h"
 #include "shell/commands.h"
 #include "shell/headless.h"
+#include "shell/stop_requests.h"
 #include "tools/pilot_options.h"
 #include "world/game_state.h"
 #include "world/player_ship.h"
@@ -354,6 +355,7 @@ int run_trace()
         last = holdings_of(*followed);
     }
     for (long tick = 0; tick < options.ticks; tick++) {
+        end_if_signalled();   // with the lines so far flushed
         long evaluations = trace.evaluations;
         world_step(1);
         if (!options.invulnerable)
@@ -395,6 +397,7 @@ int main(int argc, char **argv)
 {
     if (int status = parse_options(argc, argv))
         return status;
+    catch_stop_signals();
     if (!headless_start(nullptr))
         return 1;
     // The presets are in the data file, so the pilot is read once it is loaded.

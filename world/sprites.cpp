@@ -27,6 +27,9 @@ const int projectile_sources[PROJECTILE_KINDS] = {
     DAT_MISSILE_IMAGE, DAT_TORPEDO_IMAGE, DAT_MINE_IMAGE,
 };
 
+// What prepare_sprites was told to call as it works.
+void (*progress)() = progress_dot;
+
 void say(const char *text)
 {
     std::fputs(text, stdout);
@@ -35,7 +38,7 @@ void say(const char *text)
 
 rotation_table *rotations_of(int object)
 {
-    return build_rotation_table(nullptr, data_bitmap(object), TABLE_PICTURES, progress_dot);
+    return build_rotation_table(nullptr, data_bitmap(object), TABLE_PICTURES, progress);
 }
 
 int radius_of(const rotation_table *table)
@@ -60,8 +63,9 @@ void progress_dot()
 // Runs in text mode before the first game; every set lives until shutdown.
 // The random numbers drawn here come first in the never-seeded sequence, so
 // the designs and explosions are the same on every run.
-void prepare_sprites()
+void prepare_sprites(void (*progress_step)())
 {
+    progress = progress_step;
     say("Rotating bitmaps");
     ship_idle_images = rotations_of(DAT_SHIP_IDLE);
     ship_thrust_images = rotations_of(DAT_SHIP_THRUST);
@@ -75,11 +79,10 @@ void prepare_sprites()
 
     say("\nDrawing enemies");
     for (enemy_design &design : enemy_designs)
-        design = make_enemy_design(progress_dot);
+        design = make_enemy_design(progress);
 
     say("\nDrawing explosions");
-    explosion_frames = build_explosion_frames(nullptr, EXPLOSION_PARTICLES, EXPLOSION_SIZE,
-                                              progress_dot);
+    explosion_frames = build_explosion_frames(nullptr, EXPLOSION_PARTICLES, EXPLOSION_SIZE, progress);
     say("\n");
 }
 

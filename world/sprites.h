@@ -22,5 +22,6 @@ extern enemy_design enemy_designs[ENEMY_DESIGNS];
 // Writes one "." to standard output at once.
 void progress_dot();
 
-void prepare_sprites();
+// progress_step is called as the work goes on, every dot's worth.
+void prepare_sprites(void (*progress_step)() = progress_dot);
 void release_sprites();

@@ -62,6 +62,9 @@ Example:
 
 In a game: ``game.hold_keys(["Up", "space"], 1.0)`` flies and fires,
 ``game.type_text("warp")`` types characters read with readkey().
+From outside: ``game.signal(signal.SIGTERM)``, ``game.close_window()`` (what a
+window manager's close button sends), ``game.xserver.stop()``; afterwards
+``game.sound_closed()`` tells whether the game closed its sound device.
 A game from elsewhere: ``harness.copy_game(dir, data_bytes=b"")`` copies the
 executable beside a data file of your own; pass the result as ``executable=``.
 Outside a test case: ``with harness.Game() as game: ...`` does the same.
@@ -71,6 +74,7 @@ Key names are xdotool's (X keysyms): "Escape", "space", "Return", "Left",
 
 import argparse
 import array
+import ctypes
 import errno
 import os
 import shutil
@@ -240,6 +244,71 @@ def wav_rms(path):
             return (sum(v * v for v in values) / len(values)) ** 0.5
         pos += 8 + size + (size & 1)
     return 0.0
+
+
+_X_CLIENT_MESSAGE = 33   # the event type
+
+
+class _ClientMessage(ctypes.Structure):
+    # XClientMessageEvent, padded to the size of an XEvent (24 longs).
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong),
+                ("message_type", ctypes.c_ulong), ("format", ctypes.c_int),
+                ("data", ctypes.c_long * 5), ("pad", ctypes.c_long * 24)]
+
+
+def _xlib():
+    x = ctypes.CDLL("libX11.so.6")
+    x.XOpenDisplay.restype = ctypes.c_void_p
+    x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x.XDefaultRootWindow.restype = ctypes.c_ulong
+    x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+    x.XInternAtom.restype = ctypes.c_ulong
+    x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    window_list = ctypes.POINTER(ctypes.c_ulong)
+    x.XQueryTree.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong),
+                             ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(window_list),
+                             ctypes.POINTER(ctypes.c_uint)]
+    x.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
+                             ctypes.c_void_p]
+    x.XFree.argtypes = [ctypes.c_void_p]
+    x.XFlush.argtypes = [ctypes.c_void_p]
+    x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    return x
+
+
+def _send_delete_window(display_name):
+    """Sends WM_DELETE_WINDOW to every child of the root window, through
+    libX11 itself (no Python X library needed)."""
+    x = _xlib()
+    display = x.XOpenDisplay(display_name.encode())
+    if not display:
+        raise HarnessError("cannot open the X display " + display_name)
+    try:
+        root, parent = ctypes.c_ulong(), ctypes.c_ulong()
+        children, count = ctypes.POINTER(ctypes.c_ulong)(), ctypes.c_uint()
+        x.XQueryTree(display, x.XDefaultRootWindow(display), ctypes.byref(root),
+                     ctypes.byref(parent), ctypes.byref(children), ctypes.byref(count))
+        windows = [children[i] for i in range(count.value)]
+        if children:
+            x.XFree(children)
+        protocols = x.XInternAtom(display, b"WM_PROTOCOLS", 0)
+        delete = x.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
+        for window in windows:
+            event = _ClientMessage(type=_X_CLIENT_MESSAGE, window=window, message_type=protocols, format=32)
+            event.data[0] = delete   # data[1], the time, stays 0: CurrentTime
+            x.XSendEvent(display, window, 0, 0, ctypes.byref(event))
+        x.XFlush(display)
+    finally:
+        x.XCloseDisplay(display)
+
+
+def wav_complete(path):
+    """Whether a WAV file's header gives its true length, as the sound driver
+    writes it when it is closed: after a kill it still reads as empty."""
+    with open(path, "rb") as f:
+        data = f.read()
+    return len(data) >= 12 and struct.unpack_from("<I", data, 4)[0] == len(data) - 8
 
 
 _palette_cache = {}
@@ -611,6 +680,20 @@ class Game:
         """The data file beside the game's executable."""
         return os.path.join(os.path.dirname(self.executable), "voidrake.dat")
 
+    # --- from outside -----------------------------------------------------
+
+    def signal(self, number):
+        """Sends a signal to the game."""
+        self.process.send_signal(number)
+
+    def close_window(self):
+        """Asks every top-level window of the display to close, as a window
+        manager does when its close button is pressed: a WM_DELETE_WINDOW
+        client message (Allegro's X window is one of them)."""
+        if not self.xserver:
+            raise HarnessError("no X display to close a window on")
+        _send_delete_window(self.xserver.display)
+
     # --- into a game ------------------------------------------------------
 
     def wait_for_title(self):
@@ -644,6 +727,10 @@ class Game:
 
     def played_sound(self, threshold=50.0):
         return self.sound_rms() > threshold
+
+    def sound_closed(self):
+        """Whether the game closed its sound device before it ended."""
+        return wav_complete(self.wav_path)
 
     # --- helpers ----------------------------------------------------------
 

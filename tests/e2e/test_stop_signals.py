@@ -1,0 +1,45 @@
+#!/usr/bin/env python3
+"""SIGTERM, SIGINT and SIGHUP end the real game wherever it stands, within
+two seconds, with status 128 + the signal's number and no farewell."""
+
+import os
+import signal
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import harness  # noqa: E402
+import places  # noqa: E402
+
+SIGNALS = (signal.SIGTERM, signal.SIGINT, signal.SIGHUP)
+
+
+class StopSignalTest(harness.GameTestCase):
+
+    def test_each_signal_wherever_the_game_stands(self):
+        for place, reach in places.PLACES.items():
+            for number in SIGNALS:
+                with self.subTest(place=place, signal=number.name), harness.Game() as game:
+                    reach(game)
+                    game.signal(number)
+                    sent = time.monotonic()
+                    self.assertEqual(game.wait_exit(timeout=2.0), 128 + number, game.errors[-2000:])
+                    self.assertLess(time.monotonic() - sent, 2.0)
+                    self.assertTrue(game.sound_closed(), "the sound was not stopped")
+                    farewell = harness.data_text(game.data_file(), 10)
+                    self.assertEqual(game.messages(), [])
+                    self.assertNotIn(farewell.strip(), game.output)
+
+    def test_a_scaled_desktop_ends_cleanly_too(self):
+        xserver = harness.XServer(1920, 1080).start()
+        self.addCleanup(xserver.stop)
+        game = self.start_game(display=xserver, allegro_cfg="[voidrake]\ndisplay = desktop\n")
+        game.wait_for_screen(lambda shot: shot.count((0, 0, 0)) < shot.width * shot.height,
+                             timeout=120)
+        game.signal(signal.SIGTERM)
+        self.assertEqual(game.wait_exit(timeout=2.0), 128 + signal.SIGTERM, game.errors[-2000:])
+        self.assertTrue(game.sound_closed())
+
+
+if __name__ == "__main__":
+    harness.main()
