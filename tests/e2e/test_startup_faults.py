@@ -25,7 +25,7 @@ import harness  # noqa: E402
 DATA_FILE_ERROR = "Fatal error loading voidrake.dat!\n"
 SOUND_ERROR = "Error setting up sound hardware (check sound.cfg settings)\n"
 # Games at once, each with its own X server for its keys; fewer on a small machine.
-WORKERS = max(1, min(6, (os.cpu_count() or 2) // 2))
+WORKERS = harness.table_workers()
 EVEN_CUTS = 24       # truncations spread over the whole file
 
 
