@@ -62,6 +62,11 @@ Example:
 
 In a game: ``game.hold_keys(["Up", "space"], 1.0)`` flies and fires,
 ``game.type_text("warp")`` types characters read with readkey().
+An input whose effect shows on the screen is sent with
+``game.press_until(lambda: game.hold_key("p"), paused)``: repeated until
+paused(shot) holds, never trusted to land once on a loaded machine.
+``game.choose_pilot("3")`` goes from the title screen into a game;
+``game.open_pilot_dialog()`` returns once the dialog reads keys.
 From outside: ``game.signal(signal.SIGTERM)``, ``game.close_window()`` (what a
 window manager's close button sends), ``game.xserver.stop()``; afterwards
 ``game.sound_closed()`` tells whether the game closed its sound device.

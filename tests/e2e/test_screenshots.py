@@ -13,7 +13,6 @@ shipyard."""
 
 import concurrent.futures
 import os
-import subprocess
 import sys
 import time
 
