@@ -2,8 +2,9 @@
 """A flight in the real game: from the title screen through the pilot
 dialog into a game, the status panel with the starting money, turning and
 thrusting with the arrow keys while the star field streams by, and Esc
-ending the game and back to the title screen; and a flight into planets
-until the ship is destroyed, which ends on the end-of-game screen."""
+ending the game and back to the title screen; and a ship that sits still
+while the Guru pilots shoot it until it is destroyed, which ends on the
+end-of-game screen."""
 
 import os
 import sys
@@ -55,15 +56,16 @@ def differing(a, b):
 
 class FlightTest(harness.GameTestCase):
 
-    def start_flying(self):
-        """Starts the game, leaves the title screen and picks the Novice
-        pilot; returns the game and a screenshot of the title."""
+    def start_flying(self, pilot="1"):
+        """Starts the game, leaves the title screen and picks the pilot
+        (the Novice by default); returns the game and a screenshot of the
+        title."""
         game = self.start_game()
         game.wait_for_title()
         title = game.screenshot()
-        if not game.choose_first_pilot():
-            self.fail("no game started after choosing the Novice pilot\nstdout: %r\nstderr: %r"
-                      % (game.output, game.errors[-2000:]))
+        if not game.choose_pilot(pilot):
+            self.fail("no game started after choosing pilot %s\nstdout: %r\nstderr: %r"
+                      % (pilot, game.output, game.errors[-2000:]))
         return game, title
 
     @staticmethod
@@ -118,8 +120,8 @@ class FlightTest(harness.GameTestCase):
         # And the program still quits normally from there.
         self.quit_from_the_title(game)
 
-    def test_crash_until_destroyed(self):
-        game, title = self.start_flying()
+    def test_shot_until_destroyed(self):
+        game, title = self.start_flying("4")
         text = game.palette_colour(END_TEXT)
 
         def end_screen(shot):
@@ -128,15 +130,10 @@ class FlightTest(harness.GameTestCase):
                     and shot.count(text, box=(213, 272, 253, 288)) > 10
                     and shot.count(text, box=(213, 304, 253, 320)) > 10)
 
-        # A slanted course wraps round the world on ever new lines, so it
-        # meets a planet soon; held thrust then bumps the ship into it again
-        # and again until it breaks up.
-        game.hold_key("Left", 0.15)
-        game.key_down("Up")
-        try:
-            shot = game.wait_for_screen(end_screen, timeout=150, interval=0.5)
-        finally:
-            game.key_up("Up")
+        # The planets lie elsewhere in every run (the generator is never
+        # seeded), so no course is sure to meet one; the Guru pilots find and
+        # shoot an unshielded ship that sits still wherever it is.
+        shot = game.wait_for_screen(end_screen, timeout=240, interval=0.5)
         # "Kills:" and "Money:" and their numbers, drawn over a scatter of
         # stars below the game-over picture.
         self.assertGreater(shot.count(text, box=(277, 272, 400, 288)), 5)   # the kills
