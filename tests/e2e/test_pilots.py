@@ -187,9 +187,8 @@ class PilotDialogTest(harness.GameTestCase):
         # "Error opening" over the dialog; its button returns to the title.
         alert = game.wait_for_screen(lambda shot: self.alert_over_dialog(before, shot), timeout=10)
         alert.save(os.path.join(game.tmp, "empty-list-alert.png"))
-        time.sleep(0.3)
-        game.hold_key("Return", 0.1)
-        self.title_back(game)
+        game.press_until(lambda: game.hold_key("Return", 0.1), lambda shot: not game.showing_dialog(shot))
+        game.wait_for_screen(self.showing_title)
         self.assertTrue(game.running())
 
     def test_a_name_that_is_not_utf8_is_listed_and_opened(self):
@@ -201,7 +200,7 @@ class PilotDialogTest(harness.GameTestCase):
                      if before.pixel(x, y) != (0, 0, 0))
         self.assertGreater(listed, 10, "the script is not listed")
         self.choose_from_the_list(game)
-        self.in_game(game)
+        game.wait_for_screen(game.playing, timeout=20)
 
     @staticmethod
     def alert_over_dialog(before, shot):
