@@ -5,6 +5,7 @@
 //
 //   voidrake_assets OUTPUT_DIR PILOT_SCRIPT_DIR
 //   voidrake_assets --tidy DATAFILE      (a step of the packing, see datafile_tidy.h)
+//   voidrake_assets --icons DIR          (the desktop's icons, see icons.h)
 #include <allegro.h>
 #include <cerrno>
 #include <cstdio>
@@ -14,6 +15,7 @@
 
 #include "assets/datafile_tidy.h"
 #include "assets/font.h"
+#include "assets/icons.h"
 #include "assets/midi_writer.h"
 #include "assets/music.h"
 #include "assets/palette.h"
@@ -132,11 +134,10 @@ int main(int argc, char **argv)
         return 1;
     }
     if (argc != 3) {
-        std::fprintf(stderr, "usage: voidrake_assets OUTPUT_DIR PILOT_SCRIPT_DIR\n");
+        std::fprintf(stderr, "usage: voidrake_assets OUTPUT_DIR PILOT_SCRIPT_DIR\n"
+                             "       voidrake_assets --icons DIR\n");
         return 2;
     }
-    out_dir = argv[1];
-    std::string pilots = argv[2];
     if (install_allegro(SYSTEM_NONE, &errno, atexit) != 0) {
         std::fprintf(stderr, "voidrake_assets: cannot start Allegro\n");
         return 1;
@@ -144,6 +145,14 @@ int main(int argc, char **argv)
     set_color_depth(8);
     build_game_palette(game_palette);
     build_title_palette(title_palette);
+    if (std::string(argv[1]) == "--icons") {
+        if (write_icons(argv[2], game_palette))
+            return 0;
+        std::fprintf(stderr, "voidrake_assets: cannot write the icons into %s\n", argv[2]);
+        return 1;
+    }
+    out_dir = argv[1];
+    std::string pilots = argv[2];
 
     picture(0, "backdrop", draw_backdrop());
     font_object(1, "big_font", write_big_font_grid);

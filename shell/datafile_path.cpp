@@ -1,6 +1,7 @@
 #include "shell/datafile_path.h"
 
 #include <allegro.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <cstring>
 #include <vector>
@@ -53,6 +54,27 @@ std::string executable_path(const char *link)
     const char *name = uconvert(raw.data(), get_filename_encoding(), buffer.data(), U_CURRENT,
                                 static_cast<int>(buffer.size()));
     return std::string(name, std::strlen(name));
+}
+
+namespace {
+
+// Anything at all: a directory or a dangling link in the data file's place
+// is still the file the player meant, to be refused with its reason.
+bool name_taken(const std::string &name)
+{
+    struct stat info;
+    return lstat(native_file_name(name).c_str(), &info) == 0;
+}
+
+}
+
+std::string data_file_for(const std::string &executable)
+{
+    std::string beside = data_file_beside(executable);
+    if (beside.empty() || name_taken(beside))
+        return beside;
+    std::string installed = path_beside(executable, "../share/games/voidrake/voidrake.dat");
+    return installed.size() <= LONGEST_FILE_NAME && name_taken(installed) ? installed : beside;
 }
 
 std::string native_file_name(const std::string &name)

@@ -1,5 +1,6 @@
-// Where the data file lies: always beside the executable, whatever the
-// current directory is and however long the install path.
+// Where the data file lies: beside the executable (a build tree, a copied
+// game), else where an install puts it, whatever the current directory is
+// and however long the install path.
 #pragma once
 #include <string>
 
@@ -28,3 +29,10 @@ std::string data_file_path_fault(const std::string &executable);
 // `name` (in Allegro's text encoding) as the system knows it, the bytes
 // Allegro's file functions will open.
 std::string native_file_name(const std::string &name);
+
+// voidrake.dat for the executable `executable` (in Allegro's text encoding):
+// the one beside it when anything has that name there, else the installed
+// one, <prefix>/share/games/voidrake/voidrake.dat seen from <prefix>/games
+// or <prefix>/bin, when that exists; "" when the name beside it cannot be
+// named whole.
+std::string data_file_for(const std::string &executable);

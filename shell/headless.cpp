@@ -57,7 +57,7 @@ int nested_in_pass = 0;
 long nested_refreshes = 0;
 long ticks_simulated = 0;
 
-std::string data_file_beside_executable()
+std::string data_file_of_executable()
 {
     // Under the "none" system driver Allegro cannot name the executable,
     // so ask the kernel.
@@ -65,7 +65,9 @@ std::string data_file_beside_executable()
     ssize_t length = readlink("/proc/self/exe", buffer, PATH_MAX);
     if (length <= 0)
         return "voidrake.dat";
-    return path_beside(std::string(buffer, static_cast<std::size_t>(length)), "voidrake.dat");
+    std::string executable(buffer, static_cast<std::size_t>(length));
+    std::string path = data_file_for(executable);
+    return path.empty() ? path_beside(executable, "voidrake.dat") : path;
 }
 
 int load_data(const char *data_path)
@@ -76,7 +78,7 @@ int load_data(const char *data_path)
     else if (const char *from_environment = std::getenv("VOIDRAKE_DAT"))
         path = from_environment;
     else
-        path = data_file_beside_executable();
+        path = data_file_of_executable();
     std::string damage = data_file_damage(path.c_str());
     if (!damage.empty()) {
         std::fprintf(stderr, "%s: %s\n", path.c_str(), damage.c_str());

@@ -14,6 +14,7 @@
 #include "shell/datafile_scan.h"
 #include "shell/display.h"
 #include "shell/game_loop.h"
+#include "shell/quiet_stderr.h"
 #include "shell/screen_update.h"
 #include "shell/stop_requests.h"
 #include "shell/title_screen.h"
@@ -26,6 +27,7 @@ const char sound_error[] = "Error setting up sound hardware (check sound.cfg set
 const char data_file_error[] = "Fatal error loading voidrake.dat!\n";
 const char graphics_error[] = "Error setting graphics mode\n";
 const char back_buffer_error[] = "Error creating the back buffer (out of memory)\n";
+const char no_sound_note[] = "voidrake: no sound device could be opened; playing without sound\n";
 const char no_display_error[] =
     "voidrake: Allegro could not start: no X display could be opened (is DISPLAY set?)\n";
 
@@ -64,21 +66,24 @@ void start_allegro()
 // the name get_executable_name gives, which reads every byte of the path as
 // Latin-1: installed in a directory named with a non-ASCII letter under a
 // UTF-8 locale, it looked in a directory that does not exist and the tunes
-// went silent. Where that name is not the real one, and the player's
-// configuration names no patch set, the one beside the real executable is
-// named for it. (Under LANG=C Allegro's own search finds the file, and a
-// configured name would not be: it tests the name as given but opens it
-// converted.)
-void name_the_patches_beside_the_game()
+// went silent. An installed game keeps the patch set beside its data file,
+// where Allegro does not look at all. In both cases, when the player's
+// configuration names no patch set, the one beside the data file is named
+// for it. (Under LANG=C Allegro's own search finds the file beside the
+// executable, and a configured name would not be: it tests the name as given
+// but opens it converted.)
+void name_the_patches_beside_the_data_file()
 {
     if (get_config_string("sound", "patches", nullptr))
         return;
     std::string executable = executable_path();
+    std::string data_file = data_file_for(executable);
     std::vector<char> allegro_name(LONGEST_FILE_NAME + 2, '\0');
     get_executable_name(allegro_name.data(), static_cast<int>(allegro_name.size()));
-    if (executable.empty() || executable == allegro_name.data())
+    if (data_file.empty() ||
+        (executable == allegro_name.data() && data_file == data_file_beside(executable)))
         return;
-    std::string patches = path_beside(executable, "patches.dat");
+    std::string patches = path_beside(data_file, "patches.dat");
     struct stat info;
     if (patches.find_first_of("\r\n") != std::string::npos ||
         stat(native_file_name(patches).c_str(), &info) != 0 || !S_ISREG(info.st_mode))
@@ -91,13 +96,26 @@ void name_the_patches_beside_the_game()
 
 void start_sound()
 {
-    name_the_patches_beside_the_game();
+    name_the_patches_beside_the_data_file();
+    // Without a sound device every driver Allegro tries writes its own lines
+    // of complaint (ALSA alone a dozen and more) before the silent driver is
+    // taken. They are held back, and the player reads one line instead;
+    // with a device anything said is passed on.
+    quiet_standard_error quiet;
     // With our MIDI patch set beside the executable but no digital device,
     // Allegro's software synthesizer finds no voices and the whole install
     // fails, where without the patches it would succeed silently. The game
     // plays without music, so only a failure of digital sound is fatal.
-    if (install_sound(DIGI_AUTODETECT, MIDI_AUTODETECT, nullptr) != 0 &&
-        install_sound(DIGI_AUTODETECT, MIDI_NONE, nullptr) != 0)
+    bool started = install_sound(DIGI_AUTODETECT, MIDI_AUTODETECT, nullptr) == 0 ||
+                   install_sound(DIGI_AUTODETECT, MIDI_NONE, nullptr) == 0;
+    bool silent = started && digi_driver && digi_driver->id == DIGI_NONE;
+    if (silent) {
+        quiet.drop();
+        std::fputs(no_sound_note, stderr);
+    } else {
+        quiet.pass_on();
+    }
+    if (!started)
         stop_with(sound_error);
     // Tunes are only worth starting through a real MIDI driver.
     music_ready = midi_driver && midi_driver->id != MIDI_NONE ? -1 : 0;
@@ -116,7 +134,7 @@ void start_joystick()
 void load_game_data()
 {
     std::string executable = executable_path();
-    std::string path = data_file_beside(executable);
+    std::string path = data_file_for(executable);
     if (path.empty()) {
         std::fprintf(stderr, "voidrake.dat: %s\n", data_file_path_fault(executable).c_str());
         stop_with(data_file_error);

@@ -23,11 +23,9 @@ run_suite() {
         return
     fi
     echo "=== $dir: tests"
-    # An end-to-end test that drives a real window can miss a moment when the
-    # machine is loaded by the others running beside it; one that fails is run
-    # once more, and its first failure stays in the output.
-    ctest --test-dir "$dir" -j"$jobs" --output-on-failure --repeat until-pass:2 ||
-        failed+=("$dir (tests)")
+    # No test is run twice: one that fails has found a fault, also when it
+    # fails only on a loaded machine.
+    ctest --test-dir "$dir" -j"$jobs" --output-on-failure || failed+=("$dir (tests)")
 }
 
 run_suite out/release -DCMAKE_BUILD_TYPE=Release

@@ -83,6 +83,7 @@
 #include "world/treasure.h"
 #include "world/world.h"
 #include "world/world_step.h"
+#include "tools/command_line.h"
 #include "tools/pilot_options.h"
 
 namespace {
@@ -151,16 +152,16 @@ struct arena_options {
 
 arena_options options;
 
+const char usage_text[] =
+    "usage: voidrake-arena [--ticks N] [--seed S] [--seeds N] [--jobs J]\n"
+    "                      [--invisible] [--invulnerable] [--player B]...\n"
+    "                      [--csv | --json] [--quiet]\n"
+    "                      PILOT...   (Novice, Pilot, Master, Guru or a script file)\n"
+    "Flies pilots headless against the player's ship and ranks them by the harm they do.\n";
+
 int usage(const char *problem)
 {
-    if (problem)
-        std::fprintf(stderr, "voidrake-arena: %s\n", problem);
-    std::fprintf(stderr,
-                 "usage: voidrake-arena [--ticks N] [--seed S] [--seeds N] [--jobs J]\n"
-                 "                      [--invisible] [--invulnerable] [--player B]...\n"
-                 "                      [--csv | --json] [--quiet]\n"
-                 "                      PILOT...   (Novice, Pilot, Master, Guru or a script file)\n");
-    return 2;
+    return bad_usage("voidrake-arena", usage_text, problem);
 }
 
 // ---- One arena ---------------------------------------------------------------
@@ -958,6 +959,9 @@ int parse_options(int argc, char **argv)
 
 int main(int argc, char **argv)
 {
+    int answered = answer_help_or_version(argc, argv, "voidrake-arena", usage_text);
+    if (answered >= 0)
+        return answered;
     if (int status = parse_options(argc, argv))
         return status;
     catch_stop_signals();

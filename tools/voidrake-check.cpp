@@ -19,6 +19,7 @@
 #include "pilots/gene.h"
 #include "pilots/script_file.h"
 #include "pilots/script_parser.h"
+#include "tools/command_line.h"
 
 namespace {
 
@@ -41,12 +42,10 @@ void record_failure(int line, const char *text, int)
     last_failure.message = text;
 }
 
-void print_usage(std::FILE *to)
-{
-    std::fputs("usage: voidrake-check [--json] FILE...\n"
-               "Checks pilot scripts (.BRN) as the game reads them.\n"
-               "  --json  one JSON object per file and line, with the parsed genes\n", to);
-}
+const char usage_text[] =
+    "usage: voidrake-check [--json] FILE...\n"
+    "Checks pilot scripts (.BRN) as the game reads them.\n"
+    "  --json  one JSON object per file and line, with the parsed genes\n";
 
 // The file as the pilot dialog reads it; when it cannot be read, says on
 // standard error what the dialog's alert would say ("Error opening", or
@@ -164,6 +163,9 @@ exit_status check_file(const char *path, bool as_json)
 
 int main(int argc, char **argv)
 {
+    int answered = answer_help_or_version(argc, argv, "voidrake-check", usage_text);
+    if (answered >= 0)
+        return answered;
     bool as_json = false;
     std::vector<const char *> files;
     bool options_done = false;
@@ -175,19 +177,12 @@ int main(int argc, char **argv)
             options_done = true;
         } else if (std::strcmp(arg, "--json") == 0) {
             as_json = true;
-        } else if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
-            print_usage(stdout);
-            return ALL_GOOD;
         } else {
-            std::fprintf(stderr, "voidrake-check: unknown option %s\n", arg);
-            print_usage(stderr);
-            return CANNOT_CHECK;
+            return bad_usage("voidrake-check", usage_text, (std::string("unknown option ") + arg).c_str());
         }
     }
-    if (files.empty()) {
-        print_usage(stderr);
-        return CANNOT_CHECK;
-    }
+    if (files.empty())
+        return bad_usage("voidrake-check", usage_text, nullptr);
 
     set_script_error_handler(record_failure);
     exit_status worst = ALL_GOOD;

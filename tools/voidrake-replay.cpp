@@ -48,6 +48,7 @@
 #include "shell/headless.h"
 #include "shell/replay.h"
 #include "shell/stop_requests.h"
+#include "tools/command_line.h"
 #include "world/cargo_price.h"
 #include "world/planet.h"
 #include "world/player_ship.h"
@@ -100,11 +101,17 @@ void on_checkpoint(const replay_checkpoint &c, int end, void *data)
     }
 }
 
+const char usage_text[] =
+    "usage: voidrake-replay FILE [--verify] [--dump]\n"
+    "       voidrake-replay --make KEYS FILE\n"
+    "Plays a recorded game headless and prints the world's hashes.\n"
+    "  --verify  status 0 when every stored hash matches, 1 when one does not\n"
+    "  --dump    every hashed value at the end\n"
+    "  --make    records the game a key script plays\n";
+
 int usage()
 {
-    std::fprintf(stderr, "usage: voidrake-replay FILE [--verify] [--dump]\n"
-                         "       voidrake-replay --make KEYS FILE\n");
-    return 2;
+    return bad_usage("voidrake-replay", usage_text, nullptr);
 }
 
 // ---- Key scripts -----------------------------------------------------------
@@ -408,6 +415,9 @@ int make_recording(const char *keys_path, const char *out_path)
 
 int main(int argc, char **argv)
 {
+    int answered = answer_help_or_version(argc, argv, "voidrake-replay", usage_text);
+    if (answered >= 0)
+        return answered;
     // A stop signal ends a playback at its next pass, with what it has
     // printed or recorded so far flushed.
     catch_stop_signals();

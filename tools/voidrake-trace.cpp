@@ -40,6 +40,7 @@
 #include "shell/commands.h"
 #include "shell/headless.h"
 #include "shell/stop_requests.h"
+#include "tools/command_line.h"
 #include "tools/pilot_options.h"
 #include "world/game_state.h"
 #include "world/player_ship.h"
@@ -67,15 +68,15 @@ struct trace_options {
 trace_options options;
 gene_pool pilot_pool;    // the pilot as parsed once; each game copies it
 
+const char usage_text[] =
+    "usage: voidrake-trace [--slot N] [--ticks N] [--seed S] [--from T] [--to T]\n"
+    "                      [--invisible] [--invulnerable] [--json]\n"
+    "                      PILOT   (Novice, Pilot, Master, Guru or a script file)\n"
+    "Follows one enemy ship in a headless arena: what each evaluation of its rules read and fired.\n";
+
 int usage(const std::string &problem)
 {
-    if (!problem.empty())
-        std::fprintf(stderr, "voidrake-trace: %s\n", problem.c_str());
-    std::fprintf(stderr,
-                 "usage: voidrake-trace [--slot N] [--ticks N] [--seed S] [--from T] [--to T]\n"
-                 "                      [--invisible] [--invulnerable] [--json]\n"
-                 "                      PILOT   (Novice, Pilot, Master, Guru or a script file)\n");
-    return 2;
+    return bad_usage("voidrake-trace", usage_text, problem.c_str());
 }
 
 int parse_options(int argc, char **argv)
@@ -395,6 +396,9 @@ int run_trace()
 
 int main(int argc, char **argv)
 {
+    int answered = answer_help_or_version(argc, argv, "voidrake-trace", usage_text);
+    if (answered >= 0)
+        return answered;
     if (int status = parse_options(argc, argv))
         return status;
     catch_stop_signals();

@@ -62,6 +62,11 @@ Example:
 
 In a game: ``game.hold_keys(["Up", "space"], 1.0)`` flies and fires,
 ``game.type_text("warp")`` types characters read with readkey().
+An input whose effect shows on the screen is sent with
+``game.press_until(lambda: game.hold_key("p"), paused)``: repeated until
+paused(shot) holds, never trusted to land once on a loaded machine.
+``game.choose_pilot("3")`` goes from the title screen into a game;
+``game.open_pilot_dialog()`` returns once the dialog reads keys.
 From outside: ``game.signal(signal.SIGTERM)``, ``game.close_window()`` (what a
 window manager's close button sends), ``game.xserver.stop()``; afterwards
 ``game.sound_closed()`` tells whether the game closed its sound device.
@@ -105,8 +110,66 @@ def main():
     unittest.main(argv=[sys.argv[0]] + rest)
 
 
+def table_workers():
+    """How many games a fault table runs at once, each with its own X
+    server: half the cores this process may use (a taskset counts), 1 to 6."""
+    return max(1, min(6, len(os.sched_getaffinity(0)) // 2))
+
+
 class HarnessError(AssertionError):
     """A wait that ran out of time, or a helper program that failed."""
+
+
+# A process started while another thread has an executable open for writing
+# inherits that descriptor until its own exec, and exec of the executable
+# then fails with "Text file busy". So no process starts while an executable
+# is being written: both happen only under this lock.
+_spawn_lock = threading.Lock()
+
+
+def spawn(command, **options):
+    """subprocess.Popen, safe beside threads that copy executables. A child
+    forked elsewhere (a test's own subprocess call in another thread) while
+    an executable is written can still hold it open until its exec, so a
+    start refused with ETXTBSY is tried again for a while."""
+    deadline = time.monotonic() + 10
+    while True:
+        try:
+            with _spawn_lock:
+                return subprocess.Popen(command, **options)
+        except OSError as error:
+            if error.errno != errno.ETXTBSY or time.monotonic() > deadline:
+                raise
+            time.sleep(0.01)
+
+
+def run(args, input=None, check=False, capture_output=False, text=False, timeout=None, **options):
+    """subprocess.run, safe beside threads that copy executables."""
+    if input is not None:
+        options["stdin"] = subprocess.PIPE
+    if capture_output:
+        options["stdout"] = options["stderr"] = subprocess.PIPE
+    with spawn(args, text=text, **options) as process:
+        try:
+            stdout, stderr = process.communicate(input, timeout=timeout)
+        except BaseException:
+            process.kill()
+            raise
+    if check and process.returncode != 0:
+        raise subprocess.CalledProcessError(process.returncode, args, stdout, stderr)
+    return subprocess.CompletedProcess(args, process.returncode, stdout, stderr)
+
+
+def _write_executable(path, text=None, copy_of=None):
+    """Writes a program file (a script's text, or a copy of a program) and
+    makes it executable, with no process starting meanwhile."""
+    with _spawn_lock:
+        if copy_of is not None:
+            shutil.copy2(copy_of, path)
+        else:
+            with open(path, "w") as f:
+                f.write(text)
+            os.chmod(path, 0o755)
 
 
 def _stop_process(process, grace=5.0):
@@ -137,7 +200,7 @@ class XServer:
         try:
             # -displayfd makes Xvfb choose a free display and report its number
             # once it accepts connections, so parallel tests never collide.
-            self.process = subprocess.Popen(
+            self.process = spawn(
                 ["Xvfb", "-displayfd", str(write_end), "-screen", "0", self.size,
                  "-nolisten", "tcp", "-noreset"],
                 pass_fds=(write_end,), stdin=subprocess.DEVNULL,
@@ -197,7 +260,7 @@ class Screenshot:
 
     def save(self, path):
         """Writes the screenshot as a PNG file."""
-        subprocess.run(["convert", "xwd:-", "png:" + path], input=self._xwd, check=True)
+        run(["convert", "xwd:-", "png:" + path], input=self._xwd, check=True)
 
 
 def _parse_ppm(data):
@@ -320,7 +383,7 @@ def load_palette(data_file, number=20, build=None):
     key = (os.path.abspath(data_file), number)
     if key not in _palette_cache:
         tool = os.path.join(build or build_dir(), "palette_dump")
-        result = subprocess.run([tool, data_file, str(number)], capture_output=True, text=True)
+        result = run([tool, data_file, str(number)], capture_output=True, text=True)
         if result.returncode != 0:
             raise HarnessError("palette_dump failed: " + result.stderr)
         entries = [tuple(int(v) for v in line.split()) for line in result.stdout.splitlines()]
@@ -333,7 +396,7 @@ def data_text(data_file, number, build=None):
     """The text of DATA object `number` of a datafile (up to its zero),
     read with the build's data_text tool."""
     tool = os.path.join(build or build_dir(), "data_text")
-    result = subprocess.run([tool, data_file, str(number)], capture_output=True)
+    result = run([tool, data_file, str(number)], capture_output=True)
     if result.returncode != 0:
         raise HarnessError("data_text failed: " + result.stderr.decode(errors="replace"))
     return result.stdout.decode(errors="replace")
@@ -342,6 +405,14 @@ def data_text(data_file, number, build=None):
 # The panel's ink (game palette entry) and where its money is printed.
 _PANEL_INK = 234
 _PANEL_MONEY_BOX = (566, 81, 606, 89)
+# The pilot dialog's labels (game palette entry) and where it stands, centred.
+_DIALOG_LABEL = 160
+_DIALOG_BOX = (186, 148, 455, 333)
+
+
+def _pixels(shot, box):
+    x0, y0, x1, y1 = box
+    return [shot.pixel(x, y) for y in range(y0, y1) for x in range(x0, x1)]
 
 
 _XMESSAGE = """#!/bin/sh
@@ -387,7 +458,7 @@ def copy_game(destination, data=None, data_bytes=None, extra_files=()):
     path of the copied executable."""
     os.makedirs(destination, exist_ok=True)
     executable = os.path.join(destination, "voidrake")
-    shutil.copy2(os.path.join(build_dir(), "voidrake"), executable)
+    _write_executable(executable, copy_of=os.path.join(build_dir(), "voidrake"))
     target = os.path.join(destination, "voidrake.dat")
     if data is not None:
         shutil.copyfile(data, target)
@@ -397,21 +468,6 @@ def copy_game(destination, data=None, data_bytes=None, extra_files=()):
     for path in extra_files:
         shutil.copy2(path, destination)
     return executable
-
-
-def spawn(command, **options):
-    """subprocess.Popen, again while the executable is busy: a child that
-    another thread forks while copy_game() still writes its copy inherits
-    the open file until that child execs, and Linux refuses to run a file
-    open for writing (ETXTBSY)."""
-    deadline = time.monotonic() + 10
-    while True:
-        try:
-            return subprocess.Popen(command, **options)
-        except OSError as error:
-            if error.errno != errno.ETXTBSY or time.monotonic() > deadline:
-                raise
-            time.sleep(0.01)
 
 
 class Game:
@@ -462,8 +518,7 @@ class Game:
         self.wav_path = os.path.join(self.tmp, "sound.wav")
 
         xmessage = os.path.join(bin_dir, "xmessage")
-        self._write(xmessage, _XMESSAGE % self.message_dir)
-        os.chmod(xmessage, 0o755)
+        _write_executable(xmessage, _XMESSAGE % self.message_dir)
         asoundrc = os.path.join(self.tmp, "asoundrc")
         self._write(asoundrc, _ASOUNDRC_CAPTURE % self.wav_path if self._sound == "capture"
                     else _ASOUNDRC_NONE)
@@ -582,8 +637,7 @@ class Game:
     def _xdotool(self, *args):
         if not self.xserver:
             raise HarnessError("no X display to type on")
-        result = subprocess.run(["xdotool"] + list(args), env=self._x_env(),
-                                capture_output=True, text=True)
+        result = run(["xdotool"] + list(args), env=self._x_env(), capture_output=True, text=True)
         if result.returncode != 0:
             raise HarnessError("xdotool %s failed: %s" % (" ".join(args), result.stderr))
 
@@ -644,10 +698,8 @@ class Game:
         as a PNG file."""
         if not self.xserver:
             raise HarnessError("no X display to take a screenshot of")
-        xwd = subprocess.run(["xwd", "-root", "-silent"], env=self._x_env(),
-                             capture_output=True, check=True).stdout
-        ppm = subprocess.run(["convert", "xwd:-", "ppm:-"], input=xwd,
-                             capture_output=True, check=True).stdout
+        xwd = run(["xwd", "-root", "-silent"], env=self._x_env(), capture_output=True, check=True).stdout
+        ppm = run(["convert", "xwd:-", "ppm:-"], input=xwd, capture_output=True, check=True).stdout
         width, height, rgb = _parse_ppm(ppm)
         shot = Screenshot(width, height, rgb, xwd)
         if save_as:
@@ -704,20 +756,67 @@ class Game:
             timeout=120)
         time.sleep(1.0)
 
-    def choose_first_pilot(self, timeout=30.0):
-        """Leaves the title with Space and types "1" in the pilot dialog until
-        the panel's money shows in its ink; True once it does, False if it has
-        not within `timeout` seconds. The dialog waits until Space is let go,
-        so "1" is typed again until it is read."""
-        self.hold_key("space", 0.3)
-        ink = self.palette_colour(_PANEL_INK)
+    def playing(self, shot):
+        """Whether `shot` shows a game: the panel's money in its ink."""
+        return shot.count(self.palette_colour(_PANEL_INK), box=_PANEL_MONEY_BOX) > 0
+
+    def showing_dialog(self, shot):
+        """Whether `shot` shows the pilot dialog: its labels in their colour."""
+        return shot.count(self.palette_colour(_DIALOG_LABEL), box=_DIALOG_BOX) > 100
+
+    def press_until(self, press, effect, patience=2.0, timeout=60.0):
+        """Repeats an input until its effect shows: press(), then screenshots
+        for up to `patience` seconds until effect(shot) is true, and again
+        until `timeout`. Returns the shot that showed it. A loaded machine can
+        miss one press or be slow to act on it; the patience keeps a second
+        press from landing on the screen that the first one opened."""
         deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline:
-            self.type_text("1")
-            time.sleep(0.7)
-            if self.screenshot().count(ink, box=_PANEL_MONEY_BOX) > 0:
-                return True
-        return False
+        while True:
+            press()
+            waited = time.monotonic() + patience
+            while True:
+                shot = self.screenshot()
+                if effect(shot):
+                    return shot
+                if not self.running():
+                    raise HarnessError("the game ended (status %s) while waiting for an input's "
+                                       "effect\nstdout: %r\nstderr: %r"
+                                       % (self.process.returncode, self.output, self.errors[-2000:]))
+                if time.monotonic() > waited:
+                    break
+                time.sleep(0.1)
+            if time.monotonic() > deadline:
+                raise HarnessError("an input did not have its effect within %s s\nstdout: %r"
+                                   % (timeout, self.output))
+
+    def open_pilot_dialog(self):
+        """From the title screen: holds Space until the pilot dialog shows,
+        then returns once the dialog reads keys. The dialog is drawn before
+        it waits for Space to be let go and empties the key buffer, so a key
+        sent too early is lost; Tab (the focus moves) and Shift+Tab (it moves
+        back), each repeated until seen, prove that moment is past and leave
+        the focus where it was. Returns a screenshot of the dialog."""
+        shot = self.press_until(lambda: self.hold_key("space", 0.3), self.showing_dialog, patience=5.0)
+        before = _pixels(shot, _DIALOG_BOX)
+        self.press_until(lambda: self.hold_key("Tab", 0.1),
+                         lambda shot: _pixels(shot, _DIALOG_BOX) != before)
+        return self.press_until(lambda: self.hold_keys(["Shift_L", "Tab"], 0.1),
+                                lambda shot: _pixels(shot, _DIALOG_BOX) == before)
+
+    def choose_pilot(self, key, timeout=30.0):
+        """Opens the pilot dialog and types `key` ("1" to "4", a preset)
+        until a game has started; True once it has, False if not within
+        `timeout` seconds."""
+        self.open_pilot_dialog()
+        try:
+            self.press_until(lambda: self.type_text(key), self.playing, patience=1.0, timeout=timeout)
+        except HarnessError:
+            return False
+        return True
+
+    def choose_first_pilot(self, timeout=30.0):
+        """choose_pilot("1"): a game against the Novice pilot."""
+        return self.choose_pilot("1", timeout)
 
     # --- sound ------------------------------------------------------------
 

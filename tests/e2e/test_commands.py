@@ -69,17 +69,19 @@ class CommandsTest(harness.GameTestCase):
             return top == 31 and below == 29
         return check
 
-    def tap(self, game, key):
-        game.hold_key(key, 0.12)
-        time.sleep(0.15)
+    def tap_until(self, game, key, effect):
+        """The shipyard empties the key buffer once the Enter that opened it
+        is let go, which a loaded machine may see late: a key is tapped
+        again until its effect shows."""
+        return game.press_until(lambda: game.hold_key(key, 0.12), effect)
 
     def resume_if_paused(self, game):
         """A typed "p" is also the pause key: a cheat word with a "p" in it
         may pause the game, which Space then resumes."""
-        time.sleep(0.5)
         paused = self.shows(game, PAUSE_COLOUR, centred_text_box(11, 12))
-        if paused(game.screenshot()):
-            game.hold_key("space", 0.3)
+        cheat = self.shows(game, CHEAT_COLOUR, (0, 0, 48, 8))
+        if paused(game.wait_for_screen(lambda shot: paused(shot) or cheat(shot), timeout=10)):
+            game.press_until(lambda: game.hold_key("space", 0.3), lambda shot: not paused(shot))
 
     def test_dock_at_a_shipyard_and_buy_missiles(self):
         game = self.start_flying()
@@ -102,12 +104,10 @@ class CommandsTest(harness.GameTestCase):
         finally:
             game.key_up("Up")
             game.key_up("Return")
-        time.sleep(0.3)
 
         # Down twice selects the missiles; B buys one.
-        self.tap(game, "Down")
-        self.tap(game, "Down")
-        game.wait_for_screen(self.underline_at(game, 4), timeout=10)
+        self.tap_until(game, "Down", self.underline_at(game, 2))
+        self.tap_until(game, "Down", self.underline_at(game, 4))
         value_box = (YARD_X + 108, YARD_Y + 105, YARD_X + 140, YARD_Y + 121)
         before = region(game.screenshot(), value_box)
         help_line = game.screenshot()
@@ -115,12 +115,10 @@ class CommandsTest(harness.GameTestCase):
         self.assertIn(leftmost(help_line, self.colour(game, YARD_LINE),
                                (YARD_X, YARD_Y + 192, YARD_X + 320, YARD_Y + 200)),
                       range(YARD_X + 160 - 120, YARD_X + 160 - 120 + 3))
-        self.tap(game, "b")
-        game.wait_for_screen(lambda shot: region(shot, value_box) != before, timeout=10)
+        self.tap_until(game, "b", lambda shot: region(shot, value_box) != before)
 
         # Esc leaves; the panel shows the missiles as owned and $900.
-        game.hold_key("Escape", 0.3)
-        shot = game.wait_for_screen(lambda s: s.count(ink, box=MISSILE_ROW) > 10, timeout=10)
+        shot = self.tap_until(game, "Escape", lambda s: s.count(ink, box=MISSILE_ROW) > 10)
         self.assertEqual(shot.count(missing, box=MISSILE_ROW), 0)
         self.assertGreater(shot.count(ink, box=(566, 81, 598, 89)), 10)   # "$900"
         self.assertEqual(shot.count(ink, box=(598, 81, 640, 89)), 0)
@@ -139,15 +137,13 @@ class CommandsTest(harness.GameTestCase):
 
         # P pauses: "Game Paused" and the world stands still until Space.
         paused = self.shows(game, PAUSE_COLOUR, centred_text_box(11, 12))
-        game.hold_key("p", 0.3)
-        first = game.wait_for_screen(paused, timeout=10)
+        first = game.press_until(lambda: game.hold_key("p", 0.3), paused)
         time.sleep(1.0)
         second = game.screenshot()
         self.assertTrue(paused(second))
         self.assertEqual(region(first, (0, 30, VIEW_W, 480)), region(second, (0, 30, VIEW_W, 480)),
                          "the world moved during the pause")
-        game.hold_key("space", 0.3)
-        game.wait_for_screen(lambda shot: not paused(shot), timeout=10)
+        game.press_until(lambda: game.hold_key("space", 0.3), lambda shot: not paused(shot))
         self.assertTrue(game.running())
 
     def test_goldrushes_gives_the_money_and_marks_the_cheat(self):

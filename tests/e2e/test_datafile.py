@@ -46,7 +46,7 @@ class MusicTest(harness.GameTestCase):
         game.wait_for_screen(burning, timeout=60)
         time.sleep(4)
         rms = game.sound_rms()
-        game.hold_key("Escape", 0.3)
+        game.hold_key_until("Escape", lambda: not game.running())
         self.assertEqual(game.wait_exit(), 0)
         return rms
 

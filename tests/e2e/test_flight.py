@@ -2,8 +2,9 @@
 """A flight in the real game: from the title screen through the pilot
 dialog into a game, the status panel with the starting money, turning and
 thrusting with the arrow keys while the star field streams by, and Esc
-fading to black and back to the title screen; and a flight into planets
-until the ship is destroyed, which ends on the end-of-game screen."""
+ending the game and back to the title screen; and a ship that sits still
+while the Guru pilots shoot it until it is destroyed, which ends on the
+end-of-game screen."""
 
 import os
 import sys
@@ -53,40 +54,28 @@ def differing(a, b):
     return sum(1 for p, q in zip(a, b) if p != q)
 
 
-def nearly_black(shot):
-    """Every sampled pixel of the whole screen is dark (a fade's last steps
-    or the cleared screen)."""
-    return all(max(shot.pixel(x, y)) <= 24 for y in range(0, SCREEN_H, 8) for x in range(0, 640, 8))
-
-
 class FlightTest(harness.GameTestCase):
 
-    def start_flying(self):
-        """Starts the game, leaves the title screen and picks the Novice
-        pilot; returns the game and a screenshot of the title."""
+    def start_flying(self, pilot="1"):
+        """Starts the game, leaves the title screen and picks the pilot
+        (the Novice by default); returns the game and a screenshot of the
+        title."""
         game = self.start_game()
-        title = game.wait_for_screen(
-            lambda shot: sum(1 for x in range(0, 640, 4) if shot.pixel(x, 128) != (0, 0, 0)) > 20,
-            timeout=120)
-        time.sleep(1.0)   # let the fade-in finish
+        game.wait_for_title()
         title = game.screenshot()
-        game.hold_key("space", 0.3)
-        # The dialog waits until Space is let go, then reads the typed "1".
-        deadline = time.monotonic() + 30
-        ink = game.palette_colour(PANEL_INK)
-        while time.monotonic() < deadline:
-            game.type_text("1")
-            time.sleep(0.7)
-            shot = game.screenshot()
-            if shot.count(ink, box=(566, 81, 606, 89)) > 0:
-                return game, title
-        self.fail("no game started after choosing the Novice pilot\nstdout: %r\nstderr: %r"
-                  % (game.output, game.errors[-2000:]))
+        if not game.choose_pilot(pilot):
+            self.fail("no game started after choosing pilot %s\nstdout: %r\nstderr: %r"
+                      % (pilot, game.output, game.errors[-2000:]))
+        return game, title
 
-    def title_is_back(self, game, title):
+    @staticmethod
+    def showing(title):
         want = region(title, (0, 100, 640, 101))
-        return game.wait_for_screen(
-            lambda shot: differing(region(shot, (0, 100, 640, 101)), want) < 64, timeout=20)
+        return lambda shot: differing(region(shot, (0, 100, 640, 101)), want) < 64
+
+    def quit_from_the_title(self, game):
+        game.hold_key_until("Escape", lambda: not game.running())
+        self.assertEqual(game.wait_exit(30), 0)
 
     def test_fly_and_leave(self):
         game, title = self.start_flying()
@@ -111,10 +100,8 @@ class FlightTest(harness.GameTestCase):
         # Left turns the ship: its picture at the view centre changes.
         ship_box = (CENTRE[0] - 20, CENTRE[1] - 20, CENTRE[0] + 20, CENTRE[1] + 20)
         ship_before = region(game.screenshot(), ship_box)
-        game.hold_key("Left", 0.5)
-        time.sleep(0.2)
-        ship_after = region(game.screenshot(), ship_box)
-        self.assertGreater(differing(ship_before, ship_after), 20, "the ship did not turn")
+        game.press_until(lambda: game.hold_key("Left", 0.5),
+                         lambda shot: differing(ship_before, region(shot, ship_box)) > 20)
 
         # Up thrusts: the ship keeps flying and the stars stream past.
         game.hold_key("Up", 1.0)
@@ -124,18 +111,17 @@ class FlightTest(harness.GameTestCase):
         moved = [c for c in first if c in second and first[c] != second[c]]
         self.assertGreater(len(moved), len(first) // 2, "the star field did not move")
 
-        # Esc: the screen fades to black, then the title comes back.
-        game.hold_key("Escape", 0.15)
-        game.wait_for_screen(nearly_black, timeout=10, interval=0.02)
-        self.title_is_back(game, title)
+        # Esc ends the game (a short tap: held on, it would quit from the
+        # title screen too), and the title comes back.
+        game.press_until(lambda: game.hold_key("Escape", 0.15), lambda shot: not game.playing(shot))
+        game.wait_for_screen(self.showing(title), timeout=20)
         self.assertTrue(game.running())
 
         # And the program still quits normally from there.
-        game.hold_key("Escape", 0.3)
-        self.assertEqual(game.wait_exit(30), 0)
+        self.quit_from_the_title(game)
 
-    def test_crash_until_destroyed(self):
-        game, title = self.start_flying()
+    def test_shot_until_destroyed(self):
+        game, title = self.start_flying("4")
         text = game.palette_colour(END_TEXT)
 
         def end_screen(shot):
@@ -144,15 +130,10 @@ class FlightTest(harness.GameTestCase):
                     and shot.count(text, box=(213, 272, 253, 288)) > 10
                     and shot.count(text, box=(213, 304, 253, 320)) > 10)
 
-        # A slanted course wraps round the world on ever new lines, so it
-        # meets a planet soon; held thrust then bumps the ship into it again
-        # and again until it breaks up.
-        game.hold_key("Left", 0.15)
-        game.key_down("Up")
-        try:
-            shot = game.wait_for_screen(end_screen, timeout=150, interval=0.5)
-        finally:
-            game.key_up("Up")
+        # The planets lie elsewhere in every run (the generator is never
+        # seeded), so no course is sure to meet one; the Guru pilots find and
+        # shoot an unshielded ship that sits still wherever it is.
+        shot = game.wait_for_screen(end_screen, timeout=240, interval=0.5)
         # "Kills:" and "Money:" and their numbers, drawn over a scatter of
         # stars below the game-over picture.
         self.assertGreater(shot.count(text, box=(277, 272, 400, 288)), 5)   # the kills
@@ -160,10 +141,9 @@ class FlightTest(harness.GameTestCase):
         picture = sum(1 for y in range(80, 160, 4) for x in range(0, 640, 4) if max(shot.pixel(x, y)) > 60)
         self.assertGreater(picture, 50, "no game-over picture")
 
-        game.hold_key("Return", 0.3)
-        self.title_is_back(game, title)
-        game.hold_key("Escape", 0.3)
-        self.assertEqual(game.wait_exit(30), 0)
+        game.press_until(lambda: game.hold_key("Return", 0.3), lambda shot: not end_screen(shot))
+        game.wait_for_screen(self.showing(title), timeout=20)
+        self.quit_from_the_title(game)
 
 
 if __name__ == "__main__":

@@ -24,8 +24,6 @@ WINDOW = RATE // 10          # 100 ms windows
 SILENT = 50.0                # RMS of 16-bit samples below which a window is quiet
 PLAYING = 300.0              # RMS of a window in which something is heard
 BOOM_CUTOFF = 150.0          # Hz: an explosion's weight lies below, a laser's above
-PANEL_INK = 234
-MONEY_BOX = (566, 81, 606, 89)
 FREEPATS_CFG = "/etc/timidity/freepats.cfg"
 
 
@@ -117,14 +115,8 @@ class GameSoundTest(harness.GameTestCase):
         title = capture.mark()
         time.sleep(2.5)
         title_end = capture.mark()
-        game.hold_key("space", 0.3)
-        ink = game.palette_colour(PANEL_INK)
-        deadline = time.monotonic() + 30
-        while time.monotonic() < deadline:
-            game.type_text(pilot)
-            time.sleep(0.4)
-            if game.screenshot().count(ink, box=MONEY_BOX) > 10:
-                return capture, (title, title_end), capture.mark()
+        if game.choose_pilot(pilot):
+            return capture, (title, title_end), capture.mark()
         self.fail("no game started\nstdout: %r\nstderr: %r" % (game.output, game.errors[-2000:]))
 
     def assertMostlyPlaying(self, frames, what):

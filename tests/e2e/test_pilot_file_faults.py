@@ -24,17 +24,10 @@ import harness  # noqa: E402
 
 GOOD_SCRIPT = b"Speed=1\r\nTurnSpeed=2\r\nWeapon=1\r\nShields=2\r\nRuleCount=1\r\n0=0 Forwards=1\r\n"
 PANEL_INK = 234
-PILOT_FG = 56
 DX, DY = 166, 140                                  # the dialog centred on 640x480
-DIALOG_BOX = (20 + DX, 8 + DY, 289 + DX, 193 + DY)
-PILOT_FRAME = (28 + DX, 80 + DY, 28 + 112 + DX, 80 + 32 + DY)
 LIST_BOX = (192 + DX, 76 + DY, 192 + 96 + DX, 76 + 99 + DY)
 # Games at once, each with its own X server; fewer on a small machine.
-WORKERS = max(1, min(6, (os.cpu_count() or 2) // 2))
-
-
-def title_showing(shot):
-    return sum(1 for x in range(0, 640, 4) if shot.pixel(x, 128) != (0, 0, 0)) > 20
+WORKERS = harness.table_workers()
 
 
 def list_ink(shot):
@@ -125,15 +118,9 @@ class Session:
 
     def open_dialog(self):
         game = self.game
-        game.wait_for_screen(title_showing, timeout=120)
-        time.sleep(1.0)   # the title's fade-in
+        game.wait_for_title()
         self.title_shot = game.screenshot()
-        game.hold_key("space", 0.3)
-        focus = game.palette_colour(PILOT_FG)
-        x0, y0, x1, _ = PILOT_FRAME
-        game.wait_for_screen(lambda s: s.count(focus, box=(x0, y0, x1 + 1, y0 + 1)) > 100, timeout=20)
-        time.sleep(0.3)
-        return game.screenshot()
+        return game.open_pilot_dialog()
 
     def pick(self, keys):
         """From the "Pilot" button: Tab past "Master" and "Guru" to the list,
@@ -163,6 +150,12 @@ class Session:
         same = sum(1 for y in range(0, 128, 4) for x in range(0, 640, 4)
                    if shot.pixel(x, y) == self.title_shot.pixel(x, y))
         return same > 0.9 * (32 * 160)
+
+    def close_alert(self):
+        """Enter presses the alert's one button: back to the title screen."""
+        self.game.press_until(lambda: self.game.hold_key("Return", 0.1),
+                              lambda shot: not self.game.showing_dialog(shot))
+        self.back_to_title()
 
     def back_to_title(self):
         self.game.wait_for_screen(self.showing_title, timeout=30)
@@ -298,9 +291,7 @@ class PilotFileFaults(harness.GameTestCase):
                 try:
                     seen = run(s)
                     if "alert" in seen:
-                        s.game.hold_key("Return", 0.1)   # the alert's one button
-                        time.sleep(0.3)
-                        s.back_to_title()
+                        s.close_alert()
                         seen["title_back"] = True
                     seen["status"] = s.quit()
                 except harness.HarnessError as error:

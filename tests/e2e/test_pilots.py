@@ -31,46 +31,47 @@ FAULTY_SCRIPT = b"Speed=1\r\nTurnSpeed=7\r\nWeapon=0\r\nShields=0\r\nRuleCount=0
 GOOD_SCRIPT = b"Speed=1\r\nTurnSpeed=2\r\nWeapon=1\r\nShields=2\r\nRuleCount=1\r\n0=0 Forwards=1\r\n"
 
 
-def title_showing(shot):
-    return sum(1 for x in range(0, 640, 4) if shot.pixel(x, 128) != (0, 0, 0)) > 20
-
-
 class PilotDialogTest(harness.GameTestCase):
 
-    def open_dialog(self, scripts=None, hold_space=0.3):
+    def open_dialog(self, scripts=None, hold_space=None):
         """Starts the game with `scripts` (name -> bytes) in its current
         directory and leaves the title screen with Space; returns the game
-        once the dialog is drawn."""
+        once the dialog reads keys. With `hold_space` (seconds), Space stays
+        down that long after the dialog has appeared instead."""
         game = self.start_game()
         for name, text in (scripts or {}).items():
             with open(os.path.join(os.fsencode(game.run_dir), os.fsencode(name)), "wb") as f:
                 f.write(text)
-        game.wait_for_screen(title_showing, timeout=120)
-        time.sleep(1.0)   # the title's fade-in
+        game.wait_for_title()
         self.title = game.screenshot()
+        if not hold_space:
+            game.open_pilot_dialog()
+            return game
         focus = game.palette_colour(PILOT_FG)
         x0, y0, x1, _ = PILOT_FRAME
-        if hold_space:
-            game.key_down("space")
-            self.addCleanup(game.key_up, "space")
+        game.key_down("space")
+        self.addCleanup(game.key_up, "space")
         try:
             game.wait_for_screen(
                 lambda shot: shot.count(focus, box=(x0, y0, x1 + 1, y0 + 1)) > 100, timeout=20)
-            if hold_space:
-                time.sleep(hold_space)
+            time.sleep(hold_space)
         finally:
-            if hold_space:
-                game.key_up("space")
-        time.sleep(0.3)
+            game.key_up("space")
         return game
 
-    def in_game(self, game, timeout=20):
-        ink = game.palette_colour(PANEL_INK)
-        return game.wait_for_screen(lambda shot: shot.count(ink, box=(566, 81, 606, 89)) > 10,
-                                    timeout=timeout)
+    def start_pilot(self, game, key):
+        game.press_until(lambda: game.type_text(key), game.playing, timeout=30)
 
-    def title_back(self, game):
-        return game.wait_for_screen(title_showing, timeout=30)
+    def focused(self, game, frame, colour):
+        x0, y0, x1, _ = frame
+        return lambda shot: shot.count(game.palette_colour(colour), box=(x0, y0, x1 + 1, y0 + 1)) > 100
+
+    def showing_title(self, shot):
+        """The title picture (the top 128 rows, which do not move) as it was
+        before the dialog, not the dialog's backdrop."""
+        same = sum(1 for y in range(0, 128, 4) for x in range(0, 640, 4)
+                   if shot.pixel(x, y) == self.title.pixel(x, y))
+        return same > 0.9 * (32 * 160)
 
     def test_dialog_over_the_backdrop_and_a_held_space_presses_nothing(self):
         # Space stays down for two seconds after the dialog appears: the
@@ -100,8 +101,7 @@ class PilotDialogTest(harness.GameTestCase):
 
     def test_three_starts_a_game_against_master(self):
         game = self.open_dialog()
-        game.type_text("3")
-        self.in_game(game)
+        self.start_pilot(game, "3")
         # The enemies show on the radar and fly: their dots move.
         time.sleep(2.0)
         first = self.enemy_dots(game)
@@ -113,8 +113,7 @@ class PilotDialogTest(harness.GameTestCase):
 
     def test_guru_shoots_a_ship_that_sits_still(self):
         game = self.open_dialog()
-        game.type_text("4")
-        self.in_game(game)
+        self.start_pilot(game, "4")
         # "damg:N%" on the panel's row 103: a third character after the
         # colon means 10 % or more.
         ink = game.palette_colour(PANEL_INK)
@@ -135,18 +134,14 @@ class PilotDialogTest(harness.GameTestCase):
 
     def test_escape_returns_to_the_title_screen_and_the_focus_is_kept(self):
         game = self.open_dialog()
-        game.hold_key("Tab", 0.1)   # the focus moves from "Pilot" to "Master"
-        time.sleep(0.3)
-        game.hold_key("Escape", 0.15)
-        self.title_back(game)
+        # Tab moves the focus from "Pilot" to "Master".
+        game.press_until(lambda: game.hold_key("Tab", 0.1), self.focused(game, MASTER_FRAME, LABEL))
+        game.press_until(lambda: game.hold_key("Escape", 0.15), lambda shot: not game.showing_dialog(shot))
+        game.wait_for_screen(self.showing_title)
         self.assertTrue(game.running())
         # A new game opens the dialog again, the focus still on "Master".
-        time.sleep(1.0)
-        game.hold_key("space", 0.3)
-        master = game.palette_colour(LABEL)
-        x0, y0, x1, _ = MASTER_FRAME
-        shot = game.wait_for_screen(
-            lambda shot: shot.count(master, box=(x0, y0, x1 + 1, y0 + 1)) > 100, timeout=20)
+        shot = game.press_until(lambda: game.hold_key("space", 0.3),
+                                self.focused(game, MASTER_FRAME, LABEL), patience=5.0)
         px0, py0, px1, _ = PILOT_FRAME
         self.assertLess(shot.count(game.palette_colour(PILOT_FG), box=(px0, py0, px1 + 1, py0 + 1)), 20)
 
@@ -173,9 +168,8 @@ class PilotDialogTest(harness.GameTestCase):
                                cwd=game.run_dir, capture_output=True, text=True)
         self.assertEqual(check.stdout.strip(), "bad.brn:2: Expecting integer 0-2")
         # Enter presses its button and the title screen returns.
-        time.sleep(0.3)
-        game.hold_key("Return", 0.1)
-        self.title_back(game)
+        game.press_until(lambda: game.hold_key("Return", 0.1), lambda shot: not game.showing_dialog(shot))
+        game.wait_for_screen(self.showing_title)
         self.assertTrue(game.running())
 
     def choose_from_the_list(self, game):
@@ -193,9 +187,8 @@ class PilotDialogTest(harness.GameTestCase):
         # "Error opening" over the dialog; its button returns to the title.
         alert = game.wait_for_screen(lambda shot: self.alert_over_dialog(before, shot), timeout=10)
         alert.save(os.path.join(game.tmp, "empty-list-alert.png"))
-        time.sleep(0.3)
-        game.hold_key("Return", 0.1)
-        self.title_back(game)
+        game.press_until(lambda: game.hold_key("Return", 0.1), lambda shot: not game.showing_dialog(shot))
+        game.wait_for_screen(self.showing_title)
         self.assertTrue(game.running())
 
     def test_a_name_that_is_not_utf8_is_listed_and_opened(self):
@@ -207,7 +200,7 @@ class PilotDialogTest(harness.GameTestCase):
                      if before.pixel(x, y) != (0, 0, 0))
         self.assertGreater(listed, 10, "the script is not listed")
         self.choose_from_the_list(game)
-        self.in_game(game)
+        game.wait_for_screen(game.playing, timeout=20)
 
     @staticmethod
     def alert_over_dialog(before, shot):

@@ -159,6 +159,11 @@ class GoldenReplayTest(harness.GameTestCase):
 
 class RecordedGameTest(harness.GameTestCase):
 
+    def end_game(self, game):
+        """Esc, tapped until the game has ended; back at the title."""
+        game.press_until(lambda: game.hold_key("Escape", 0.15), lambda shot: not game.playing(shot))
+        game.wait_for_title()
+
     def choose_novice(self, game):
         if not game.choose_first_pilot():
             self.fail("no game started after choosing the Novice pilot")
@@ -176,14 +181,12 @@ class RecordedGameTest(harness.GameTestCase):
         time.sleep(0.5)
         game.hold_key("space", 0.3)      # ... and on again
         game.hold_keys(["Up", "space"], 0.8)
-        game.hold_key("Escape", 0.3)
-        time.sleep(2.5)
+        self.end_game(game)
         # A second game of the same run goes to a file of its own.
         self.choose_novice(game)
         game.hold_keys(["Down", "Left", "space"], 1.0)
-        game.hold_key("Escape", 0.3)
-        time.sleep(2.5)
-        game.hold_key("Escape", 0.3)     # and quit from the title
+        self.end_game(game)
+        game.hold_key_until("Escape", lambda: not game.running())   # and quit from the title
         self.assertEqual(game.wait_exit(30), 0)
 
         first = read_text(record)

@@ -93,12 +93,12 @@ class ScaledDisplayTest(harness.GameTestCase):
         game.hold_key_until("Escape", lambda: not game.running(), timeout=60)
         self.assertEqual(game.wait_exit(30), 0)
 
-    def choose_first_pilot(self, game):
+    def choose_pilot(self, game, key):
         ink = game.palette_colour(PANEL_INK)
         game.hold_key("space", 0.3)
         deadline = time.monotonic() + 30
         while time.monotonic() < deadline:
-            game.type_text("1")
+            game.type_text(key)
             time.sleep(0.7)
             shot = game.screenshot()
             if shot.count(ink, box=doubled(PANEL_MONEY_BOX)) > 0:
@@ -117,8 +117,10 @@ class ScaledDisplayTest(harness.GameTestCase):
             self.assertEqual(shot.pixel(x, y), (0, 0, 0), "border at %d,%d" % (x, y))
 
     def crash_watching_for_the_flash(self, game):
-        """Flies into planets until the end screen shows at its doubled place;
-        True when the flash lit the world view on the way."""
+        """Sits still while the Guru pilots shoot the ship until the end
+        screen shows at its doubled place (the planets lie elsewhere in every
+        run, so no course is sure to meet one in time); True when the flash
+        of the ship's end lit the world view on the way."""
         text = game.palette_colour(END_TEXT)
         flashed = threading.Event()
         done = threading.Event()
@@ -137,12 +139,9 @@ class ScaledDisplayTest(harness.GameTestCase):
             return (shot.count(text, box=doubled((213, 272, 253, 288))) > 40
                     and shot.count(text, box=doubled((213, 304, 253, 320))) > 40)
 
-        game.hold_key("Left", 0.15)
-        game.key_down("Up")
         try:
-            game.wait_for_screen(end_screen, timeout=150, interval=0.5)
+            game.wait_for_screen(end_screen, timeout=240, interval=0.5)
         finally:
-            game.key_up("Up")
             done.set()
             watcher.join(10)
         return flashed.is_set()
@@ -150,7 +149,7 @@ class ScaledDisplayTest(harness.GameTestCase):
     def test_desktop_doubles_the_game_in_the_centre(self):
         game = self.start_on_desktop("display = desktop\nscale = auto\n")
         self.wait_for_title_at(game, LEFT, TOP, SCALE)
-        shot = self.choose_first_pilot(game)
+        shot = self.choose_pilot(game, "4")
         self.assert_sharp(shot)
         ink = game.palette_colour(PANEL_INK)
         # "$1000" in the panel, at twice its place and size, and nothing to its right.

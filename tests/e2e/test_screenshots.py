@@ -13,7 +13,6 @@ shipyard."""
 
 import concurrent.futures
 import os
-import subprocess
 import sys
 import time
 
@@ -81,7 +80,7 @@ def save(shot, name):
     directory = shots_dir()
     os.makedirs(directory, exist_ok=True)
     path = os.path.join(directory, name)
-    subprocess.run(["convert", "xwd:-", "-strip", "-define", "png:exclude-chunks=date,time",
+    harness.run(["convert", "xwd:-", "-strip", "-define", "png:exclude-chunks=date,time",
                     "PNG8:" + path], input=shot._xwd, check=True)
     return path
 

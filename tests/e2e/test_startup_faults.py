@@ -24,8 +24,9 @@ import harness  # noqa: E402
 
 DATA_FILE_ERROR = "Fatal error loading voidrake.dat!\n"
 SOUND_ERROR = "Error setting up sound hardware (check sound.cfg settings)\n"
+NO_SOUND_NOTE = "voidrake: no sound device could be opened; playing without sound\n"
 # Games at once, each with its own X server for its keys; fewer on a small machine.
-WORKERS = max(1, min(6, (os.cpu_count() or 2) // 2))
+WORKERS = harness.table_workers()
 EVEN_CUTS = 24       # truncations spread over the whole file
 
 
@@ -389,9 +390,11 @@ class StartUpFaults(harness.GameTestCase):
                 deadline = time.monotonic() + 90
                 quit_with_escape(game, deadline, 0.3)
                 status = game.wait_exit(20)
-                # Allegro falls back to its silent drivers: the game plays.
+                # Allegro falls back to its silent drivers: the game plays,
+                # and of the drivers' complaints the player reads one line.
                 self.assertEqual(status, 0, game.errors[-1000:])
                 self.assertIn("\nLoading ", game.output)
+                self.assertEqual(game.errors, NO_SOUND_NOTE)
 
     def test_a_sound_driver_that_cannot_start(self):
         game = self.sound_case(patches=False, forced_card=True)
@@ -399,6 +402,7 @@ class StartUpFaults(harness.GameTestCase):
         self.assertEqual(status, 1, game.errors[-1000:])
         self.assertEqual(game.messages(), [SOUND_ERROR])
         self.assertNotIn("Loading", game.output)
+        self.assertNotIn(NO_SOUND_NOTE, game.errors)
 
 
 if __name__ == "__main__":

@@ -32,7 +32,7 @@ class TitleTest(harness.GameTestCase):
         # Nothing burns above the band: the title picture sits at rows 64 to 191.
         self.assertEqual(first.count((0, 0, 0), box=(0, 200, 640, BAND_TOP - 100), tolerance=0),
                          640 * (BAND_TOP - 300))
-        game.hold_key("Escape", 0.3)
+        game.hold_key_until("Escape", lambda: not game.running())
         self.assertEqual(game.wait_exit(), 0)
 
 

@@ -69,11 +69,9 @@ class WeaponsTest(harness.GameTestCase):
         background = game.palette_colour(0)
         self.assertGreater(shot.count(background, box=RADAR_BOX, tolerance=2), 64 * 64 * 3 // 4)
         ring = game.palette_colour(RING)
-        ring_seen = False
-        for _ in range(6):   # the ring is redrawn after every ninth world step
-            ring_seen = ring_seen or game.screenshot().count(ring, box=RADAR_BOX, tolerance=2) > 0
-            time.sleep(0.1)
-        self.assertTrue(ring_seen, "no radar ring")
+        # The ring is redrawn after every ninth world step: awaited, not sampled.
+        game.wait_for_screen(lambda shot: shot.count(ring, box=RADAR_BOX, tolerance=2) > 0,
+                             timeout=10, interval=0.05)
 
         # Selecting weapons the ship does not carry changes nothing.
         before = game.screenshot()
@@ -90,14 +88,11 @@ class WeaponsTest(harness.GameTestCase):
         # (up, the starting heading) and travel up the lane.
         calm = region(game.screenshot(), LANE)
         game.key_down("space")
-        lit = []
         try:
-            for _ in range(8):
-                time.sleep(0.08)
-                lit.append(differing(region(game.screenshot(), LANE), calm))
+            game.wait_for_screen(lambda shot: differing(region(shot, LANE), calm) > 6,
+                                 timeout=10, interval=0.05)
         finally:
             game.key_up("space")
-        self.assertGreater(max(lit), 6, "no laser shots in front of the ship: %r" % lit)
 
         game.hold_key("Escape", 0.3)
         self.assertTrue(game.running())

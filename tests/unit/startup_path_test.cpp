@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <allegro.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -92,4 +97,55 @@ TEST(StartupPath, FileNamesComeBackAsTheirOwnBytes)
     std::string running = executable_path();
     ASSERT_FALSE(running.empty());
     EXPECT_EQ(get_filename(native_file_name(running).c_str()), std::string("voidrake_tests"));
+}
+
+namespace {
+
+// A prefix in a fresh temporary directory, with games/ and bin/ in it.
+struct install_tree {
+    std::string root;
+    install_tree()
+    {
+        char name[] = "/tmp/voidrake-install-XXXXXX";
+        root = mkdtemp(name) ? name : "";
+        for (const char *dir : {"/games", "/bin", "/share", "/share/games", "/share/games/voidrake"})
+            mkdir((root + dir).c_str(), 0755);
+    }
+    ~install_tree() { std::system(("rm -rf '" + root + "'").c_str()); }
+    void put(const std::string &path) { std::fclose(std::fopen((root + path).c_str(), "w")); }
+};
+
+}
+
+TEST(StartupPath, DataFileBesideFirstThenWhereAnInstallPutsIt)
+{
+    const std::string installed = "/games/../share/games/voidrake/voidrake.dat";
+    struct {
+        const char *why;
+        const char *beside_it;   // what lies in games/ beside the executable
+        bool data_installed;
+        std::string expected;    // under the tree's root
+    } cases[] = {
+        {"a build tree or a copied game", "file", false, "/games/voidrake.dat"},
+        {"beside it wins over the installed one", "file", true, "/games/voidrake.dat"},
+        {"a directory in the data file's place is still that place", "directory", true,
+         "/games/voidrake.dat"},
+        {"an installed game", nullptr, true, installed},
+        {"neither: the place beside it, for the message", nullptr, false, "/games/voidrake.dat"},
+    };
+    for (const auto &c : cases) {
+        install_tree tree;
+        ASSERT_FALSE(tree.root.empty());
+        if (c.beside_it && std::string(c.beside_it) == "file")
+            tree.put("/games/voidrake.dat");
+        else if (c.beside_it)
+            mkdir((tree.root + "/games/voidrake.dat").c_str(), 0755);
+        if (c.data_installed)
+            tree.put("/share/games/voidrake/voidrake.dat");
+        EXPECT_EQ(data_file_for(tree.root + "/games/voidrake"), tree.root + c.expected) << c.why;
+    }
+    install_tree tree;
+    tree.put("/share/games/voidrake/voidrake.dat");
+    EXPECT_EQ(data_file_for(tree.root + "/bin/voidrake-check"),
+              tree.root + "/bin/../share/games/voidrake/voidrake.dat") << "a tool on the path";
 }

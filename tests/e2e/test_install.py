@@ -1,0 +1,116 @@
+#!/usr/bin/env python3
+"""The installed game: `cmake --install` into a temporary prefix, then the
+game started by its installed path from another directory finds its data
+file and patch set under <prefix>/share/games/voidrake, shows its title
+screen with its music and quits with Esc and status 0; the installed tools
+are on <prefix>/bin and read the installed preset pilots; the menu entry
+and the AppStream metainfo pass their validators; and every tool keeps the
+command-line conventions (--help, --version, a bad argument)."""
+
+import os
+import shutil
+import sys
+import tempfile
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import harness  # noqa: E402
+
+TOOLS = ["voidrake-check", "voidrake-arena", "voidrake-replay", "voidrake-trace"]
+ICON_SIZES = [16, 32, 48, 64, 128, 256]
+
+
+def png_size(path):
+    with open(path, "rb") as f:
+        head = f.read(24)
+    if head[:8] != b"\x89PNG\r\n\x1a\n" or head[12:16] != b"IHDR":
+        return None
+    return int.from_bytes(head[16:20], "big"), int.from_bytes(head[20:24], "big")
+
+
+class InstalledGame(harness.GameTestCase):
+
+    @classmethod
+    def setUpClass(cls):
+        cls.prefix = tempfile.mkdtemp(prefix="voidrake-install-")
+        done = harness.run(["cmake", "--install", harness.build_dir(), "--prefix", cls.prefix],
+                           capture_output=True, text=True)
+        if done.returncode != 0:
+            shutil.rmtree(cls.prefix, ignore_errors=True)
+            raise AssertionError("cmake --install failed: " + done.stdout + done.stderr)
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.prefix, ignore_errors=True)
+
+    def installed(self, *parts):
+        return os.path.join(self.prefix, *parts)
+
+    def test_the_installed_game_plays_its_title_and_quits(self):
+        game = self.start_game(executable=self.installed("games", "voidrake"))
+        game.wait_for_title()
+        self.assertIn(os.path.join("share", "games", "voidrake", "voidrake.dat"), game.output)
+        if os.path.exists(self.installed("share", "games", "voidrake", "patches.dat")):
+            # The title theme is heard: the patch set beside the data file was found.
+            deadline = time.monotonic() + 30
+            while not game.played_sound(300.0):
+                self.assertLess(time.monotonic(), deadline, "the installed game plays no music")
+                time.sleep(0.2)
+        game.hold_key_until("Escape", lambda: not game.running())
+        self.assertEqual(game.wait_exit(), 0, game.errors[-1000:])
+
+    def test_the_installed_checker_reads_an_installed_preset(self):
+        elsewhere = self.temp_dir()
+        for name in ("NOVICE", "PILOT", "MASTER", "GURU"):
+            with self.subTest(name):
+                script = self.installed("share", "doc", "voidrake", "examples", name + ".BRN")
+                done = harness.run([self.installed("bin", "voidrake-check"), script], cwd=elsewhere,
+                                   capture_output=True, text=True)
+                self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
+                self.assertRegex(done.stdout, r"^.*%s\.BRN: ok, \d+ genes?\n$" % name)
+
+    def test_the_installed_arena_finds_the_installed_data(self):
+        done = harness.run([self.installed("bin", "voidrake-arena"), "--ticks", "200", "--quiet", "Novice"],
+                           cwd=self.temp_dir(), capture_output=True, text=True)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        self.assertIn("Novice", done.stdout)
+
+    @unittest.skipUnless(shutil.which("desktop-file-validate") and shutil.which("appstreamcli"),
+                         "desktop-file-utils and appstream are in tools/packages.sh")
+    def test_the_menu_entry_icons_and_metainfo(self):
+        entry = self.installed("share", "applications", "voidrake.desktop")
+        done = harness.run(["desktop-file-validate", entry], capture_output=True, text=True)
+        self.assertEqual((done.returncode, done.stdout + done.stderr), (0, ""))
+        with open(entry) as f:
+            text = f.read()
+        self.assertIn("\nCategories=Game;ArcadeGame;\n", text)
+        self.assertRegex(text, r"\nExec=/\S*/games/voidrake\n")
+        metainfo = self.installed("share", "metainfo", "invalid.voidrake.voidrake.metainfo.xml")
+        done = harness.run(["appstreamcli", "validate", "--no-net", metainfo], capture_output=True, text=True)
+        self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
+        for size in ICON_SIZES:
+            with self.subTest(icon=size):
+                icon = self.installed("share", "icons", "hicolor", "%dx%d" % (size, size), "apps", "voidrake.png")
+                self.assertEqual(png_size(icon), (size, size))
+        for page in ["man6/voidrake.6.gz"] + ["man1/%s.1.gz" % tool for tool in TOOLS]:
+            self.assertTrue(os.path.isfile(self.installed("share", "man", page)), page)
+
+    def test_every_tool_keeps_the_command_line_conventions(self):
+        for tool in TOOLS:
+            path = self.installed("bin", tool)
+            with self.subTest(tool):
+                done = harness.run([path, "--help"], capture_output=True, text=True)
+                self.assertEqual((done.returncode, done.stderr), (0, ""))
+                self.assertTrue(done.stdout.startswith("usage: " + tool), done.stdout)
+                usage = done.stdout.splitlines()[0]
+                done = harness.run([path, "--version"], capture_output=True, text=True)
+                self.assertEqual(done.returncode, 0)
+                self.assertRegex(done.stdout, r"^%s \d+\.\d+\.\d+\n$" % tool)
+                done = harness.run([path, "--no-such-option"], capture_output=True, text=True)
+                self.assertEqual((done.returncode, done.stdout), (2, ""))
+                self.assertIn(usage, done.stderr)
+
+
+if __name__ == "__main__":
+    harness.main()
