@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "pilots/sensor_frame.h"
+#include "world/sensor_frame.h"
 
 namespace {
 

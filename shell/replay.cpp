@@ -12,8 +12,8 @@
 #include "pilots/pilot_dialog.h"
 #include "pilots/script_file.h"
 #include "shell/game_loop.h"
+#include "shell/state_hash.h"
 #include "world/player_ship.h"
-#include "world/state_hash.h"
 #include "world/world.h"
 
 namespace {

@@ -14,6 +14,7 @@
 #include "shell/datafile_scan.h"
 #include "shell/display.h"
 #include "shell/game_loop.h"
+#include "shell/pictures.h"
 #include "shell/quiet_stderr.h"
 #include "shell/screen_update.h"
 #include "shell/stop_requests.h"
@@ -22,6 +23,13 @@
 
 
 namespace {
+
+// Start-up's progress, shown on the console while the pictures are made.
+void say(const char *text)
+{
+    std::fputs(text, stdout);
+    std::fflush(stdout);
+}
 
 const char sound_error[] = "Error setting up sound hardware (check sound.cfg settings)\n";
 const char data_file_error[] = "Fatal error loading voidrake.dat!\n";
@@ -178,10 +186,10 @@ void enter_graphics_mode()
     }
 }
 
-// The dots of the picture preparation are where start-up hears a signal.
-void progress_dot_or_stop()
+// The progress of the picture preparation is where start-up hears a signal.
+void say_or_stop(const char *text)
 {
-    progress_dot();
+    say(text);
     end_if_signalled();
 }
 
@@ -193,7 +201,7 @@ void start_up()
     end_if_signalled();
     load_game_data();
     end_if_signalled();
-    prepare_sprites(progress_dot_or_stop);
+    prepare_sprites(say_or_stop);
     enter_graphics_mode();
 }
 

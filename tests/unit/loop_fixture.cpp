@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "core/game_data.h"
+#include "pilots/enemy_design.h"
 #include "pilots/gene.h"
 #include "shell/game_loop.h"
 #include "shell/screen_update.h"

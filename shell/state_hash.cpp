@@ -1,4 +1,4 @@
-#include "world/state_hash.h"
+#include "shell/state_hash.h"
 
 #include <cinttypes>
 
@@ -6,6 +6,7 @@
 #include "core/game_data.h"
 #include "core/random.h"
 #include "pilots/alien.h"
+#include "pilots/enemy_design.h"
 #include "shell/commands.h"
 #include "shell/game_loop.h"
 #include "shell/screen_update.h"
