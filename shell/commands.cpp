@@ -1,11 +1,12 @@
 #include "shell/commands.h"
 
+#include "cockpit/screen_update.h"
 #include "cockpit/shipyard.h"
 #include "cockpit/world_view.h"
 #include "core/game_data.h"
 #include "shell/game_loop.h"
 #include "shell/input.h"
-#include "shell/screen_update.h"
+#include "shell/shipyard_screen.h"
 #include "world/cargo_price.h"
 #include "world/game_state.h"
 #include "world/planet.h"

@@ -11,12 +11,12 @@
 #include <string>
 
 #include "cockpit/radar.h"
+#include "cockpit/screen_update.h"
 #include "cockpit/sound_effects.h"
 #include "core/game_data.h"
 #include "core/random.h"
 #include "pilots/alien.h"
 #include "pilots/gene.h"
-#include "pilots/pilot_dialog.h"
 #include "pilots/script_parser.h"
 #include "shell/datafile_check.h"
 #include "shell/datafile_path.h"
@@ -24,7 +24,7 @@
 #include "shell/game_loop.h"
 #include "shell/input.h"
 #include "shell/pictures.h"
-#include "shell/screen_update.h"
+#include "shell/pilot_dialog.h"
 #include "world/controls.h"
 #include "world/planet.h"
 #include "world/player_ship.h"

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cockpit/music.h"
+#include "cockpit/screen_update.h"
 #include "core/game_data.h"
 #include "shell/datafile_check.h"
 #include "shell/datafile_path.h"
@@ -16,7 +17,6 @@
 #include "shell/game_loop.h"
 #include "shell/pictures.h"
 #include "shell/quiet_stderr.h"
-#include "shell/screen_update.h"
 #include "shell/stop_requests.h"
 #include "shell/title_screen.h"
 #include "world/sprites.h"

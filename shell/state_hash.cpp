@@ -3,13 +3,13 @@
 #include <cinttypes>
 
 #include "cockpit/radar.h"
+#include "cockpit/screen_update.h"
 #include "core/game_data.h"
 #include "core/random.h"
 #include "pilots/alien.h"
 #include "pilots/enemy_design.h"
 #include "shell/commands.h"
 #include "shell/game_loop.h"
-#include "shell/screen_update.h"
 #include "world/effects.h"
 #include "world/game_state.h"
 #include "world/planet.h"

@@ -42,10 +42,10 @@
 #include <vector>
 
 #include "core/random.h"
-#include "pilots/pilot_dialog.h"
 #include "pilots/script_file.h"
 #include "shell/game_loop.h"
 #include "shell/headless.h"
+#include "shell/pilot_dialog.h"
 #include "shell/replay.h"
 #include "shell/state_hash.h"
 #include "shell/stop_requests.h"

@@ -1,4 +1,4 @@
-#include "pilots/pilot_dialog.h"
+#include "shell/pilot_dialog.h"
 
 #include <dirent.h>
 
