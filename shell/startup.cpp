@@ -10,12 +10,14 @@
 #include "cockpit/music.h"
 #include "cockpit/screen_update.h"
 #include "core/game_data.h"
+#include "pilots/script_parser.h"
 #include "shell/datafile_check.h"
 #include "shell/datafile_path.h"
 #include "shell/datafile_scan.h"
 #include "shell/display.h"
 #include "shell/game_loop.h"
 #include "shell/pictures.h"
+#include "shell/pilot_dialog.h"
 #include "shell/quiet_stderr.h"
 #include "shell/stop_requests.h"
 #include "shell/title_screen.h"
@@ -202,6 +204,7 @@ void start_up()
     load_game_data();
     end_if_signalled();
     prepare_sprites(say_or_stop);
+    set_script_error_handler(show_script_alert);
     enter_graphics_mode();
 }
 
