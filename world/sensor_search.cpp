@@ -131,8 +131,10 @@ enum walk_end { WALK_ON, WALK_STOPPED };
 template <typename Search>
 class indexed_walk {
 public:
-    indexed_walk(const walk_index &ix, const object_list *list, const item &o, Search &s)
-        : ix(ix), list(list), o(o), s(s), o_reach(o.half_w > o.half_h ? o.half_w : o.half_h)
+    indexed_walk(const walk_index &index, const object_list *entries, const item &observer,
+                 Search &search)
+        : ix(index), list(entries), o(observer), s(search),
+          o_reach(observer.half_w > observer.half_h ? observer.half_w : observer.half_h)
     {
     }
 
