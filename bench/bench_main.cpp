@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "bench/bench_world.h"
+#include "shell/pictures.h"
 #include "world/sprites.h"
 #include "world/world_step.h"
 

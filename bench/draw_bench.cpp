@@ -7,10 +7,11 @@
 #include <cstdio>
 
 #include "bench/bench_world.h"
+#include "cockpit/screen_update.h"
 #include "cockpit/world_view.h"
 #include "core/screen_geometry.h"
+#include "shell/pictures.h"
 #include "shell/scaled_screen.h"
-#include "shell/screen_update.h"
 #include "world/sprites.h"
 
 namespace {

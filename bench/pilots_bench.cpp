@@ -7,9 +7,9 @@
 #include "core/datafile_ids.h"
 #include "core/game_data.h"
 #include "pilots/gene.h"
-#include "pilots/pilot_dialog.h"
 #include "pilots/rule_eval.h"
 #include "pilots/script_parser.h"
+#include "shell/pilot_dialog.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "pilots/rule_eval.h"
 #include "pilots/rule_trace.h"
 #include "pilots/script_parser.h"
-#include "shell/screen_update.h"
+#include "cockpit/screen_update.h"
 #include "world/game_state.h"
 #include "world/geometry.h"
 #include "world/player_ship.h"

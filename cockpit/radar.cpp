@@ -1,6 +1,6 @@
 #include "cockpit/radar.h"
+#include "cockpit/screen_update.h"
 #include "core/game_data.h"
-#include "shell/screen_update.h"
 #include "world/game_state.h"
 #include "world/player_ship.h"
 #include "world/world.h"

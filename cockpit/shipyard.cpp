@@ -3,9 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "cockpit/screen_update.h"
 #include "core/game_data.h"
-#include "shell/input.h"
-#include "shell/screen_update.h"
 #include "world/player_ship.h"
 #include "world/world.h"
 
@@ -13,7 +12,6 @@ namespace {
 enum {
     VALUE_COLOUR = 160,
     LINE_COLOUR = 70,
-    JOYSTICK_REST_MS = 20,
     REPAIR_PRICE = 1000,
 };
 
@@ -89,16 +87,12 @@ const char *buy_repairs(ship_goods *goods)
     return nullptr;
 }
 
-struct panel_origin {
-    int x, y;
-};
-
-panel_origin origin_of(const BITMAP *bitmap)
-{
-    return {(bitmap->w - YARD_PANEL_W) / 2, (bitmap->h - YARD_PANEL_H) / 2};
+ship_goods current_goods() { return player ? goods_of(*player) : ship_goods{}; }
 }
 
-ship_goods current_goods() { return player ? goods_of(*player) : ship_goods{}; }
+panel_origin shipyard_panel_origin(const BITMAP *bitmap)
+{
+    return {(bitmap->w - YARD_PANEL_W) / 2, (bitmap->h - YARD_PANEL_H) / 2};
 }
 
 ship_goods goods_of(const playership &ship)
@@ -184,30 +178,6 @@ int shipyard_move(int selection, int scancode)
     }
 }
 
-joystick_reading shipyard_joystick(int *wait_flag, int scancode)
-{
-    static const struct {
-        joy_control control;
-        int scancode;
-    } mapping[] = {
-        {JOY_LEFT, KEY_LEFT}, {JOY_RIGHT, KEY_RIGHT}, {JOY_UP, KEY_UP},
-        {JOY_DOWN, KEY_DOWN}, {JOY_BUTTON0, KEY_B}, {JOY_BUTTON1, KEY_ESC},
-    };
-    if (*wait_flag) {
-        for (const auto &m : mapping)
-            if (joy_held(m.control))
-                return {scancode, 0};
-        *wait_flag = 0;
-        return {scancode, -1};
-    }
-    for (const auto &m : mapping)
-        if (joy_held(m.control)) {
-            *wait_flag = -1;
-            return {m.scancode, 0};
-        }
-    return {scancode, 0};
-}
-
 void shipyard_value_text(const ship_goods &g, int item, char *text, int size)
 {
     const char *yes_no[2] = {"No", "Yes"};
@@ -242,7 +212,7 @@ void shipyard_help_line(const ship_goods &g, int item, int price, char *text, in
 
 void draw_shipyard(BITMAP *bitmap, int item, int price, const char *message)
 {
-    const panel_origin o = origin_of(bitmap);
+    const panel_origin o = shipyard_panel_origin(bitmap);
     const ship_goods goods = current_goods();
     FONT *values_font = data_font(DAT_BIG_FONT);
     char text[80];
@@ -267,75 +237,4 @@ void draw_shipyard(BITMAP *bitmap, int item, int price, const char *message)
         shipyard_help_line(goods, item, price, text, sizeof text);
     int length = static_cast<int>(std::strlen(text));
     textout_ex(bitmap, font, text, o.x + 160 - 4 * length, o.y + 192, LINE_COLOUR, -1);
-}
-
-namespace {
-// The key that opened the screen must not count as a command.
-void wait_for_open_keys_released()
-{
-    do {
-        input_refresh();
-        rest(1);
-    } while (key_held(KEY_SPACE) || key_held(KEY_ENTER));
-    typed_clear();
-}
-
-void show_panel()
-{
-    const panel_origin o = origin_of(back_buffer);
-    blit(back_buffer, screen, o.x, o.y, o.x, o.y, YARD_PANEL_W, YARD_PANEL_H);
-}
-
-// Acts on one key. Returns 0 when the key leaves the screen.
-int shipyard_key(int scancode, int *selection, int price, const char **message)
-{
-    if (scancode == KEY_ESC || scancode == KEY_ENTER || scancode == KEY_SPACE)
-        return 0;
-    if (scancode == KEY_B || scancode == KEY_S) {
-        ship_goods goods = goods_of(*player);
-        *message = scancode == KEY_B ? shipyard_buy(&goods, *selection, price)
-                                     : shipyard_sell(&goods, *selection, price);
-        store_goods(*player, goods);
-        player->panel_dirty = -1;
-    } else {
-        *selection = shipyard_move(*selection, scancode);
-    }
-    return -1;
-}
-}
-
-void run_shipyard(int price)
-{
-    if (!player)
-        return;
-    set_clip_rect(back_buffer, 0, 0, back_buffer->w - 1, back_buffer->h - 1);
-    blit(data_bitmap(DAT_BACKDROP), back_buffer, 0, 0, 0, 0, 640, 480);
-    draw_shipyard(back_buffer, 0, price, nullptr);
-    show_back_buffer();
-    wait_for_open_keys_released();
-
-    int selection = 0;
-    int joystick_wait = -1;   // a button still held from docking must not buy
-    const char *message = nullptr;
-    for (;;) {
-        int scancode = 0;
-        if (typed_ready())
-            scancode = (typed_read() >> 8) & 0xFF;
-        if (joystick_wait)
-            rest(JOYSTICK_REST_MS);
-        input_refresh();
-        joystick_reading reading = shipyard_joystick(&joystick_wait, scancode);
-        if (reading.cleared_wait)
-            rest(JOYSTICK_REST_MS);
-        scancode = reading.scancode;
-        if (!scancode) {
-            rest(1);
-            continue;
-        }
-        if (!shipyard_key(scancode, &selection, price, &message))
-            return;
-        draw_shipyard(back_buffer, selection, price, message);
-        show_panel();
-        message = nullptr;   // shown until the next key only
-    }
 }

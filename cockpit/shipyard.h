@@ -1,10 +1,10 @@
-// The shipyard and trading screen opened by docking.
+// The shipyard and trading screen opened by docking: its drawing and its
+// trading rules (the screen's loop: shell/shipyard_screen.h).
 #pragma once
 #include <allegro.h>
 
 class playership;
 
-void run_shipyard(int price);
 void draw_shipyard(BITMAP *bitmap, int item, int price, const char *message);
 
 // The menu items, laid out in five rows of two (even items on the left).
@@ -14,6 +14,12 @@ enum shipyard_item {
 };
 
 enum { YARD_PANEL_W = 320, YARD_PANEL_H = 200 };
+
+// Where the panel sits, centred on a bitmap of the screen's size.
+struct panel_origin {
+    int x, y;
+};
+panel_origin shipyard_panel_origin(const BITMAP *bitmap);
 
 // What the shipyard may change on the player's ship.
 struct ship_goods {
@@ -40,16 +46,6 @@ const char *shipyard_sell(ship_goods *goods, int item, int price);
 
 // The selection after an arrow key; other keys leave it as it is.
 int shipyard_move(int selection, int scancode);
-
-// One joystick reading: while the wait flag is set it clears once the stick
-// is at rest; otherwise the first active control stands in for a key and
-// sets the flag again, so one movement gives one command. Returns the key
-// of this pass (0 for none). Reads joy_held() of the current input frame.
-struct joystick_reading {
-    int scancode;
-    int cleared_wait;   // the flag was cleared in this reading: the caller rests once more
-};
-joystick_reading shipyard_joystick(int *wait_flag, int scancode);
 
 // The texts of the panel.
 void shipyard_value_text(const ship_goods &goods, int item, char *text, int size);

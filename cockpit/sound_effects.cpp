@@ -3,8 +3,8 @@
 #include <allegro.h>
 
 #include "cockpit/music.h"
+#include "cockpit/screen_update.h"
 #include "core/game_data.h"
-#include "shell/screen_update.h"
 #include "world/events.h"
 
 namespace {

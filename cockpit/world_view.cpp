@@ -4,10 +4,8 @@
 #include <cstring>
 
 #include "cockpit/pilot_inspector.h"
+#include "cockpit/screen_update.h"
 #include "core/game_data.h"
-#include "shell/commands.h"
-#include "shell/game_loop.h"
-#include "shell/screen_update.h"
 #include "world/game_state.h"
 #include "world/player_ship.h"
 #include "world/world.h"

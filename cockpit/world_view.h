@@ -6,8 +6,8 @@
 // screen update copies just that.
 #pragma once
 #include <allegro.h>
+#include "cockpit/screen_update.h"
 #include "world/object_list.h"
-#include "shell/screen_update.h"
 
 class playership;
 

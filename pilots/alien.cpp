@@ -2,6 +2,7 @@
 
 #include "core/game_data.h"
 #include "core/random.h"
+#include "pilots/enemy_design.h"
 #include "pilots/rule_eval.h"
 #include "world/effects.h"
 #include "world/events.h"

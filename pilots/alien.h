@@ -8,11 +8,11 @@
 #pragma once
 #include "pilots/gene.h"
 #include "pilots/rule_trace.h"
-#include "pilots/sensor_frame.h"
 #include "world/item.h"
 #include "world/rotation_table.h"
+#include "world/sensing_ship.h"
 
-class alien : public spaceship {
+class alien : public sensing_ship {
 public:
     rotation_table *design = nullptr;
     int money = 100;
@@ -22,7 +22,6 @@ public:
     int shields = 0;
     gene *pilot_gene = nullptr;
     gene_pool *pool = nullptr;
-    sensor_frame frame;
     int fire_cooldown = 0;
     int design_slot = 0;
     // Set by whoever watches this ship's pilot (the trace tool, the pilot

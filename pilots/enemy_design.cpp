@@ -42,6 +42,8 @@ void mirror_left_half(BITMAP *canvas)
 
 }  // namespace
 
+enemy_design enemy_designs[ENEMY_DESIGNS];
+
 enemy_design make_enemy_design(progress_callback progress)
 {
     enemy_design design;
@@ -57,4 +59,18 @@ enemy_design make_enemy_design(progress_callback progress)
     design.table = build_rotation_table(nullptr, canvas, 32, progress);
     destroy_bitmap(canvas);
     return design;
+}
+
+void prepare_enemy_designs(progress_callback progress)
+{
+    for (enemy_design &design : enemy_designs)
+        design = make_enemy_design(progress);
+}
+
+void release_enemy_designs()
+{
+    for (enemy_design &design : enemy_designs) {
+        destroy_rotation_table(design.table);
+        design.table = nullptr;
+    }
 }

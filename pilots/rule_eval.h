@@ -3,7 +3,7 @@
 #include <cstdint>
 #include "pilots/gene.h"
 #include "pilots/rule_trace.h"
-#include "pilots/sensor_frame.h"
+#include "world/sensor_frame.h"
 
 // Sensor 0..18 as the rules see it (gaps in whole pixels); any other
 // number reads 0.

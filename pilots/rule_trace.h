@@ -6,7 +6,7 @@
 #pragma once
 #include <cstdint>
 #include "pilots/gene.h"
-#include "pilots/sensor_frame.h"
+#include "world/sensor_frame.h"
 
 struct action_totals {
     std::int32_t left;

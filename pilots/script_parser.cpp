@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "pilots/sensor_frame.h"
+#include "world/sensor_frame.h"
 
 namespace {
 
@@ -45,22 +45,13 @@ const char operator_chars[] = "=!><}{@";
 // A name is looked for in at most this many characters before giving up.
 const std::size_t longest_token = 30;
 
-void show_alert(int line, const char *text, int silent)
+void print_on_console(int line, const char *text, int silent)
 {
-    if (silent)
-        return;
-    char first_line[40];
-    std::snprintf(first_line, sizeof first_line, "Error at line %d:", line);
-    if (!screen) {
-        // No graphics mode (a test or a tool forgot its handler): an alert
-        // would crash, so say it on the console instead.
-        std::fprintf(stderr, "%s %s\n", first_line, text);
-        return;
-    }
-    alert(first_line, text, NULL, "OK", NULL, 13, 0);
+    if (!silent)
+        std::fprintf(stderr, "Error at line %d: %s\n", line, text);
 }
 
-script_error_handler error_handler = show_alert;
+script_error_handler error_handler = print_on_console;
 
 // The one place a parse failure goes; returns failure for the caller to pass up.
 int report(const script_text &t, const char *text, int silent)
@@ -307,7 +298,7 @@ int parse_script(gene_pool *pool, const char *text, std::size_t length)
 
 void set_script_error_handler(script_error_handler handler)
 {
-    error_handler = handler ? handler : show_alert;
+    error_handler = handler ? handler : print_on_console;
 }
 
 const char *sensor_name(std::int32_t number)

@@ -17,9 +17,10 @@ int parse_script(gene_pool *pool, const char *text, std::size_t length);
 // operand is due); its text is SCRIPT_END_MESSAGE.
 typedef void (*script_error_handler)(int line, const char *text, int silent);
 
-// nullptr restores the game's handler, which shows an Allegro alert
-// ("Error at line N:", the text, one button "OK" on Enter) and nothing for
-// the silent failure. Tools install their own to print the same text.
+// nullptr restores the first handler, which prints "Error at line N: " and
+// the text on standard error and nothing for the silent failure. The game
+// installs show_script_alert (shell/pilot_dialog.h) at start-up; tools
+// install their own.
 void set_script_error_handler(script_error_handler handler);
 
 #define SCRIPT_END_MESSAGE "Unexpected end of script"

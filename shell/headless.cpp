@@ -1,7 +1,6 @@
 #include "shell/headless.h"
 
 #include <allegro.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <climits>
@@ -12,19 +11,20 @@
 #include <string>
 
 #include "cockpit/radar.h"
+#include "cockpit/screen_update.h"
 #include "cockpit/sound_effects.h"
 #include "core/game_data.h"
 #include "core/random.h"
 #include "pilots/alien.h"
 #include "pilots/gene.h"
-#include "pilots/pilot_dialog.h"
 #include "pilots/script_parser.h"
 #include "shell/datafile_check.h"
 #include "shell/datafile_path.h"
 #include "shell/datafile_scan.h"
 #include "shell/game_loop.h"
 #include "shell/input.h"
-#include "shell/screen_update.h"
+#include "shell/pictures.h"
+#include "shell/pilot_dialog.h"
 #include "world/controls.h"
 #include "world/planet.h"
 #include "world/player_ship.h"
@@ -97,25 +97,6 @@ int load_data(const char *data_path)
         return 0;
     }
     return -1;
-}
-
-// prepare_sprites writes progress dots for the player; a tool's standard
-// output is for its results.
-void prepare_sprites_quietly()
-{
-    std::fflush(stdout);
-    int saved = dup(STDOUT_FILENO);
-    int null_device = open("/dev/null", O_WRONLY);
-    if (saved >= 0 && null_device >= 0)
-        dup2(null_device, STDOUT_FILENO);
-    prepare_sprites();
-    std::fflush(stdout);
-    if (saved >= 0 && null_device >= 0)
-        dup2(saved, STDOUT_FILENO);
-    if (null_device >= 0)
-        close(null_device);
-    if (saved >= 0)
-        close(saved);
 }
 
 void print_script_error(int line, const char *text, int)
@@ -208,7 +189,7 @@ int headless_start(const char *data_path)
         own_data = true;
     }
     if (!ship_idle_images) {
-        prepare_sprites_quietly();
+        prepare_sprites();
         own_sprites = true;
     }
     set_pilot_alert_handler(print_pilot_alert);

@@ -34,8 +34,8 @@
 
 // Brings up Allegro without a window, loads the data file (nullptr: the
 // VOIDRAKE_DAT environment variable, else voidrake.dat beside the running
-// executable), vets it as start-up does and prepares the picture sets with
-// their progress dots kept off standard output. Nonzero on success; on
+// executable), vets it as start-up does and prepares the picture sets
+// without a word of progress. Nonzero on success; on
 // failure a message is on stderr and nothing needs undoing. What a test
 // binary has brought up already (Allegro, the data, the sprites) is used as
 // it is and left in place by headless_stop.

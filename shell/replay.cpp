@@ -9,11 +9,11 @@
 #include <sstream>
 #include <sys/stat.h>
 
-#include "pilots/pilot_dialog.h"
 #include "pilots/script_file.h"
 #include "shell/game_loop.h"
+#include "shell/pilot_dialog.h"
+#include "shell/state_hash.h"
 #include "world/player_ship.h"
-#include "world/state_hash.h"
 #include "world/world.h"
 
 namespace {

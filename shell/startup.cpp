@@ -8,20 +8,30 @@
 #include <vector>
 
 #include "cockpit/music.h"
+#include "cockpit/screen_update.h"
 #include "core/game_data.h"
+#include "pilots/script_parser.h"
 #include "shell/datafile_check.h"
 #include "shell/datafile_path.h"
 #include "shell/datafile_scan.h"
 #include "shell/display.h"
 #include "shell/game_loop.h"
+#include "shell/pictures.h"
+#include "shell/pilot_dialog.h"
 #include "shell/quiet_stderr.h"
-#include "shell/screen_update.h"
 #include "shell/stop_requests.h"
 #include "shell/title_screen.h"
 #include "world/sprites.h"
 
 
 namespace {
+
+// Start-up's progress, shown on the console while the pictures are made.
+void say(const char *text)
+{
+    std::fputs(text, stdout);
+    std::fflush(stdout);
+}
 
 const char sound_error[] = "Error setting up sound hardware (check sound.cfg settings)\n";
 const char data_file_error[] = "Fatal error loading voidrake.dat!\n";
@@ -178,10 +188,10 @@ void enter_graphics_mode()
     }
 }
 
-// The dots of the picture preparation are where start-up hears a signal.
-void progress_dot_or_stop()
+// The progress of the picture preparation is where start-up hears a signal.
+void say_or_stop(const char *text)
 {
-    progress_dot();
+    say(text);
     end_if_signalled();
 }
 
@@ -193,7 +203,8 @@ void start_up()
     end_if_signalled();
     load_game_data();
     end_if_signalled();
-    prepare_sprites(progress_dot_or_stop);
+    prepare_sprites(say_or_stop);
+    set_script_error_handler(show_script_alert);
     enter_graphics_mode();
 }
 

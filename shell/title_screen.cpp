@@ -3,10 +3,10 @@
 #include <cstdlib>
 
 #include "cockpit/music.h"
+#include "cockpit/screen_update.h"
 #include "core/game_data.h"
 #include "core/random.h"
 #include "shell/input.h"
-#include "shell/screen_update.h"
 
 std::atomic<int> title_tick{0};
 

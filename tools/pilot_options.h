@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "pilots/pilot_dialog.h"
 #include "pilots/script_file.h"
+#include "shell/pilot_dialog.h"
 
 inline bool read_number(const char *text, long long low, long long high, long long *value)
 {

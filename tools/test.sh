@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, then builds and runs every test twice: in a
-# Release build (out/release) and in an AddressSanitizer + UBSan build
-# (out/sanitize). Unit tests, tests in a real window and end-to-end tests of
+# Installs what is missing, checks that every #include runs down the layers
+# (tools/check-layers.sh), then builds with warnings as errors and runs every
+# test twice: in a Release build (out/release) and in an AddressSanitizer +
+# UBSan build (out/sanitize). Unit tests, tests in a real window and end-to-end tests of
 # the whole game all run under ctest; then the fuzz targets run for a short,
 # bounded time (clang, out/fuzz). Exits nonzero if anything fails.
 # Run from anywhere: bash tools/test.sh
@@ -28,8 +29,11 @@ run_suite() {
     ctest --test-dir "$dir" -j"$jobs" --output-on-failure || failed+=("$dir (tests)")
 }
 
-run_suite out/release -DCMAKE_BUILD_TYPE=Release
-run_suite out/sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVOIDRAKE_SANITIZE=ON
+echo "=== layers"
+bash tools/check-layers.sh || failed+=("layers")
+
+run_suite out/release -DCMAKE_BUILD_TYPE=Release -DVOIDRAKE_WERROR=ON
+run_suite out/sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVOIDRAKE_SANITIZE=ON -DVOIDRAKE_WERROR=ON
 
 # The libFuzzer targets, for a bounded time (tools/fuzz.sh says how long).
 if [ -f tools/fuzz.sh ]; then

@@ -68,12 +68,14 @@
 #include "core/random.h"
 #include "pilots/alien.h"
 #include "pilots/gene.h"
-#include "pilots/pilot_dialog.h"
 #include "pilots/script_parser.h"
 #include "shell/autopilot.h"
 #include "shell/commands.h"
 #include "shell/headless.h"
+#include "shell/pilot_dialog.h"
 #include "shell/stop_requests.h"
+#include "tools/command_line.h"
+#include "tools/pilot_options.h"
 #include "world/effects.h"
 #include "world/game_state.h"
 #include "world/geometry.h"
@@ -83,8 +85,6 @@
 #include "world/treasure.h"
 #include "world/world.h"
 #include "world/world_step.h"
-#include "tools/command_line.h"
-#include "tools/pilot_options.h"
 
 namespace {
 

@@ -42,17 +42,17 @@
 #include <vector>
 
 #include "core/random.h"
-#include "pilots/pilot_dialog.h"
 #include "pilots/script_file.h"
 #include "shell/game_loop.h"
 #include "shell/headless.h"
+#include "shell/pilot_dialog.h"
 #include "shell/replay.h"
+#include "shell/state_hash.h"
 #include "shell/stop_requests.h"
 #include "tools/command_line.h"
 #include "world/cargo_price.h"
 #include "world/planet.h"
 #include "world/player_ship.h"
-#include "world/state_hash.h"
 #include "world/world.h"
 
 namespace {

@@ -159,3 +159,15 @@ int mine::update()
     angle -= 1;
     return life <= 0 ? -1 : 0;
 }
+
+bullet *make_shot(int weapon, int a, world_pos fvx, world_pos fvy, const item *o)
+{
+    switch (weapon) {
+    case WEAPON_PROTON_GUN: return new proton_gun(a, fvx, fvy, o);
+    case WEAPON_MATTER_CANNON: return new matter_cannon(a, fvx, fvy, o);
+    case WEAPON_MISSILE: return new missile(a, fvx, fvy, o);
+    case WEAPON_TORPEDO: return new torpedo(a, fvx, fvy, o);
+    case WEAPON_MINE: return new mine(a);
+    }
+    return new laser(a, fvx, fvy, o);
+}

@@ -65,3 +65,7 @@ public:
     explicit mine(int angle);
     int update() override;
 };
+
+// A new shot of the weapon with that number (a laser for any other) at
+// heading angle, from a ship flying at (vx, vy); a mine takes no velocity.
+bullet *make_shot(int weapon, int angle, world_pos vx, world_pos vy, const item *owner);

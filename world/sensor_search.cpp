@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "world/cargo_price.h"
-#include "world/projectiles.h"
-#include "pilots/alien.h"
 #include "world/geometry.h"
 #include "world/list_walk.h"
 #include "world/planet.h"
 #include "world/player_ship.h"
+#include "world/projectiles.h"
+#include "world/sensing_ship.h"
 #include "world/world.h"
 
 namespace {
@@ -131,8 +131,10 @@ enum walk_end { WALK_ON, WALK_STOPPED };
 template <typename Search>
 class indexed_walk {
 public:
-    indexed_walk(const walk_index &ix, const object_list *list, const item &o, Search &s)
-        : ix(ix), list(list), o(o), s(s), o_reach(o.half_w > o.half_h ? o.half_w : o.half_h)
+    indexed_walk(const walk_index &index, const object_list *entries, const item &observer,
+                 Search &search)
+        : ix(index), list(entries), o(observer), s(search),
+          o_reach(observer.half_w > observer.half_h ? observer.half_w : observer.half_h)
     {
     }
 
@@ -406,9 +408,9 @@ void advance_cursor(const object_list *list, int &cursor, world_pos x)
         cursor++;
 }
 
-alien *enemy_at(int k) { return static_cast<alien *>(enemy_list->items[k]); }
+sensing_ship *enemy_at(int k) { return static_cast<sensing_ship *>(enemy_list->items[k]); }
 
-void touch_if_overlapping(alien *o, item *entry, world_pos gap)
+void touch_if_overlapping(sensing_ship *o, item *entry, world_pos gap)
 {
     if (gap < 0 && touching(*o, *entry))
         o->collide(entry);
@@ -439,7 +441,7 @@ int one_group(const item *) { return 0; }
 // The cut-off grows only as far as the group not yet settled needs, so the
 // walk goes on until both nearest shots are known.
 struct shot_search {
-    alien *o;
+    sensing_ship *o;
     nearest groups[GROUPS];
     world_pos limit = UNBOUNDED;
 
@@ -463,7 +465,7 @@ struct shot_search {
 // touching entries are collided with on the way.
 template <typename Skip>
 struct near_search {
-    alien *o;
+    sensing_ship *o;
     bool contact;
     Skip skip;
     nearest best;
@@ -484,7 +486,7 @@ struct near_search {
 walk_index shot_index, near_index;
 
 template <typename Search>
-void walk(const walk_index &ix, const object_list *list, int start, alien *o, Search &s)
+void walk(const walk_index &ix, const object_list *list, int start, sensing_ship *o, Search &s)
 {
     if (ix.banded)
         indexed_walk<Search>(ix, list, *o, s).run(start);
@@ -493,7 +495,7 @@ void walk(const walk_index &ix, const object_list *list, int start, alien *o, Se
 }
 
 template <typename Skip>
-nearest search_near(const object_list *list, int &cursor, alien *o, bool contact, Skip skip)
+nearest search_near(const object_list *list, int &cursor, sensing_ship *o, bool contact, Skip skip)
 {
     advance_cursor(list, cursor, o->x);
     near_search<Skip> s{o, contact, skip, {}};
@@ -511,7 +513,7 @@ void projectile_search()
     index_list(shot_index, shots, shot_group);
     int cursor = 0;
     for (int e = 0; e < enemy_list->count; e++) {
-        alien *o = enemy_at(e);
+        sensing_ship *o = enemy_at(e);
         sensor_frame &f = o->frame;
         if (shots->count == 0) {
             f.laser_gap = f.missile_gap = UNBOUNDED;
@@ -533,7 +535,7 @@ void treasure_search()
     index_list(near_index, treasure_list, one_group);
     int cursor = 0;
     for (int e = 0; e < enemy_list->count; e++) {
-        alien *o = enemy_at(e);
+        sensing_ship *o = enemy_at(e);
         sensor_frame &f = o->frame;
         if (treasure_list->count == 0) {
             f.treasure_gap = UNBOUNDED;
@@ -550,7 +552,7 @@ void planet_search()
     index_list(near_index, planet_list, one_group);
     int cursor = 0;
     for (int e = 0; e < enemy_list->count; e++) {
-        alien *o = enemy_at(e);
+        sensing_ship *o = enemy_at(e);
         sensor_frame &f = o->frame;
         if (planet_list->count == 0) {
             f.planet_gap = UNBOUNDED;
@@ -577,7 +579,7 @@ void ship_search()
     index_list(near_index, enemy_list, one_group);
     int cursor = 0;
     for (int e = 0; e < enemy_list->count; e++) {
-        alien *o = enemy_at(e);
+        sensing_ship *o = enemy_at(e);
         sensor_frame &f = o->frame;
         nearest best = search_near(enemy_list, cursor, o, false,
                                    [o](item *entry) { return entry == o; });

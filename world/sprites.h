@@ -1,13 +1,9 @@
-// The picture sets shared by every game, made once at start-up.
+// The picture sets of the world's objects, shared by every game and made
+// once at start-up (the whole order: shell/pictures.h).
 #pragma once
 #include "world/rotation_table.h"
 
-enum { ENEMY_DESIGNS = 16, PROJECTILE_KINDS = 6 };
-
-struct enemy_design {
-    rotation_table *table = nullptr;
-    int radar_colour = 0;
-};
+enum { PROJECTILE_KINDS = 6 };
 
 extern rotation_table *ship_idle_images;        // data file object 32
 extern rotation_table *ship_thrust_images;      // object 31
@@ -17,11 +13,9 @@ extern int projectile_radius[PROJECTILE_KINDS];
 extern rotation_table *treasure_images;         // object 38
 extern int treasure_radius;
 extern BITMAP **explosion_frames;               // EXPLOSION_FRAMES pictures
-extern enemy_design enemy_designs[ENEMY_DESIGNS];
 
-// Writes one "." to standard output at once.
-void progress_dot();
-
-// progress_step is called as the work goes on, every dot's worth.
-void prepare_sprites(void (*progress_step)() = progress_dot);
-void release_sprites();
+// The ship's, the shots' and the treasure's sets, and the explosion frames;
+// progress (may be null) is called once for each picture made.
+void prepare_object_sprites(progress_callback progress);
+void prepare_explosion_frames(progress_callback progress);
+void release_object_sprites();

@@ -14,8 +14,27 @@ namespace {
 // expire, so without a limit the list could only grow.
 enum { MINE_LIMIT = 49, MINE_GRACE_TICKS = 8 };
 
-// Cooldown of a weapon that fires once per press: wait for fire's release.
+// The cooldown of a weapon that fires once per press: wait for fire's
+// release.
 enum { WAIT_FOR_RELEASE = -1 };
+
+// Cooldown, sample and its frequency when the player fires, and when an
+// enemy does (only the three guns), by weapon number.
+struct weapon_spec {
+    int cooldown;
+    int sound;
+    int frequency;
+    int enemy_frequency;
+};
+
+const weapon_spec weapon_table[WEAPON_COUNT] = {
+    {10, DAT_LASER_SOUND, 600, 600},
+    {5, DAT_PROTON_SOUND, 1000, 800},
+    {8, DAT_CANNON_SOUND, 1000, 800},
+    {WAIT_FOR_RELEASE, DAT_LAUNCH_SOUND, 1000, 0},
+    {WAIT_FOR_RELEASE, DAT_LAUNCH_SOUND, 800, 0},
+    {WAIT_FOR_RELEASE, DAT_MINE_SOUND, 1600, 0},
+};
 
 int weapon_available(const playership *ship, int weapon)
 {
@@ -65,14 +84,14 @@ void use_round(playership *ship, int *count)
     if (*count <= 0)
         ship->weapon = WEAPON_LASER;
     ship->panel_dirty = -1;
-    ship->fire_delay = WAIT_FOR_RELEASE;
 }
 
 // The mine sound plays on every attempt, so a refused mine keeps sounding
 // on every tick while fire is held.
 void lay_mine(playership *ship)
 {
-    emit_sound(DAT_MINE_SOUND, 255, 128, 1600);
+    const weapon_spec &spec = weapon_table[WEAPON_MINE];
+    emit_sound(spec.sound, 255, 128, spec.frequency);
     if (ship->mine_grace != 0)
         return;
     if (projectile_list->count > MINE_LIMIT) {
@@ -84,41 +103,31 @@ void lay_mine(playership *ship)
     ship->last_mine = laid;
     ship->mine_grace = MINE_GRACE_TICKS;
     use_round(ship, &ship->mines);
+    ship->fire_delay = spec.cooldown;
+}
+
+int *rounds_of(playership *ship, int weapon)
+{
+    switch (weapon) {
+    case WEAPON_MISSILE: return &ship->missiles;
+    case WEAPON_TORPEDO: return &ship->torpedoes;
+    }
+    return nullptr;
 }
 
 void fire_weapon(playership *ship)
 {
-    int h = ship->heading;
-    switch (ship->weapon) {
-    case WEAPON_LASER:
-        launch_at_muzzle(ship, new laser(h, ship->vx, ship->vy, ship));
-        ship->fire_delay = 10;
-        emit_sound(DAT_LASER_SOUND, 255, 128, 600);
-        break;
-    case WEAPON_PROTON_GUN:
-        launch_at_muzzle(ship, new proton_gun(h, ship->vx, ship->vy, ship));
-        ship->fire_delay = 5;
-        emit_sound(DAT_PROTON_SOUND, 255, 128, 1000);
-        break;
-    case WEAPON_MATTER_CANNON:
-        launch_at_muzzle(ship, new matter_cannon(h, ship->vx, ship->vy, ship));
-        ship->fire_delay = 8;
-        emit_sound(DAT_CANNON_SOUND, 255, 128, 1000);
-        break;
-    case WEAPON_MISSILE:
-        launch_at_muzzle(ship, new missile(h, ship->vx, ship->vy, ship));
-        use_round(ship, &ship->missiles);
-        emit_sound(DAT_LAUNCH_SOUND, 255, 128, 1000);
-        break;
-    case WEAPON_TORPEDO:
-        launch_at_muzzle(ship, new torpedo(h, ship->vx, ship->vy, ship));
-        use_round(ship, &ship->torpedoes);
-        emit_sound(DAT_LAUNCH_SOUND, 255, 128, 800);
-        break;
-    case WEAPON_MINE:
+    int weapon = ship->weapon;
+    if (weapon == WEAPON_MINE) {
         lay_mine(ship);
-        break;
+        return;
     }
+    const weapon_spec &spec = weapon_table[weapon];
+    launch_at_muzzle(ship, make_shot(weapon, ship->heading, ship->vx, ship->vy, ship));
+    if (int *rounds = rounds_of(ship, weapon))
+        use_round(ship, rounds);
+    ship->fire_delay = spec.cooldown;
+    emit_sound(spec.sound, 255, 128, spec.frequency);
 }
 
 }
@@ -139,20 +148,11 @@ void player_weapon_step(playership *ship)
 
 int enemy_launch(spaceship *ship, int weapon, world_pos vx, world_pos vy)
 {
-    int h = ship->heading;
-    switch (weapon) {
-    case WEAPON_LASER:
-        launch_at_muzzle(ship, new laser(h, vx, vy, ship));
-        emit_sound_at(ship, DAT_LASER_SOUND, 600);
-        return 10;
-    case WEAPON_PROTON_GUN:
-        launch_at_muzzle(ship, new proton_gun(h, vx, vy, ship));
-        emit_sound_at(ship, DAT_PROTON_SOUND, 800);
-        return 5;
-    case WEAPON_MATTER_CANNON:
-        launch_at_muzzle(ship, new matter_cannon(h, vx, vy, ship));
-        emit_sound_at(ship, DAT_CANNON_SOUND, 800);
-        return 8;
-    }
-    return 0;   // scripts only allow 0..2; anything else fires nothing
+    // Scripts only allow the three guns; anything else fires nothing.
+    if (weapon < WEAPON_LASER || weapon > WEAPON_MATTER_CANNON)
+        return 0;
+    const weapon_spec &spec = weapon_table[weapon];
+    launch_at_muzzle(ship, make_shot(weapon, ship->heading, vx, vy, ship));
+    emit_sound_at(ship, spec.sound, spec.enemy_frequency);
+    return spec.cooldown;
 }

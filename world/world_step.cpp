@@ -1,10 +1,10 @@
 #include "world/world_step.h"
 
-#include "pilots/alien.h"
 #include "world/game_state.h"
 #include "world/geometry.h"
 #include "world/list_walk.h"
 #include "world/player_ship.h"
+#include "world/sensing_ship.h"
 #include "world/sensor_search.h"
 #include "world/world.h"
 
@@ -50,7 +50,7 @@ int halving_start(const object_list *list, world_pos x)
 void player_proximity_pass()
 {
     for (int e = 0; e < enemy_list->count; e++) {
-        alien *o = static_cast<alien *>(enemy_list->items[e]);
+        sensing_ship *o = static_cast<sensing_ship *>(enemy_list->items[e]);
         world_pos g = gap_between(*player, *o);
         o->frame.player_gap = g;
         if (g < 0 && touching(*player, *o))

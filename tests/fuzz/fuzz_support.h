@@ -13,8 +13,8 @@
 #include "pilots/gene.h"
 #include "pilots/rule_eval.h"
 #include "pilots/script_parser.h"
-#include "pilots/sensor_frame.h"
 #include "world/item.h"
+#include "world/sensor_frame.h"
 
 namespace fuzz {
 

@@ -7,6 +7,7 @@
 
 #include "core/datafile_ids.h"
 #include "pilots/alien.h"
+#include "pilots/enemy_design.h"
 #include "pilots/script_parser.h"
 #include "tests/unit/emitted_sounds.h"
 #include "tests/unit/test_support.h"

@@ -5,12 +5,12 @@
 
 #include <functional>
 
+#include "cockpit/screen_update.h"
 #include "cockpit/shipyard.h"
 #include "core/game_data.h"
 #include "shell/commands.h"
 #include "shell/game_loop.h"
 #include "shell/input.h"
-#include "shell/screen_update.h"
 #include "tests/unit/loop_fixture.h"
 #include "world/cargo_price.h"
 #include "world/game_state.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "core/game_data.h"
-#include "pilots/pilot_dialog.h"
+#include "shell/pilot_dialog.h"
 #include "tests/unit/test_support.h"
 
 namespace {

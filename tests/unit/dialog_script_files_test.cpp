@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "pilots/pilot_dialog.h"
 #include "pilots/script_parser.h"
+#include "shell/pilot_dialog.h"
 
 namespace fs = std::filesystem;
 

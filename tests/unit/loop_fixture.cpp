@@ -2,10 +2,11 @@
 
 #include <vector>
 
+#include "cockpit/screen_update.h"
 #include "core/game_data.h"
+#include "pilots/enemy_design.h"
 #include "pilots/gene.h"
 #include "shell/game_loop.h"
-#include "shell/screen_update.h"
 #include "world/sprites.h"
 
 namespace {

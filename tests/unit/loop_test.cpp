@@ -2,12 +2,12 @@
 // pass does with zero, some and too many ticks, the ways out, clean-up.
 #include <gtest/gtest.h>
 
+#include "cockpit/screen_update.h"
 #include "cockpit/sound_effects.h"
 #include "pilots/gene.h"
 #include "shell/commands.h"
 #include "shell/game_loop.h"
 #include "shell/input.h"
-#include "shell/screen_update.h"
 #include "tests/unit/loop_fixture.h"
 #include "world/game_state.h"
 #include "world/player_ship.h"

@@ -4,14 +4,14 @@
 #include <vector>
 
 #include "cockpit/pilot_inspector.h"
+#include "cockpit/screen_update.h"
 #include "core/game_data.h"
 #include "core/random.h"
 #include "core/screen_geometry.h"
 #include "shell/headless.h"
-#include "shell/screen_update.h"
+#include "shell/state_hash.h"
 #include "tests/unit/test_support.h"
 #include "world/game_state.h"
-#include "world/state_hash.h"
 
 namespace {
 

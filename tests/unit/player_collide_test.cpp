@@ -1,8 +1,8 @@
 // The player's ship touching things: bumps, hits, its own shots and mines,
 // the invulnerability cheat, treasure, and destruction.
+#include "cockpit/screen_update.h"
 #include "core/datafile_ids.h"
 #include "shell/commands.h"
-#include "shell/screen_update.h"
 #include "tests/unit/player_fixture.h"
 #include "tests/unit/test_support.h"
 #include "world/effects.h"

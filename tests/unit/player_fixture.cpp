@@ -1,10 +1,10 @@
 #include "tests/unit/player_fixture.h"
 
+#include "cockpit/screen_update.h"
 #include "core/random.h"
 #include "shell/commands.h"
 #include "shell/game_loop.h"
 #include "shell/input.h"
-#include "shell/screen_update.h"
 #include "world/controls.h"
 #include "world/events.h"
 #include "world/game_state.h"

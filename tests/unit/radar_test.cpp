@@ -1,7 +1,7 @@
 // The radar: the whole torus in 64 x 64 pixels around the player.
 #include "cockpit/radar.h"
+#include "cockpit/screen_update.h"
 #include "core/game_data.h"
-#include "shell/screen_update.h"
 #include "tests/unit/player_fixture.h"
 #include "world/game_state.h"
 

@@ -11,9 +11,9 @@
 #include "shell/commands.h"
 #include "shell/headless.h"
 #include "shell/replay.h"
+#include "shell/state_hash.h"
 #include "tests/unit/test_support.h"
 #include "world/player_ship.h"
-#include "world/state_hash.h"
 
 namespace {
 

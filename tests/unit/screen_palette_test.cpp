@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "shell/screen_update.h"
+#include "cockpit/screen_update.h"
 #include "tests/unit/loop_fixture.h"
 #include "world/game_state.h"
 

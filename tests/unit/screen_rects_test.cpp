@@ -4,8 +4,8 @@
 
 #include <vector>
 
+#include "cockpit/screen_update.h"
 #include "core/game_data.h"
-#include "shell/screen_update.h"
 #include "tests/unit/loop_fixture.h"
 
 // Beside the global dirty_rect, so that the comparisons of vectors find them.

@@ -9,6 +9,7 @@
 #include "cockpit/shipyard.h"
 #include "core/game_data.h"
 #include "shell/input.h"
+#include "shell/shipyard_screen.h"
 #include "tests/unit/test_support.h"
 
 namespace {

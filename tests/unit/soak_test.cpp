@@ -26,6 +26,7 @@
 #include "shell/game_loop.h"
 #include "shell/headless.h"
 #include "shell/input.h"
+#include "shell/pictures.h"
 #include "tests/unit/test_support.h"
 #include "world/cargo_price.h"
 #include "world/planet.h"

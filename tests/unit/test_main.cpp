@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "core/game_data.h"
+#include "shell/pictures.h"
 #include "tests/unit/test_support.h"
 #include "world/sprites.h"
 

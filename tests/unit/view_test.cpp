@@ -6,13 +6,13 @@
 #include <cstring>
 #include <vector>
 
+#include "cockpit/screen_update.h"
 #include "cockpit/world_view.h"
 #include "core/game_data.h"
 #include "shell/commands.h"
 #include "core/datafile_ids.h"
 #include "tests/unit/test_support.h"
 #include "shell/game_loop.h"
-#include "shell/screen_update.h"
 #include "tests/unit/loop_fixture.h"
 #include "world/game_state.h"
 #include "world/player_ship.h"

@@ -7,6 +7,7 @@
 #include "core/game_data.h"
 #include "core/random.h"
 #include "pilots/enemy_design.h"
+#include "shell/pictures.h"
 #include "world/rotation_table.h"
 #include "world/sprites.h"
 
@@ -201,7 +202,7 @@ TEST(WorldSprites, EnemyDesignIsMirroredAndTurns)
 
 // Start-up with a stand-in data file of plain squares, so the console
 // output can be checked without the real one.
-TEST(WorldSprites, PrepareSpritesPrintsItsProgress)
+TEST(WorldSprites, PrepareSpritesReportsItsProgress)
 {
     DATAFILE *real_data = game_data;
     rotation_table *saved_idle = ship_idle_images, *saved_thrust = ship_thrust_images,
@@ -225,9 +226,9 @@ TEST(WorldSprites, PrepareSpritesPrintsItsProgress)
     }
     game_data = fake;
 
-    testing::internal::CaptureStdout();
-    prepare_sprites();
-    std::string out = testing::internal::GetCapturedStdout();
+    static std::string out;
+    out.clear();
+    prepare_sprites([](const char *text) { out += text; });
     EXPECT_EQ(out, "Rotating bitmaps" + std::string(20, '.') + "\nDrawing enemies" +
                        std::string(32, '.') + "\nDrawing explosions" + std::string(40, '.') + "\n");
     EXPECT_EQ(ship_idle_images->images[0]->w, 8);

@@ -1,14 +1,15 @@
-#include "world/state_hash.h"
+#include "shell/state_hash.h"
 
 #include <cinttypes>
 
 #include "cockpit/radar.h"
+#include "cockpit/screen_update.h"
 #include "core/game_data.h"
 #include "core/random.h"
 #include "pilots/alien.h"
+#include "pilots/enemy_design.h"
 #include "shell/commands.h"
 #include "shell/game_loop.h"
-#include "shell/screen_update.h"
 #include "world/effects.h"
 #include "world/game_state.h"
 #include "world/planet.h"

@@ -1,8 +1,9 @@
-#include "pilots/pilot_dialog.h"
+#include "shell/pilot_dialog.h"
 
 #include <dirent.h>
 
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <new>
@@ -211,6 +212,15 @@ int load_pilot_file(gene_pool *pool, const char *file)
     int parsed = parse_script(pool, text, static_cast<std::size_t>(length));
     delete[] text;
     return parsed;
+}
+
+void show_script_alert(int line, const char *text, int silent)
+{
+    if (silent)
+        return;
+    char first_line[40];
+    std::snprintf(first_line, sizeof first_line, "Error at line %d:", line);
+    show_alert(first_line, text, "OK");
 }
 
 void set_pilot_alert_handler(pilot_alert_handler handler)

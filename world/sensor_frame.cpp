@@ -1,4 +1,4 @@
-#include "pilots/sensor_frame.h"
+#include "world/sensor_frame.h"
 
 #include "world/item.h"
 

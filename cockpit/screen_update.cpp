@@ -1,4 +1,4 @@
-#include "shell/screen_update.h"
+#include "cockpit/screen_update.h"
 
 #include <cstdio>
 #include <cstdlib>

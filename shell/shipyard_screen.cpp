@@ -1,0 +1,109 @@
+#include "shell/shipyard_screen.h"
+
+#include <allegro.h>
+
+#include "cockpit/screen_update.h"
+#include "cockpit/shipyard.h"
+#include "core/game_data.h"
+#include "shell/input.h"
+#include "world/player_ship.h"
+#include "world/world.h"
+
+namespace {
+enum { JOYSTICK_REST_MS = 20 };
+}
+
+joystick_reading shipyard_joystick(int *wait_flag, int scancode)
+{
+    static const struct {
+        joy_control control;
+        int scancode;
+    } mapping[] = {
+        {JOY_LEFT, KEY_LEFT}, {JOY_RIGHT, KEY_RIGHT}, {JOY_UP, KEY_UP},
+        {JOY_DOWN, KEY_DOWN}, {JOY_BUTTON0, KEY_B}, {JOY_BUTTON1, KEY_ESC},
+    };
+    if (*wait_flag) {
+        for (const auto &m : mapping)
+            if (joy_held(m.control))
+                return {scancode, 0};
+        *wait_flag = 0;
+        return {scancode, -1};
+    }
+    for (const auto &m : mapping)
+        if (joy_held(m.control)) {
+            *wait_flag = -1;
+            return {m.scancode, 0};
+        }
+    return {scancode, 0};
+}
+
+namespace {
+// The key that opened the screen must not count as a command.
+void wait_for_open_keys_released()
+{
+    do {
+        input_refresh();
+        rest(1);
+    } while (key_held(KEY_SPACE) || key_held(KEY_ENTER));
+    typed_clear();
+}
+
+void show_panel()
+{
+    const panel_origin o = shipyard_panel_origin(back_buffer);
+    blit(back_buffer, screen, o.x, o.y, o.x, o.y, YARD_PANEL_W, YARD_PANEL_H);
+}
+
+// Acts on one key. Returns 0 when the key leaves the screen.
+int shipyard_key(int scancode, int *selection, int price, const char **message)
+{
+    if (scancode == KEY_ESC || scancode == KEY_ENTER || scancode == KEY_SPACE)
+        return 0;
+    if (scancode == KEY_B || scancode == KEY_S) {
+        ship_goods goods = goods_of(*player);
+        *message = scancode == KEY_B ? shipyard_buy(&goods, *selection, price)
+                                     : shipyard_sell(&goods, *selection, price);
+        store_goods(*player, goods);
+        player->panel_dirty = -1;
+    } else {
+        *selection = shipyard_move(*selection, scancode);
+    }
+    return -1;
+}
+}
+
+void run_shipyard(int price)
+{
+    if (!player)
+        return;
+    set_clip_rect(back_buffer, 0, 0, back_buffer->w - 1, back_buffer->h - 1);
+    blit(data_bitmap(DAT_BACKDROP), back_buffer, 0, 0, 0, 0, 640, 480);
+    draw_shipyard(back_buffer, 0, price, nullptr);
+    show_back_buffer();
+    wait_for_open_keys_released();
+
+    int selection = 0;
+    int joystick_wait = -1;   // a button still held from docking must not buy
+    const char *message = nullptr;
+    for (;;) {
+        int scancode = 0;
+        if (typed_ready())
+            scancode = (typed_read() >> 8) & 0xFF;
+        if (joystick_wait)
+            rest(JOYSTICK_REST_MS);
+        input_refresh();
+        joystick_reading reading = shipyard_joystick(&joystick_wait, scancode);
+        if (reading.cleared_wait)
+            rest(JOYSTICK_REST_MS);
+        scancode = reading.scancode;
+        if (!scancode) {
+            rest(1);
+            continue;
+        }
+        if (!shipyard_key(scancode, &selection, price, &message))
+            return;
+        draw_shipyard(back_buffer, selection, price, message);
+        show_panel();
+        message = nullptr;   // shown until the next key only
+    }
+}
