@@ -107,20 +107,34 @@ struct slot_tally {
     long rams = 0;       // damage the player's ship took bumping into ships
 };
 
-const char *const tally_names[] = {"ships",        "lost",     "lost_to_shots", "lost_to_planets",
-                                   "shots",        "hits",     "treasure",      "trade_income",
-                                   "repairs",      "lifetime", "player_hits",   "harm",
-                                   "kills",        "rams"};
-enum { TALLY_FIELDS = 14 };
+// Every count by name, in the order of the output's columns; a member
+// pointer each, since walking the fields by pointer arithmetic is undefined.
+struct tally_field {
+    const char *name;
+    long slot_tally::*count;
+};
 
-long *fields_of(slot_tally &t) { return &t.ships; }
+const tally_field tally_fields[] = {
+    {"ships", &slot_tally::ships},
+    {"lost", &slot_tally::lost},
+    {"lost_to_shots", &slot_tally::lost_to_shots},
+    {"lost_to_planets", &slot_tally::lost_to_planets},
+    {"shots", &slot_tally::shots},
+    {"hits", &slot_tally::hits},
+    {"treasure", &slot_tally::treasure},
+    {"trade_income", &slot_tally::trade_income},
+    {"repairs", &slot_tally::repairs},
+    {"lifetime", &slot_tally::lifetime},
+    {"player_hits", &slot_tally::player_hits},
+    {"harm", &slot_tally::harm},
+    {"kills", &slot_tally::kills},
+    {"rams", &slot_tally::rams},
+};
 
 void add_tally(slot_tally &to, const slot_tally &from)
 {
-    const long *f = &from.ships;
-    long *t = fields_of(to);
-    for (int i = 0; i < TALLY_FIELDS; i++)
-        t[i] += f[i];
+    for (const tally_field &f : tally_fields)
+        to.*f.count += from.*f.count;
 }
 
 struct arena_result {
@@ -564,9 +578,8 @@ std::string serialise(const arena_result &r)
     std::ostringstream out;
     out << "result";
     for (const slot_tally &t : r.slots) {
-        const long *f = &t.ships;
-        for (int i = 0; i < TALLY_FIELDS; i++)
-            out << ' ' << f[i];
+        for (const tally_field &f : tally_fields)
+            out << ' ' << t.*f.count;
     }
     return out.str();
 }
@@ -578,9 +591,8 @@ bool deserialise(const std::string &line, arena_result &r)
     if (!(in >> word) || word != "result")
         return false;
     for (slot_tally &t : r.slots) {
-        long *f = fields_of(t);
-        for (int i = 0; i < TALLY_FIELDS; i++)
-            if (!(in >> f[i]))
+        for (const tally_field &f : tally_fields)
+            if (!(in >> t.*f.count))
                 return false;
     }
     return true;
@@ -829,8 +841,8 @@ void print_csv(const std::vector<table_row> &rows, bool header)
 {
     if (header) {
         std::printf("slot,pilot");
-        for (const char *name : tally_names)
-            std::printf(",%s", name);
+        for (const tally_field &f : tally_fields)
+            std::printf(",%s", f.name);
         std::printf(",mean_lifetime,harm_per_minute,seconds_to_100,kills_per_minute,rank,player\n");
     }
     for (const table_row &r : rows) {
@@ -838,9 +850,8 @@ void print_csv(const std::vector<table_row> &rows, bool header)
         std::replace(pilot.begin(), pilot.end(), '"', '\'');
         std::printf("%s,\"%s\"", r.slot >= 0 ? std::to_string(r.slot).c_str() : "all",
                     pilot.c_str());
-        const long *f = &r.tally.ships;
-        for (int i = 0; i < TALLY_FIELDS; i++)
-            std::printf(",%ld", f[i]);
+        for (const tally_field &f : tally_fields)
+            std::printf(",%ld", r.tally.*f.count);
         std::printf(",%.1f,%.2f,%.1f,%.3f,%s,%s\n", mean_lifetime(r.tally), per_minute(r.tally.harm),
                     seconds_to_100(r.tally), per_minute(r.tally.kills),
                     r.slot < 0 ? std::to_string(r.rank).c_str() : "",
@@ -861,9 +872,8 @@ nlohmann::json json_table(const std::vector<table_row> &rows)
     for (const table_row &r : rows) {
         nlohmann::json row;
         row["pilot"] = r.pilot;
-        const long *f = &r.tally.ships;
-        for (int i = 0; i < TALLY_FIELDS; i++)
-            row[tally_names[i]] = f[i];
+        for (const tally_field &f : tally_fields)
+            row[f.name] = r.tally.*f.count;
         row["mean_lifetime"] = mean_lifetime(r.tally);
         row["harm_per_minute"] = per_minute(r.tally.harm);
         row["seconds_to_100"] = seconds_to_100(r.tally);
