@@ -43,7 +43,7 @@ void draw_flame(BITMAP *b, double top, double length, double width, double heat)
 
 }  // namespace
 
-// Shrinks the design's y coordinates towards the nose, leaving the lower
+// Shrinks the outline's y coordinates towards the nose, leaving the lower
 // rows of the picture to the engine flame.
 void squash(double *points, int count)
 {

@@ -20,14 +20,14 @@ enum { WAIT_FOR_RELEASE = -1 };
 
 // Cooldown, sample and its frequency when the player fires, and when an
 // enemy does (only the three guns), by weapon number.
-struct weapon_spec {
+struct weapon_entry {
     int cooldown;
     int sound;
     int frequency;
     int enemy_frequency;
 };
 
-const weapon_spec weapon_table[WEAPON_COUNT] = {
+const weapon_entry weapon_table[WEAPON_COUNT] = {
     {10, DAT_LASER_SOUND, 600, 600},
     {5, DAT_PROTON_SOUND, 1000, 800},
     {8, DAT_CANNON_SOUND, 1000, 800},
@@ -90,8 +90,8 @@ void use_round(playership *ship, int *count)
 // on every tick while fire is held.
 void lay_mine(playership *ship)
 {
-    const weapon_spec &spec = weapon_table[WEAPON_MINE];
-    emit_sound(spec.sound, 255, 128, spec.frequency);
+    const weapon_entry &entry = weapon_table[WEAPON_MINE];
+    emit_sound(entry.sound, 255, 128, entry.frequency);
     if (ship->mine_grace != 0)
         return;
     if (projectile_list->count > MINE_LIMIT) {
@@ -103,7 +103,7 @@ void lay_mine(playership *ship)
     ship->last_mine = laid;
     ship->mine_grace = MINE_GRACE_TICKS;
     use_round(ship, &ship->mines);
-    ship->fire_delay = spec.cooldown;
+    ship->fire_delay = entry.cooldown;
 }
 
 int *rounds_of(playership *ship, int weapon)
@@ -122,12 +122,12 @@ void fire_weapon(playership *ship)
         lay_mine(ship);
         return;
     }
-    const weapon_spec &spec = weapon_table[weapon];
+    const weapon_entry &entry = weapon_table[weapon];
     launch_at_muzzle(ship, make_shot(weapon, ship->heading, ship->vx, ship->vy, ship));
     if (int *rounds = rounds_of(ship, weapon))
         use_round(ship, rounds);
-    ship->fire_delay = spec.cooldown;
-    emit_sound(spec.sound, 255, 128, spec.frequency);
+    ship->fire_delay = entry.cooldown;
+    emit_sound(entry.sound, 255, 128, entry.frequency);
 }
 
 }
@@ -151,8 +151,8 @@ int enemy_launch(spaceship *ship, int weapon, world_pos vx, world_pos vy)
     // Scripts only allow the three guns; anything else fires nothing.
     if (weapon < WEAPON_LASER || weapon > WEAPON_MATTER_CANNON)
         return 0;
-    const weapon_spec &spec = weapon_table[weapon];
+    const weapon_entry &entry = weapon_table[weapon];
     launch_at_muzzle(ship, make_shot(weapon, ship->heading, vx, vy, ship));
-    emit_sound_at(ship, spec.sound, spec.enemy_frequency);
-    return spec.cooldown;
+    emit_sound_at(ship, entry.sound, entry.enemy_frequency);
+    return entry.cooldown;
 }
