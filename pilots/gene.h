@@ -9,16 +9,19 @@ struct condition {
     std::int32_t left;
     std::int32_t right;
     std::int32_t op;                // 0: no condition (always holds), else 1..7
-    // Set by prepare_condition once the fields above are parsed, for the
-    // evaluation: each operand is the word at *_at of the evaluation's
-    // readings (a sensor, or a word that is always 0) plus *_add (0, or the
-    // number itself), and fails_for holds the outcomes the operator fails
-    // for (bit 0 less, bit 1 equal, bit 2 greater). All 0, as in a blank
-    // rule, the condition holds.
-    std::int32_t left_at = 0, right_at = 0;
-    std::int32_t left_add = 0, right_add = 0;
-    std::int32_t fails_for = 0;
-    std::int32_t is_near = 0;
+    // Set by prepare_rule once the fields above are parsed, for the
+    // evaluation. The operands are the words at left_at and right_at of the
+    // evaluation's readings (a sensor, or a word that is always 0) plus the
+    // numbers; the condition holds when their difference lies in the range
+    // lowest .. lowest + span, counted round the 64-bit ring (where the
+    // range of not-equal is the ring less one value). Near also holds across
+    // the compass's 7-0 seam, found from the numbers. All 0, as in a rule
+    // not yet prepared, the condition holds: it compares a word with itself.
+    std::uint8_t left_at = 0, right_at = 0;
+    std::uint8_t is_near = 0;
+    std::int32_t left_number = 0, right_number = 0;
+    std::uint64_t lowest = 0;
+    std::uint64_t span = 0;
 };
 
 enum condition_operator { OP_NONE, OP_EQUAL, OP_NOT_EQUAL, OP_GREATER, OP_LESS,
@@ -38,6 +41,13 @@ struct rule {
     std::int32_t steer_amount;
     std::int32_t v1_action;         // MEMORY_KEEP, MEMORY_DECREASE or a value to set
     std::int32_t v2_action;
+    // Set by prepare_rule, for the evaluation: the steering vote goes to
+    // the total of the direction at steer_at turned by steer_offset (0 for
+    // no steering), and each memory value becomes (value & ~clear) + add.
+    std::uint8_t steer_at = 0;
+    std::int32_t steer_vote = 0;
+    std::uint32_t v1_clear = 0, v1_add = 0;
+    std::uint32_t v2_clear = 0, v2_add = 0;
 };
 
 // A rule before its line is parsed: no conditions, no votes, no steering,

@@ -8,48 +8,6 @@ namespace {
 // rounded down, so a small overlap reads -1.
 std::int32_t in_pixels(std::int32_t gap) { return gap >> 20; }
 
-// Totals and memory values wrap at 32 bits rather than saturate, so a
-// script cannot make a ship misbehave by summing huge votes; the sum is done
-// unsigned because signed overflow is undefined.
-std::int32_t wrapping_add(std::int32_t a, std::int32_t b)
-{
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
-}
-
-// Every rule reads two operands on every tick of every enemy: kept here,
-// where the evaluation's own calls are inlined.
-inline std::int32_t sensor_value(const sensor_frame &frame, std::int32_t number)
-{
-    switch (number) {
-    case SENSOR_TREASURE_DIR: return frame.treasure_dir;
-    case SENSOR_PLANET_DIR: return frame.planet_dir;
-    case SENSOR_SHIP_DIR: return frame.ship_dir;
-    case SENSOR_PLAYER_DIR: return frame.player_dir;
-    case SENSOR_LASER_DIR: return frame.laser_dir;
-    case SENSOR_MISSILE_DIR: return frame.missile_dir;
-    case SENSOR_TREASURE_DIST: return in_pixels(frame.treasure_gap);
-    case SENSOR_PLANET_DIST: return in_pixels(frame.planet_gap);
-    case SENSOR_SHIP_DIST: return in_pixels(frame.ship_gap);
-    case SENSOR_PLAYER_DIST: return in_pixels(frame.player_gap);
-    case SENSOR_LASER_DIST: return in_pixels(frame.laser_gap);
-    case SENSOR_MISSILE_DIST: return in_pixels(frame.missile_gap);
-    case SENSOR_BUY_PLANET: return frame.buy_flag;
-    case SENSOR_SELL_PLANET: return frame.sell_flag;
-    case SENSOR_MONEY: return frame.money;
-    case SENSOR_CARGO: return frame.cargo;
-    case SENSOR_DAMAGE: return frame.damage;
-    case SENSOR_V1: return frame.v1;
-    case SENSOR_V2: return frame.v2;
-    default: return 0;
-    }
-}
-
-// For each comparing operator, the outcomes it holds for: bit 0 less, bit 1
-// equal, bit 2 greater.
-const std::uint8_t holds_for[OP_NEAR] = {
-    7, 2 /* = */, 1 | 4 /* <> */, 4 /* > */, 1 /* < */, 4 | 2 /* >= */, 1 | 2 /* <= */,
-};
-
 // What the rules read in one evaluation: every sensor as read_sensor gives
 // it, and a last word that is always 0 for operands that are numbers. The
 // memory values are kept up to date as the rules change them.
@@ -81,62 +39,120 @@ bool near_on_compass(std::int32_t a, std::int32_t b)
     return (a == 0 && b == 7) || (a == 7 && b == 0);
 }
 
-// One path for every operator: no switch on the operator or the operands.
-bool holds(const condition &c, const readings &r)
-{
-    std::int32_t left = r.words[c.left_at] + c.left_add;
-    std::int32_t right = r.words[c.right_at] + c.right_add;
-    if (c.is_near)
-        return near_on_compass(left, right);
-    int outcome = (left > right) - (left < right) + 1;
-    return !((c.fails_for >> outcome) & 1);
-}
+// Every operator is a test of the operands' difference against a range: the
+// values from lowest up to lowest + span, counted round the 64-bit ring, so
+// that what lies outside one range is another range. Differences of two
+// 32-bit values fill only 33 bits of the ring: a range far away from them
+// holds for none.
+struct difference_range {
+    std::uint64_t lowest;
+    std::uint64_t span;
+};
 
-void prepare_operand(std::int32_t is_number, std::int32_t operand, std::int32_t &at, std::int32_t &add)
-{
-    bool sensor = !is_number && static_cast<std::uint32_t>(operand) < SENSOR_COUNT;
-    at = sensor ? operand : ZERO_WORD;
-    add = is_number ? operand : 0;
-}
+constexpr std::uint64_t HALF_RING = std::uint64_t(1) << 63;
+constexpr std::uint64_t LOWEST_NEGATIVE = HALF_RING;    // up to -1
+constexpr std::uint64_t NOWHERE = HALF_RING >> 1;       // unreachable
 
-// Where the steering vote goes: the target's direction code turned by the
-// offset, 0 straight on, 1-3 to the right, 4-7 to the left (so a target dead
-// behind is a left vote).
-void steer(const rule &r, const sensor_frame &frame, action_totals &totals)
+difference_range range_of(std::int32_t op)
 {
-    std::uint32_t code = static_cast<std::uint32_t>(sensor_value(frame, r.steer_target))
-                       + static_cast<std::uint32_t>(r.steer_offset);
-    switch (code & 7) {
-    case 0: totals.forwards = wrapping_add(totals.forwards, r.steer_amount); break;
-    case 1: case 2: case 3: totals.right = wrapping_add(totals.right, r.steer_amount); break;
-    default: totals.left = wrapping_add(totals.left, r.steer_amount); break;
+    switch (op) {
+    case OP_NONE: return {0, ~std::uint64_t(0)};
+    case OP_EQUAL: return {0, 0};
+    case OP_NOT_EQUAL: return {1, ~std::uint64_t(0) - 1};
+    case OP_GREATER: return {1, HALF_RING - 2};
+    case OP_LESS: return {LOWEST_NEGATIVE, HALF_RING - 1};
+    case OP_GREATER_EQUAL: return {0, HALF_RING - 1};
+    case OP_LESS_EQUAL: return {LOWEST_NEGATIVE, HALF_RING};
+    case OP_NEAR: return {~std::uint64_t(0), 2};       // -1 to 1
+    default: return {NOWHERE, 0};                      // an unknown operator never holds
     }
 }
 
+// One path for every operator: no switch on the operator or the operands.
+// The difference of two 32-bit values needs 33 bits, so it is taken in 64.
+bool holds(const condition &c, const readings &r)
+{
+    std::uint64_t difference = static_cast<std::uint64_t>(std::int64_t(r.words[c.left_at]) - r.words[c.right_at]);
+    if (difference - c.lowest <= c.span)
+        return true;
+    return c.is_near && near_on_compass(r.words[c.left_at] + c.left_number,
+                                        r.words[c.right_at] + c.right_number);
+}
+
+// Where a sensor lies among the readings; any other number reads 0.
+std::uint8_t word_of(std::int32_t sensor)
+{
+    return static_cast<std::uint8_t>(static_cast<std::uint32_t>(sensor) < SENSOR_COUNT ? sensor : ZERO_WORD);
+}
+
+void prepare_operand(std::int32_t is_number, std::int32_t operand, std::uint8_t &at, std::int32_t &number)
+{
+    at = is_number ? std::uint8_t(ZERO_WORD) : word_of(operand);
+    number = is_number ? operand : 0;
+}
+
+void prepare_condition(condition &c)
+{
+    prepare_operand(c.left_is_number, c.left, c.left_at, c.left_number);
+    prepare_operand(c.right_is_number, c.right, c.right_at, c.right_number);
+    // The numbers move the range instead of the difference.
+    difference_range range = range_of(c.op);
+    c.lowest = range.lowest + static_cast<std::uint64_t>(std::int64_t(c.right_number) - c.left_number);
+    c.span = range.span;
+    c.is_near = c.op == OP_NEAR;
+}
+
+// Memory action as a mask and an addend: keep adds 0 to the value, decrease
+// adds -1, and setting clears the value and adds the new one.
+void prepare_memory(std::int32_t action, std::uint32_t &clear, std::uint32_t &add)
+{
+    clear = action == MEMORY_KEEP || action == MEMORY_DECREASE ? 0 : ~0u;
+    add = action == MEMORY_KEEP ? 0 : static_cast<std::uint32_t>(action);
+}
+
+// Totals and memory values wrap at 32 bits rather than saturate, so a
+// script cannot make a ship misbehave by summing huge votes; the sums are
+// done unsigned because signed overflow is undefined.
+//
 // The memory actions take effect at once: later rules of the same
 // evaluation see the new value.
-void change_memory(std::int32_t action, std::int32_t &memory)
+void change_memory(std::int32_t &memory, std::uint32_t clear, std::uint32_t add)
 {
-    if (action == MEMORY_KEEP)
-        return;
-    memory = action == MEMORY_DECREASE ? wrapping_add(memory, -1) : action;
+    memory = static_cast<std::int32_t>((static_cast<std::uint32_t>(memory) & ~clear) + add);
+}
+
+// The totals as the evaluation sums them.
+enum { VOTE_LEFT, VOTE_RIGHT, VOTE_FORWARDS, VOTE_FIRE, VOTE_KINDS };
+
+// Where a steering vote goes, by the target's direction code turned by the
+// offset: 0 straight on, 1-3 to the right, 4-7 to the left (so a target dead
+// behind is a left vote).
+const std::uint8_t steering_vote[8] = {
+    VOTE_FORWARDS, VOTE_RIGHT, VOTE_RIGHT, VOTE_RIGHT, VOTE_LEFT, VOTE_LEFT, VOTE_LEFT, VOTE_LEFT,
+};
+
+action_totals as_totals(const std::uint32_t (&votes)[VOTE_KINDS])
+{
+    auto total = [&](int kind) { return static_cast<std::int32_t>(votes[kind]); };
+    return {total(VOTE_LEFT), total(VOTE_RIGHT), total(VOTE_FORWARDS), total(VOTE_FIRE)};
 }
 
 } // namespace
 
 std::int32_t read_sensor(const sensor_frame &frame, std::int32_t number)
 {
-    return sensor_value(frame, number);
+    return read_all(frame).words[word_of(number)];
 }
 
-void prepare_condition(condition &c)
+void prepare_rule(rule &r)
 {
-    prepare_operand(c.left_is_number, c.left, c.left_at, c.left_add);
-    prepare_operand(c.right_is_number, c.right, c.right_at, c.right_add);
-    c.is_near = c.op == OP_NEAR;
-    c.fails_for = static_cast<std::uint32_t>(c.op) < OP_NEAR ? 7 & ~holds_for[c.op] : 7;
-    if (c.op == OP_NONE || c.is_near)
-        c.fails_for = 0;
+    prepare_condition(r.first);
+    prepare_condition(r.second);
+    bool steers = r.steer_target != STEER_NONE;
+    r.steer_at = word_of(r.steer_target);
+    r.steer_vote = steers ? r.steer_amount : 0;
+    prepare_memory(r.v1_action, r.v1_clear, r.v1_add);
+    prepare_memory(r.v2_action, r.v2_clear, r.v2_add);
 }
 
 bool test_condition(const condition &c, const sensor_frame &frame)
@@ -155,7 +171,7 @@ template <bool traced>
 [[gnu::flatten]] void run_rules(const gene &pilot, sensor_frame &frame, action_totals &totals,
                                 rule_trace *trace)
 {
-    totals = action_totals{0, 0, 0, 0};
+    std::uint32_t votes[VOTE_KINDS] = {0, 0, 0, 0};
     readings now = read_all(frame);
     for (int i = 0; i < pilot.rule_count; i++) {
         const rule &r = pilot.rules[i];
@@ -163,17 +179,19 @@ template <bool traced>
             continue;
         if constexpr (traced)
             trace_fired(*trace, i);
-        totals.left = wrapping_add(totals.left, r.left);
-        totals.right = wrapping_add(totals.right, r.right);
-        totals.forwards = wrapping_add(totals.forwards, r.forwards);
-        totals.fire = wrapping_add(totals.fire, r.fire);
-        if (r.steer_target != STEER_NONE)
-            steer(r, frame, totals);
-        change_memory(r.v1_action, frame.v1);
-        change_memory(r.v2_action, frame.v2);
-        now.words[SENSOR_V1] = frame.v1;
-        now.words[SENSOR_V2] = frame.v2;
+        votes[VOTE_LEFT] += static_cast<std::uint32_t>(r.left);
+        votes[VOTE_RIGHT] += static_cast<std::uint32_t>(r.right);
+        votes[VOTE_FORWARDS] += static_cast<std::uint32_t>(r.forwards);
+        votes[VOTE_FIRE] += static_cast<std::uint32_t>(r.fire);
+        std::uint32_t direction = static_cast<std::uint32_t>(now.words[r.steer_at])
+                                + static_cast<std::uint32_t>(r.steer_offset);
+        votes[steering_vote[direction & 7]] += static_cast<std::uint32_t>(r.steer_vote);
+        change_memory(now.words[SENSOR_V1], r.v1_clear, r.v1_add);
+        change_memory(now.words[SENSOR_V2], r.v2_clear, r.v2_add);
     }
+    frame.v1 = now.words[SENSOR_V1];
+    frame.v2 = now.words[SENSOR_V2];
+    totals = as_totals(votes);
 }
 
 } // namespace

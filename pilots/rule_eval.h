@@ -8,8 +8,9 @@
 // Sensor 0..18 as the rules see it (gaps in whole pixels); any other
 // number reads 0.
 std::int32_t read_sensor(const sensor_frame &frame, std::int32_t number);
-// Fills the condition's prepared fields from its parsed ones.
-void prepare_condition(condition &c);
+// Fills the rule's prepared fields (its conditions' too) from its parsed
+// ones; the parser calls it for every rule it reads.
+void prepare_rule(rule &r);
 // As the evaluation tests it, prepared afresh from the parsed fields.
 bool test_condition(const condition &c, const sensor_frame &frame);
 // Runs every rule in order and sums the votes of those whose conditions

@@ -184,11 +184,8 @@ int read_operator(script_text &t, std::int32_t &op)
 
 int read_condition(script_text &t, condition &c)
 {
-    if (!read_operand(t, c.left, c.left_is_number) || !read_operator(t, c.op)
-        || !read_operand(t, c.right, c.right_is_number))
-        return 0;
-    prepare_condition(c);
-    return 1;
+    return read_operand(t, c.left, c.left_is_number) && read_operator(t, c.op)
+        && read_operand(t, c.right, c.right_is_number);
 }
 
 int parse_action(script_text &t, rule &r)
@@ -233,6 +230,7 @@ int parse_rule(script_text &t, rule &r)
         if (!parse_action(t, r))
             return 0;
     }
+    prepare_rule(r);
     return 1;
 }
 
