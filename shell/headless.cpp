@@ -160,10 +160,7 @@ void feed_refresh()
         nested_in_pass++;
         return;
     }
-    for (int k = 1; k < KEY_MAX; k++)
-        input_feed_key(k, held_state.held[k]);
-    for (int c = 0; c < JOY_CONTROLS; c++)
-        input_feed_joy(static_cast<joy_control>(c), held_state.joy[c]);
+    input_feed_frame(held_state);
     while (!typed_for_next_pass.empty()) {
         input_feed_typed(typed_for_next_pass.front());
         typed_for_next_pass.pop_front();

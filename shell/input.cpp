@@ -121,6 +121,16 @@ void input_feed_key(int scancode, bool down)
 
 void input_feed_joy(joy_control control, bool down) { current.joy[control] = down; }
 
+// One loop over the frame rather than a call per key: the headless tools
+// feed every key on every pass.
+void input_feed_frame(const input_frame &frame)
+{
+    for (int k = 1; k < KEY_MAX; k++)
+        current.held[k] = frame.held[k] != 0;
+    for (int c = 0; c < JOY_CONTROLS; c++)
+        current.joy[c] = frame.joy[c] != 0;
+}
+
 void input_feed_typed(int readkey_value) { fed_typed.push_back(readkey_value); }
 
 void input_feed_release_all()

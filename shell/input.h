@@ -44,6 +44,7 @@ void input_feed(void (*feeder)());
 bool input_is_fed();
 void input_feed_key(int scancode, bool down);
 void input_feed_joy(joy_control control, bool down);
+void input_feed_frame(const input_frame &frame);   // every key and control as the frame holds them
 void input_feed_typed(int readkey_value);
 void input_feed_release_all();   // releases every key and control, empties the typed queue
 

@@ -357,14 +357,6 @@ struct playback_state {
 
 playback_state play;
 
-void feed_frame(const input_frame &frame)
-{
-    for (int k = 1; k < KEY_MAX; k++)
-        input_feed_key(k, frame.held[k]);
-    for (int c = 0; c < JOY_CONTROLS; c++)
-        input_feed_joy(static_cast<joy_control>(c), frame.joy[c]);
-}
-
 // A recording cut short inside a modal loop: let go of everything, then
 // hold and type Space, alternately, until the loop ends.
 void make_up_a_way_out()
@@ -394,7 +386,7 @@ void playback_refresh(int pass_start)
     }
     play.typed = 0;
     play.way_out_typed = 0;
-    feed_frame(play.current->frame);
+    input_feed_frame(play.current->frame);
 }
 
 int playback_typed(int take)
