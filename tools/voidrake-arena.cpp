@@ -210,7 +210,7 @@ int pilot_of_slot(int slot) { return slot % static_cast<int>(options.pilots.size
 int deal_slots(gene_pool *pool)
 {
     for (int k = 0; k < GENE_SLOTS; k++)
-        pool->slots[k] = new gene(*pilot_pools[pilot_of_slot(k)]->slots[k]);
+        pool->slots[k] = std::make_unique<gene>(*pilot_pools[pilot_of_slot(k)]->slots[k]);
     pool->script_genes = GENE_SLOTS;
     return -1;
 }
@@ -519,17 +519,6 @@ std::vector<const item *> effects_list_now()
     return std::vector<const item *>(effect_list->items, effect_list->items + effect_list->count);
 }
 
-// The autopilot's controls for the next tick, held through the pass's
-// input refresh.
-void fly_player(long tick)
-{
-    autopilot_controls c = autopilot_step(options.behaviour, *player, tick);
-    headless_hold(KEY_LEFT, c.left);
-    headless_hold(KEY_RIGHT, c.right);
-    headless_hold(KEY_UP, c.thrust);
-    headless_hold(KEY_SPACE, c.fire);
-}
-
 int run_arena(std::uint64_t seed, arena_result &r, void (*progress)(long tick))
 {
     set_random_state(seed);
@@ -558,8 +547,11 @@ int run_arena(std::uint64_t seed, arena_result &r, void (*progress)(long tick))
             player->damage = 0;   // repaired: a target that stays in play
         }
         forget_lost_ships();
-        fly_player(tick + 1);
+        // The autopilot sees the world before the top-up; its controls take
+        // the place of the keys the pass has just read.
+        controls flight = autopilot_step(options.behaviour, *player, tick + 1);
         headless_world_pass(0);   // the top-up, as a pass does it
+        player_controls = flight;
         count_births(r, -1);
         take_snapshot(tick + 1);
         if (progress && (tick + 1) % 1000 == 0)
