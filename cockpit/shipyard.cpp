@@ -5,6 +5,7 @@
 
 #include "cockpit/screen_update.h"
 #include "core/game_data.h"
+#include "world/events.h"
 #include "world/player_ship.h"
 #include "world/world.h"
 
@@ -66,10 +67,12 @@ const char *buy_cargo(ship_goods *goods, int price)
         return cannot_afford;
     if (goods->cargo > 99)
         return "Your cargo hold is full";
+    int held = goods->cargo;
     goods->money -= price;
     goods->cargo += 10;   // a hold at 95 % is filled for the full price
     if (goods->cargo > 100)
         goods->cargo = 100;
+    emit_trade(player, TRADE_BUY_CARGO, goods->cargo - held, price);
     return nullptr;
 }
 
@@ -80,10 +83,12 @@ const char *buy_repairs(ship_goods *goods)
         return nullptr;
     if (goods->money < REPAIR_PRICE)
         return cannot_afford;
+    int damage = goods->damage;
     goods->money -= REPAIR_PRICE;
     goods->damage -= 10;   // 5 % damage costs the full price
     if (goods->damage < 0)
         goods->damage = 0;
+    emit_trade(player, TRADE_REPAIR, damage - goods->damage, REPAIR_PRICE);
     return nullptr;
 }
 
@@ -160,10 +165,12 @@ const char *shipyard_sell(ship_goods *goods, int item, int price)
         return "Can't sell that";
     if (goods->cargo == 0)
         return "You don't have any cargo to sell";
+    int held = goods->cargo;
     goods->money += price;   // a hold at 5 % still earns the full price
     goods->cargo -= 10;
     if (goods->cargo < 0)
         goods->cargo = 0;
+    emit_trade(player, TRADE_SELL_CARGO, held - goods->cargo, price);
     return nullptr;
 }
 

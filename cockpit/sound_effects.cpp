@@ -25,6 +25,10 @@ void play_event(const world_event &e)
         break;
     case EVENT_FLASH: flash = -1; break;
     case EVENT_GAME_OVER: break;   // the loop sees game_over itself
+    case EVENT_HIT:
+    case EVENT_KILL:
+    case EVENT_PICK_UP:
+    case EVENT_TRADE: break;       // for the tools that count them
     }
 }
 

@@ -111,18 +111,24 @@ int alien::update()
             money -= REPAIR_PRICE;
             did.repairs++;
         }
+        if (did.repairs)
+            emit_trade(this, TRADE_REPAIR, did.repairs * REPAIR_STEP, did.repairs * REPAIR_PRICE);
         if (frame.buy_flag) {
             while (cargo <= 100 - CARGO_STEP && money > 0) {
                 cargo += CARGO_STEP;
                 money -= CARGO_BUY_PRICE;
                 did.bought++;
             }
-            if (did.bought)
+            if (did.bought) {
                 add_effect(new yippee("BUY"), x, y);
+                emit_trade(this, TRADE_BUY_CARGO, did.bought * CARGO_STEP,
+                           did.bought * CARGO_BUY_PRICE);
+            }
         } else if (frame.sell_flag && cargo > 0) {
             did.sold = cargo * CARGO_SELL_PRICE_PER_PERCENT;
             money += did.sold;
             add_effect(new yippee("SELL"), x, y);
+            emit_trade(this, TRADE_SELL_CARGO, cargo, did.sold);
             cargo = 0;
         }
     }
@@ -141,6 +147,10 @@ void alien::collide(item *other)
 {
     switch (other->kind) {
     case KIND_PLANET:
+        if (!destroyed(*this)) {
+            emit_hit(this, other, nullptr, DESTROYED_DAMAGE - damage);
+            emit_kill(this, other, nullptr);
+        }
         damage = DESTROYED_DAMAGE;
         add_hit_explosion(x, y);
         emit_sound_at(this, DAT_EXPLOSION_SOUND, 1000);
@@ -153,11 +163,16 @@ void alien::collide(item *other)
         bool was_flying = !destroyed(*this);
         // (shields + 2) / 2, written so that the largest shields value
         // cannot overflow.
-        damage += shot->damage / (shields / 2 + 1);
+        int harm = shot->damage / (shields / 2 + 1);
+        damage += harm;
+        emit_hit(this, shot->owner, shot, harm);
         // Only the hit that destroys the ship scores: further shots that
         // reach the wreck before it is removed are not extra kills.
-        if (was_flying && destroyed(*this) && player && (shot->owner == player || shot->owner == nullptr))
-            player->kills++;
+        if (was_flying && destroyed(*this)) {
+            emit_kill(this, shot->owner, shot);
+            if (player && (shot->owner == player || shot->owner == nullptr))
+                player->kills++;
+        }
         shot->life = 0;
         if (hit_delay && !destroyed(*this))
             return;
@@ -173,6 +188,7 @@ void alien::collide(item *other)
         treasure *found = static_cast<treasure *>(other);
         if (found->life <= 0)   // taken already in this step
             break;
+        emit_pick_up(this, found->money, found->cargo);
         money += found->money;
         cargo += found->cargo;
         if (cargo > 100)

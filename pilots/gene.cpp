@@ -14,18 +14,10 @@ gene::gene(const gene &other)
       shields(other.shields), rule_count(other.rule_count)
 {
     if (rule_count > 0) {
-        rules = new rule[rule_count];
+        rules = std::make_unique<rule[]>(rule_count);
         for (int i = 0; i < rule_count; i++)
             rules[i] = other.rules[i];
     }
-}
-
-gene::~gene() { delete[] rules; }
-
-gene_pool::~gene_pool()
-{
-    for (gene *g : slots)
-        delete g;
 }
 
 gene_slot next_gene(gene_pool *pool)
@@ -33,5 +25,5 @@ gene_slot next_gene(gene_pool *pool)
     pool->cursor++;
     if (pool->cursor >= GENE_SLOTS)
         pool->cursor = 0;
-    return {pool->cursor, pool->slots[pool->cursor]};
+    return {pool->cursor, pool->slots[pool->cursor].get()};
 }

@@ -2,6 +2,7 @@
 // rules that turn sensor readings into votes.
 #pragma once
 #include <cstdint>
+#include <memory>
 
 struct condition {
     std::int32_t left_is_number;    // 0: sensor number, -1: the number itself
@@ -62,35 +63,30 @@ struct gene {
     std::int32_t weapon = 0;        // 0 laser, 1 proton gun, 2 matter cannon
     std::int32_t shields = 0;
     std::int32_t rule_count = 0;    // 0..MAX_RULES
-    rule *rules = nullptr;          // owned
+    std::unique_ptr<rule[]> rules;  // rule_count of them; none while 0
 
     gene() = default;
     // Genes are only ever copied (the sixteen slots repeat a short script):
     // the copy owns its own rule array.
     gene(const gene &other);
     gene &operator=(const gene &) = delete;
-    ~gene();
 };
 
 enum { GENE_SLOTS = 16, POOL_NAME_SIZE = 80 };
 
 struct gene_pool {
     char name[POOL_NAME_SIZE] = {};   // the script file as opened; empty for a preset
-    gene *slots[GENE_SLOTS] = {};     // owned
+    std::unique_ptr<gene> slots[GENE_SLOTS];
     std::int32_t cursor = 0;
     // How many genes the script itself held; the slots after them are
     // copies. Set by a successful parse_script.
     std::int32_t script_genes = 0;
 
-    gene_pool() = default;
-    gene_pool(const gene_pool &) = delete;
-    gene_pool &operator=(const gene_pool &) = delete;
-    ~gene_pool();
 };
 
 struct gene_slot {
     int slot;
-    gene *pilot;
+    gene *pilot;   // the pool's, borrowed
 };
 
 // Hands out slot 1, 2, ... 15, 0, 1, ... in turn.

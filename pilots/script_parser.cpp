@@ -236,8 +236,7 @@ int parse_rule(script_text &t, rule &r)
 
 int parse_gene(script_text &t, gene &g)
 {
-    delete[] g.rules;
-    g.rules = nullptr;
+    g.rules.reset();
     g.rule_count = 0;
     std::int32_t rule_count;
     if (!expect_integer(t, "Speed=", 0, 2, g.speed)
@@ -248,7 +247,7 @@ int parse_gene(script_text &t, gene &g)
         return 0;
     if (rule_count == 0)
         return 1;
-    g.rules = new rule[rule_count];
+    g.rules = std::make_unique<rule[]>(rule_count);
     g.rule_count = rule_count;
     for (int i = 0; i < rule_count; i++)
         g.rules[i] = blank_rule();
@@ -262,8 +261,7 @@ int parse_gene(script_text &t, gene &g)
 void repeat_genes(gene_pool *pool, int genes)
 {
     for (int i = genes; i < GENE_SLOTS; i++) {
-        delete pool->slots[i];
-        pool->slots[i] = new gene(*pool->slots[i - genes]);
+        pool->slots[i] = std::make_unique<gene>(*pool->slots[i - genes]);
     }
 }
 
@@ -278,10 +276,8 @@ int parse_script(gene_pool *pool, const char *text, std::size_t length)
     while (!at_end(t)) {
         if (genes == GENE_SLOTS)
             return fail(t, "Too many gene definitions");
-        gene *g = new gene;
-        delete pool->slots[genes];
-        pool->slots[genes++] = g;
-        if (!parse_gene(t, *g))
+        pool->slots[genes] = std::make_unique<gene>();
+        if (!parse_gene(t, *pool->slots[genes++]))
             return 0;
         skip_blanks(t);
     }

@@ -51,11 +51,11 @@ int bearing_to(const playership &ship, const item &target)
 }
 
 // Turns towards a heading, letting go within one turning step of it.
-void steer_to(autopilot_controls &c, const playership &ship, int heading)
+void steer_to(controls &c, const playership &ship, int heading)
 {
     int off = static_cast<signed char>((heading - ship.heading) & 255);
-    c.right = off > 2;
-    c.left = off < -2;
+    c.turn_right = off > 2;
+    c.turn_left = off < -2;
 }
 
 }  // namespace
@@ -73,9 +73,9 @@ int player_behaviour_named(const char *name)
     return -1;
 }
 
-autopilot_controls autopilot_step(int behaviour, const playership &ship, long tick)
+controls autopilot_step(int behaviour, const playership &ship, long tick)
 {
-    autopilot_controls c = {false, false, false, false};
+    controls c;
     long long squared = 0;
     const item *enemy = nullptr;
     switch (behaviour) {
@@ -83,7 +83,7 @@ autopilot_controls autopilot_step(int behaviour, const playership &ship, long ti
         c.thrust = speed_of(ship) < CRUISE_SPEED;
         break;
     case PLAYER_CIRCLE:
-        c.right = tick % CIRCLE_TURN_EVERY == 0;
+        c.turn_right = tick % CIRCLE_TURN_EVERY == 0;
         c.thrust = speed_of(ship) < CRUISE_SPEED;
         break;
     case PLAYER_FLEE:

@@ -3,6 +3,7 @@
 // instead of a person, so that a pilot's danger can be told for a ship
 // that sits, cruises, circles, flees or fights back.
 #pragma once
+#include "world/controls.h"
 
 class playership;
 
@@ -20,8 +21,6 @@ const char *player_behaviour_name(int behaviour);
 int player_behaviour_named(const char *name);
 
 // The controls a behaviour holds on tick number `tick` of its flight, seen
-// from the world as it stands now (the enemy list and the ship's motion).
-struct autopilot_controls {
-    bool left, right, thrust, fire;
-};
-autopilot_controls autopilot_step(int behaviour, const playership &ship, long tick);
+// from the world as it stands now (the enemy list and the ship's motion):
+// the record the keyboard fills for a person, no weapon chosen.
+controls autopilot_step(int behaviour, const playership &ship, long tick);

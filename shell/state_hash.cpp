@@ -136,7 +136,7 @@ void add_frame(state_sink &s, const sensor_frame &f)
 std::int64_t gene_slot_of(const alien *a)
 {
     for (int k = 0; a->pool && k < GENE_SLOTS; k++)
-        if (a->pool->slots[k] == a->pilot_gene)
+        if (a->pool->slots[k].get() == a->pilot_gene)
             return k;
     return -1;
 }

@@ -40,8 +40,9 @@
 // most first (ties: fewer ships lost first): how hard a pilot is to play
 // against.
 //
-// Everything is counted from outside the world, tick by tick: the lists
-// and the ships' fields are compared before and after every world step.
+// Hits, kills, treasure taken and trades are read from the events of each
+// world step; ships flown, their lifetimes and shots fired from the lists
+// before and after it.
 #include <allegro.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -76,13 +77,10 @@
 #include "shell/stop_requests.h"
 #include "tools/command_line.h"
 #include "tools/pilot_options.h"
-#include "world/effects.h"
+#include "world/events.h"
 #include "world/game_state.h"
-#include "world/geometry.h"
-#include "world/planet.h"
 #include "world/player_ship.h"
 #include "world/projectiles.h"
-#include "world/treasure.h"
 #include "world/world.h"
 #include "world/world_step.h"
 
@@ -210,69 +208,26 @@ int pilot_of_slot(int slot) { return slot % static_cast<int>(options.pilots.size
 int deal_slots(gene_pool *pool)
 {
     for (int k = 0; k < GENE_SLOTS; k++)
-        pool->slots[k] = new gene(*pilot_pools[pilot_of_slot(k)]->slots[k]);
+        pool->slots[k] = std::make_unique<gene>(*pilot_pools[pilot_of_slot(k)]->slots[k]);
     pool->script_genes = GENE_SLOTS;
     return -1;
-}
-
-// Position and size only, for contact tests after the fact.
-struct place {
-    world_pos x = 0, y = 0;
-    int radius = 0;
-    world_pos half_w = 0, half_h = 0;
-};
-
-place place_of(const item &o) { return {o.x, o.y, o.radius, o.half_w, o.half_h}; }
-
-void put_place(item &to, const place &p)
-{
-    to.x = p.x;
-    to.y = p.y;
-    to.radius = p.radius;
-    to.half_w = p.half_w;
-    to.half_h = p.half_h;
 }
 
 struct ship_seen {
     const alien *ship;
     int slot;
     long born;
-    int money, cargo, damage;
-    world_pos x, y;
-    int radius;              // kept: a lost ship's memory is gone
-    world_pos half_w, half_h;
 };
 
 struct shot_seen {
     const bullet *shot;
     int owner_slot;   // -1: not an enemy's
-    bool players;     // fired by the player's ship
-    int life;
-    int damage;
-    struct place place;   // where it was, for the contact test
 };
 
-struct treasure_seen {
-    const treasure *token;
-    int life;
-    int money, cargo;
-    world_pos x, y;
-};
-
-place player_place;
-
-// The game's own contact test, on two places seen before a step.
-bool places_touch(const place &a, const place &b)
-{
-    item first, second;
-    put_place(first, a);
-    put_place(second, b);
-    return gap_between(first, second) < 0 && touching(first, second);
-}
-
+// The ships and shots as they were before a step. A shot keeps the slot of
+// the ship that fired it after that ship is gone.
 std::vector<ship_seen> ships;
 std::vector<shot_seen> shots;
-std::vector<treasure_seen> treasures;
 
 template <typename T, typename F>
 const T *find_seen(const std::vector<T> &seen, F same)
@@ -291,40 +246,18 @@ bool in_list(const object_list *list, const item *object)
     return false;
 }
 
-int slot_of_owner(const item *owner)
+// The slot of a ship seen before the step; -1 for anything else (the
+// player's ship, a planet, a ship since gone).
+int slot_of_ship(const item *ship)
 {
-    for (const ship_seen &s : ships)
-        if (s.ship == owner)
-            return s.slot;
-    return -1;
+    const ship_seen *s = find_seen(ships, [ship](const ship_seen &seen) { return seen.ship == ship; });
+    return s ? s->slot : -1;
 }
 
-// What "SELL" and "BUY" look like as pop-up texts.
-struct trade_texts {
-    std::unique_ptr<yippee> sell{new yippee("SELL")}, buy{new yippee("BUY")};
-};
-std::unique_ptr<trade_texts> texts;
-
-bool same_picture(const BITMAP *a, const BITMAP *b)
+int slot_of_shot(const item *shot)
 {
-    if (!a || !b || a->w != b->w || a->h != b->h)
-        return false;
-    for (int y = 0; y < a->h; y++)
-        for (int x = 0; x < a->w; x++)
-            if (getpixel(const_cast<BITMAP *>(a), x, y) != getpixel(const_cast<BITMAP *>(b), x, y))
-                return false;
-    return true;
-}
-
-// New pop-up texts at a ship's (whole-pixel) position after a step.
-bool trade_text_at(const std::vector<const item *> &new_effects, const BITMAP *text, world_pos x,
-                   world_pos y)
-{
-    const world_pos mask = ~(PIXEL - 1);
-    for (const item *e : new_effects)
-        if (e->x == (x & mask) && e->y == (y & mask) && same_picture(e->image, text))
-            return true;
-    return false;
+    const shot_seen *s = find_seen(shots, [shot](const shot_seen &seen) { return seen.shot == shot; });
+    return s ? s->owner_slot : -1;
 }
 
 void take_snapshot(long tick)
@@ -333,159 +266,87 @@ void take_snapshot(long tick)
     for (int i = 0; i < enemy_list->count; i++) {
         const alien *a = static_cast<const alien *>(enemy_list->items[i]);
         const ship_seen *before = find_seen(ships, [a](const ship_seen &s) { return s.ship == a; });
-        now.push_back({a, a->design_slot, before ? before->born : tick, a->money, a->cargo,
-                       a->damage, a->x, a->y, a->radius, a->half_w, a->half_h});
+        now.push_back({a, a->design_slot, before ? before->born : tick});
     }
     ships = now;
     std::vector<shot_seen> shots_now;
     for (int i = 0; i < projectile_list->count; i++) {
         const bullet *b = static_cast<const bullet *>(projectile_list->items[i]);
         const shot_seen *before = find_seen(shots, [b](const shot_seen &s) { return s.shot == b; });
-        shots_now.push_back({b, before ? before->owner_slot : slot_of_owner(b->owner),
-                             before ? before->players : b->owner == player, b->life, b->damage,
-                             place_of(*b)});
+        shots_now.push_back({b, before ? before->owner_slot : slot_of_ship(b->owner)});
     }
-    if (player)
-        player_place = place_of(*player);
     shots = shots_now;
-    treasures.clear();
-    for (int i = 0; i < treasure_list->count; i++) {
-        const treasure *t = static_cast<const treasure *>(treasure_list->items[i]);
-        treasures.push_back({t, t->life, t->money, t->cargo, t->x, t->y});
-    }
 }
 
-long long squared_distance(world_pos ax, world_pos ay, world_pos bx, world_pos by)
+// A hit on anything counts for the slot that fired the shot; on the player's
+// ship it is harm, and a bump into an enemy there is that enemy's ram.
+void count_hit(arena_result &r, const world_event &e)
 {
-    long long dx = wrap_diff(ax, bx) >> PIXEL_SHIFT, dy = wrap_diff(ay, by) >> PIXEL_SHIFT;
-    return dx * dx + dy * dy;
-}
-
-bool touches_a_planet(const ship_seen &s)
-{
-    for (int i = 0; i < planet_list->count; i++) {
-        const item *p = planet_list->items[i];
-        // The contact test ran on the positions before the step's movement.
-        item probe;
-        probe.x = s.x;
-        probe.y = s.y;
-        probe.radius = s.radius;
-        probe.half_w = s.half_w;
-        probe.half_h = s.half_h;
-        if (gap_between(probe, *p) < 0 && touching(probe, *p))
-            return true;
-    }
-    return false;
-}
-
-place place_of_ship(const ship_seen &s) { return {s.x, s.y, s.radius, s.half_w, s.half_h}; }
-
-// Whether a shot of the player's vanished where a lost ship was.
-bool shot_down_by_player(const ship_seen &lost)
-{
-    for (const shot_seen &s : shots)
-        if (s.players && s.life > 1 && !in_list(projectile_list, s.shot) &&
-            places_touch(place_of_ship(lost), s.place))
-            return true;
-    return false;
-}
-
-// The damage the player's ship took in a step beyond the shots' is a bump,
-// whose damage comes from the ship's own speed: into an enemy that touched
-// it (a ram, counted for that enemy's slot apart from the harm) or into a
-// planet (not counted).
-void count_ram(arena_result &r, int damage_beyond_shots)
-{
-    if (damage_beyond_shots <= 0)
+    if (!e.shot) {
+        int slot = slot_of_ship(e.by);
+        if (e.whom == player && slot >= 0)
+            r.slots[slot].rams += e.amount;
         return;
-    for (const ship_seen &s : ships)
-        if (places_touch(player_place, place_of_ship(s))) {
-            r.slots[s.slot].rams += damage_beyond_shots;
-            return;
-        }
+    }
+    int slot = slot_of_shot(e.shot);
+    if (slot < 0)
+        return;
+    slot_tally &t = r.slots[slot];
+    t.hits++;
+    if (e.whom == player) {
+        t.player_hits++;
+        t.harm += e.amount;
+    }
 }
 
-// Compares the world after one step with the snapshot before it; returns
-// the damage that shots did to the player's ship.
-int count_step(arena_result &r, long tick, int planet_search_ran,
-               const std::vector<const item *> &new_effects)
+void count_event(arena_result &r, const world_event &e)
 {
-    int shot_harm = 0;
-    // Shots: new ones by their owner, vanished ones that had life left hit.
+    if (e.kind == EVENT_HIT) {
+        count_hit(r, e);
+        return;
+    }
+    int slot = slot_of_ship(e.kind == EVENT_KILL ? e.whom : e.by);
+    if (slot < 0)
+        return;
+    slot_tally &t = r.slots[slot];
+    switch (e.kind) {
+    case EVENT_KILL:
+        t.lost++;
+        if (e.shot)
+            t.lost_to_shots++;
+        else
+            t.lost_to_planets++;
+        if (e.by == player)
+            t.kills++;
+        break;
+    case EVENT_PICK_UP: t.treasure++; break;
+    case EVENT_TRADE:
+        if (e.trade == TRADE_SELL_CARGO)
+            t.trade_income += e.money;
+        else if (e.trade == TRADE_REPAIR)
+            t.repairs += e.amount / 10;   // repairs are sold by the 10 %
+        break;
+    default: break;
+    }
+}
+
+// What one step did: the shots that are new by their owner's slot, the rest
+// by the world's events, which the step leaves in the queue.
+void count_step(arena_result &r, long tick)
+{
     for (int i = 0; i < projectile_list->count; i++) {
         const bullet *b = static_cast<const bullet *>(projectile_list->items[i]);
         if (!find_seen(shots, [b](const shot_seen &s) { return s.shot == b; })) {
-            int slot = slot_of_owner(b->owner);
+            int slot = slot_of_ship(b->owner);
             if (slot >= 0)
                 r.slots[slot].shots++;
         }
     }
-    for (const shot_seen &s : shots) {
-        if (in_list(projectile_list, s.shot) || s.life <= 1 || s.owner_slot < 0)
-            continue;
-        slot_tally &t = r.slots[s.owner_slot];
-        t.hits++;
-        // The player's contact test ran on the places before the movement.
-        if (player && !options.invulnerable && places_touch(player_place, s.place)) {
-            t.player_hits++;
-            t.harm += s.damage / (player->shields + 1);
-            shot_harm += s.damage / (player->shields + 1);
-        }
-    }
-
-    // Treasure taken: a token that vanished before its time went to the
-    // nearest ship (the player's included).
-    std::vector<int> picked_money(ships.size()), picked_cargo(ships.size());
-    for (const treasure_seen &t : treasures) {
-        if (in_list(treasure_list, t.token) || t.life <= 1)
-            continue;
-        long long best = player ? squared_distance(player->x, player->y, t.x, t.y) : -1;
-        int taker = -1;
-        for (std::size_t i = 0; i < ships.size(); i++) {
-            long long d = squared_distance(ships[i].x, ships[i].y, t.x, t.y);
-            if (best < 0 || d < best) {
-                best = d;
-                taker = static_cast<int>(i);
-            }
-        }
-        if (taker >= 0) {
-            r.slots[ships[taker].slot].treasure++;
-            picked_money[taker] += t.money;
-            picked_cargo[taker] += t.cargo;
-        }
-    }
-
-    // Ships: lost ones by cause; trade and repairs of the others by the
-    // money they have, the texts they show and the damage they shed.
-    for (std::size_t i = 0; i < ships.size(); i++) {
-        const ship_seen &s = ships[i];
-        slot_tally &t = r.slots[s.slot];
-        if (!in_list(enemy_list, s.ship)) {
-            t.lost++;
-            t.lifetime += tick + 1 - s.born;
-            if (planet_search_ran && touches_a_planet(s))
-                t.lost_to_planets++;
-            else
-                t.lost_to_shots++;
-            if (shot_down_by_player(s))
-                t.kills++;
-            continue;
-        }
-        const alien *a = s.ship;
-        long cargo_held = std::min(100, s.cargo + picked_cargo[i]);
-        long sold = 0, bought = 0;
-        // A ship trades before it moves on: the text stands where it was.
-        if (trade_text_at(new_effects, texts->sell->image, s.x, s.y)) {
-            sold = cargo_held * 10;
-            t.trade_income += sold;
-        } else if (trade_text_at(new_effects, texts->buy->image, s.x, s.y)) {
-            bought = (a->cargo - cargo_held) / 10;
-        }
-        long spent = s.money + picked_money[i] + sold - bought - a->money;
-        if (spent >= 1000 && a->damage < s.damage)
-            t.repairs += spent / 1000;
-    }
-    return shot_harm;
+    for (const world_event &e : world_events)
+        count_event(r, e);
+    for (const ship_seen &s : ships)
+        if (!in_list(enemy_list, s.ship))
+            r.slots[s.slot].lifetime += tick + 1 - s.born;
 }
 
 // Lifetime of the ships still flying at the end.
@@ -514,22 +375,6 @@ void count_births(arena_result &r, int after_a_step)
     }
 }
 
-std::vector<const item *> effects_list_now()
-{
-    return std::vector<const item *>(effect_list->items, effect_list->items + effect_list->count);
-}
-
-// The autopilot's controls for the next tick, held through the pass's
-// input refresh.
-void fly_player(long tick)
-{
-    autopilot_controls c = autopilot_step(options.behaviour, *player, tick);
-    headless_hold(KEY_LEFT, c.left);
-    headless_hold(KEY_RIGHT, c.right);
-    headless_hold(KEY_UP, c.thrust);
-    headless_hold(KEY_SPACE, c.fire);
-}
-
 int run_arena(std::uint64_t seed, arena_result &r, void (*progress)(long tick))
 {
     set_random_state(seed);
@@ -543,23 +388,17 @@ int run_arena(std::uint64_t seed, arena_result &r, void (*progress)(long tick))
     count_births(r, 0);
     take_snapshot(0);
     for (long tick = 0; tick < options.ticks; tick++) {
-        std::vector<const item *> effects_before = effects_list_now();
-        int planet_search_ran = carried.enemy_pass_counter % 4 == 0;
         // The step without the enemy top-up, so that lost ships are seen
         // before new ones can take their memory.
         world_step(1);
-        std::vector<const item *> new_effects;
-        for (const item *e : effects_list_now())
-            if (std::find(effects_before.begin(), effects_before.end(), e) == effects_before.end())
-                new_effects.push_back(e);
-        int shot_harm = count_step(r, tick, planet_search_ran, new_effects);
-        if (!options.invulnerable) {
-            count_ram(r, player->damage - shot_harm);
-            player->damage = 0;   // repaired: a target that stays in play
-        }
+        count_step(r, tick);
+        player->damage = 0;   // repaired: a target that stays in play
         forget_lost_ships();
-        fly_player(tick + 1);
+        // The autopilot sees the world before the top-up; its controls take
+        // the place of the keys the pass has just read.
+        controls flight = autopilot_step(options.behaviour, *player, tick + 1);
         headless_world_pass(0);   // the top-up, as a pass does it
+        player_controls = flight;
         count_births(r, -1);
         take_snapshot(tick + 1);
         if (progress && (tick + 1) % 1000 == 0)
@@ -979,7 +818,6 @@ int main(int argc, char **argv)
         return 2;
     if (!parse_pilots())
         return 2;
-    texts = std::make_unique<trade_texts>();
     std::vector<std::vector<table_row>> tables;
     int ok = -1;
     for (int b : options.behaviours) {
@@ -989,7 +827,6 @@ int main(int argc, char **argv)
             break;
         tables.push_back(make_rows(total));
     }
-    texts.reset();
     pilot_pools.clear();
     headless_stop();
     if (int number = stop_signal_number()) {

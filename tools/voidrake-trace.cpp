@@ -155,7 +155,7 @@ int parse_pilot()
 int copy_pilot(gene_pool *pool)
 {
     for (int k = 0; k < GENE_SLOTS; k++)
-        pool->slots[k] = new gene(*pilot_pool.slots[k]);
+        pool->slots[k] = std::make_unique<gene>(*pilot_pool.slots[k]);
     pool->script_genes = pilot_pool.script_genes;
     return -1;
 }

@@ -1,6 +1,7 @@
 #include "world/events.h"
 
 #include "world/player_ship.h"
+#include "world/projectiles.h"
 #include "world/world.h"
 
 std::vector<world_event> world_events;
@@ -38,8 +39,53 @@ void emit_sound_at(const item *source, int object, int frequency)
         emit_sound(object, volume, pan, frequency);
 }
 
-void emit_flash() { world_events.push_back({EVENT_FLASH, -1, 0, 0, 0}); }
+void emit_flash() { world_events.push_back({EVENT_FLASH}); }
 
-void emit_tune(int object) { world_events.push_back({EVENT_TUNE, object, 0, 0, 0}); }
+void emit_tune(int object) { world_events.push_back({EVENT_TUNE, object}); }
 
-void emit_game_over() { world_events.push_back({EVENT_GAME_OVER, -1, 0, 0, 0}); }
+void emit_game_over() { world_events.push_back({EVENT_GAME_OVER}); }
+
+namespace {
+
+world_event contact_event(event_kind kind, const item *whom, const item *by, const bullet *shot)
+{
+    world_event e{kind};
+    e.whom = whom;
+    e.by = by;
+    e.shot = shot;
+    e.weapon = shot ? shot->weapon : BY_BUMP;
+    return e;
+}
+
+}
+
+void emit_hit(const item *whom, const item *by, const bullet *shot, int damage)
+{
+    world_event e = contact_event(EVENT_HIT, whom, by, shot);
+    e.amount = damage;
+    world_events.push_back(e);
+}
+
+void emit_kill(const item *whom, const item *by, const bullet *shot)
+{
+    world_events.push_back(contact_event(EVENT_KILL, whom, by, shot));
+}
+
+void emit_pick_up(const item *taker, int money, int cargo)
+{
+    world_event e{EVENT_PICK_UP};
+    e.by = taker;
+    e.money = money;
+    e.amount = cargo;
+    world_events.push_back(e);
+}
+
+void emit_trade(const item *trader, trade_kind trade, int amount, int money)
+{
+    world_event e{EVENT_TRADE};
+    e.by = trader;
+    e.trade = trade;
+    e.amount = amount;
+    e.money = money;
+    world_events.push_back(e);
+}

@@ -1,5 +1,6 @@
 // What the world tells the layers above: the sounds a step makes, the dying
-// ship's palette flash and tune, the end of the game. The world only
+// ship's palette flash and tune, the end of the game, and what happened in
+// it: hits, kills, treasure taken and trades. The world only
 // appends; after each step the game loop hands the events to the cockpit
 // in the order they were emitted and clears the queue, so the rules never
 // wait on a speaker or a screen.
@@ -8,14 +9,34 @@
 
 #include "world/item.h"
 
-enum event_kind { EVENT_SOUND, EVENT_FLASH, EVENT_TUNE, EVENT_GAME_OVER };
+class bullet;
 
+enum event_kind { EVENT_SOUND, EVENT_FLASH, EVENT_TUNE, EVENT_GAME_OVER,
+                  EVENT_HIT, EVENT_KILL, EVENT_PICK_UP, EVENT_TRADE };
+
+// The weapon of a hit or kill that came from bumping into a ship or planet.
+enum { BY_BUMP = -1 };
+
+enum trade_kind { TRADE_BUY_CARGO, TRADE_SELL_CARGO, TRADE_REPAIR };
+
+// The objects a hit, kill, pick-up or trade names are only compared, never
+// dereferenced: a destroyed ship and a spent shot are gone by the time the
+// layers above read the queue.
 struct world_event {
     event_kind kind;
-    int object;      // sound, tune: the data file number of the sample or tune
-    int volume;      // sound: 0..255
-    int pan;         // sound: 0 left .. 255 right
-    int frequency;   // sound: 1000 plays the sample as recorded
+    int object = -1;       // sound, tune: the data file number of the sample or tune
+    int volume = 0;        // sound: 0..255
+    int pan = 0;           // sound: 0 left .. 255 right
+    int frequency = 0;     // sound: 1000 plays the sample as recorded
+    const item *by = nullptr;     // hit, kill: the shot's owner, or what was bumped into;
+                                  // pick-up, trade: the ship that took or traded
+    const item *whom = nullptr;   // hit, kill: the ship hit or destroyed
+    const item *shot = nullptr;   // hit, kill: the shot; null for a bump
+    int weapon = BY_BUMP;  // hit, kill: the shot's weapon number
+    int amount = 0;        // hit: the damage done; pick-up, trade: cargo in percent;
+                           // a repair: the damage repaired
+    int money = 0;         // pick-up: the money found; trade: the price paid or earned
+    trade_kind trade = TRADE_BUY_CARGO;
 };
 
 extern std::vector<world_event> world_events;
@@ -29,3 +50,9 @@ void emit_sound_at(const item *source, int object, int frequency);
 void emit_flash();
 void emit_tune(int object);
 void emit_game_over();
+// A shot (null: a bump into `by`) did `damage` to a ship; a kill follows
+// the hit that destroyed a ship that was still flying.
+void emit_hit(const item *whom, const item *by, const bullet *shot, int damage);
+void emit_kill(const item *whom, const item *by, const bullet *shot);
+void emit_pick_up(const item *taker, int money, int cargo);
+void emit_trade(const item *trader, trade_kind trade, int amount, int money);

@@ -164,11 +164,13 @@ namespace {
 // Planets and enemy ships stop the ship: it is set back by four ticks of
 // its own motion and rebounds at an eighth of its speed. The other object
 // is not affected: an enemy that rams the player takes nothing from it.
-void bounce(playership *ship, int other_kind)
+void bounce(playership *ship, const item *other)
 {
-    int shift = other_kind == KIND_PLANET ? 18 : 19;
+    int shift = other->kind == KIND_PLANET ? 18 : 19;
     std::int64_t speed = abs64(ship->vx) + abs64(ship->vy);
-    ship->damage += static_cast<int>((speed >> shift) / (ship->shields + 1));
+    int harm = static_cast<int>((speed >> shift) / (ship->shields + 1));
+    ship->damage += harm;
+    emit_hit(ship, other, nullptr, harm);
 
     ship->x = wrap_add(ship->x, times(ship->vx, -4));
     ship->y = wrap_add(ship->y, times(ship->vy, -4));
@@ -181,12 +183,14 @@ void bounce(playership *ship, int other_kind)
         return;
     add_explosion_at(ship->x, ship->y, destroyed(*ship));
     ship->hit_delay = BUMP_HIT_DELAY;
-    emit_sound(DAT_EXPLOSION_SOUND, 255, 128, other_kind == KIND_PLANET ? 1000 : 2000);
+    emit_sound(DAT_EXPLOSION_SOUND, 255, 128, other->kind == KIND_PLANET ? 1000 : 2000);
 }
 
 void take_hit(playership *ship, bullet *shot)
 {
-    ship->damage += shot->damage / (ship->shields + 1);
+    int harm = shot->damage / (ship->shields + 1);
+    ship->damage += harm;
+    emit_hit(ship, shot->owner, shot, harm);
     shot->life = 0;
     if (ship->hit_delay && !destroyed(*ship))
         return;
@@ -201,6 +205,7 @@ void pick_up(playership *ship, treasure *found)
     ship->cargo += found->cargo;
     if (ship->cargo > 100)
         ship->cargo = 100;
+    emit_pick_up(ship, found->money, found->cargo);
     list_add_at(effect_list, new yippee("$%d", found->money), found->x, found->y);
     found->life = 0;
     emit_sound(DAT_TREASURE_SOUND, 255, 128, 800);
@@ -212,22 +217,26 @@ void playership::collide(item *other)
 {
     bool destroyed_before = destroyed(*this);
     if (!invulnerable) {
+        const bullet *shot = nullptr;
         if (other->kind == KIND_SHIP || other->kind == KIND_PLANET) {
-            bounce(this, other->kind);
+            bounce(this, other);
         } else if (other->kind == KIND_PROJECTILE) {
             // The shot's owner and the last mine are only compared: either
             // may already be gone.
-            bullet *shot = static_cast<bullet *>(other);
-            if (shot->owner == this || shot->life <= 0)   // a used-up shot only waits to go
+            bullet *hit_by = static_cast<bullet *>(other);
+            if (hit_by->owner == this || hit_by->life <= 0)   // a used-up shot only waits to go
                 return;
-            if (shot == last_mine) {
+            if (hit_by == last_mine) {
                 mine_grace = 8;   // harmless while touched, and 8 ticks after
                 return;
             }
-            take_hit(this, shot);
+            take_hit(this, hit_by);
+            shot = hit_by;
         }
-        if (destroyed(*this) && !destroyed_before)
+        if (destroyed(*this) && !destroyed_before) {
+            emit_kill(this, shot ? shot->owner : other, shot);
             emit_tune(DAT_DEATH_TUNE);
+        }
     }
     if (other->kind == KIND_TREASURE) {
         treasure *found = static_cast<treasure *>(other);

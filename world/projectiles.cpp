@@ -39,7 +39,7 @@ BITMAP *picture_for(const rotation_table *rotations, int angle)
 
 }
 
-bullet::bullet(int weapon, int a, const item *o) : angle(a), owner(o)
+bullet::bullet(int w, int a, const item *o) : weapon(w), angle(a), owner(o)
 {
     kind = KIND_PROJECTILE;
     life = constants[weapon].life;

@@ -8,6 +8,7 @@ enum weapon_number { WEAPON_LASER, WEAPON_PROTON_GUN, WEAPON_MATTER_CANNON,
 
 class bullet : public item {
 public:
+    int weapon = 0;            // its weapon_number
     int is_missile = 0;        // -1 for missiles, torpedoes and mines
     int damage = 0;
     int angle = 0;

@@ -1,6 +1,7 @@
 #include "world/rotation_table.h"
 
 #include <cstdint>
+#include <vector>
 
 #include "core/random.h"
 
@@ -252,7 +253,7 @@ BITMAP **build_explosion_frames(BITMAP **frames, int particles, int size, progre
 {
     if (!frames)
         frames = new BITMAP *[EXPLOSION_FRAMES]();
-    particle *swarm = new particle[particles > 0 ? particles : 1];
+    std::vector<particle> swarm(particles > 0 ? particles : 0);
     for (int p = 0; p < particles; p++) {
         swarm[p].x = swarm[p].y = itofix(size / 2);
         swarm[p].vx = random_drift();
@@ -275,7 +276,6 @@ BITMAP **build_explosion_frames(BITMAP **frames, int particles, int size, progre
         if (frame)
             drop_faint_pixels(frame, size);
     }
-    delete[] swarm;
     return frames;
 }
 

@@ -118,7 +118,7 @@ inline int parse_checked(gene_pool &pool, const std::uint8_t *data, std::size_t 
     if (ok) {
         check(reported().calls == 0, "a success that reported an error");
         check(pool.script_genes >= 1 && pool.script_genes <= GENE_SLOTS, "a success without genes");
-        for (gene *slot : pool.slots) {
+        for (const auto &slot : pool.slots) {
             check(slot != nullptr, "an empty slot after a success");
             check_gene(*slot);
         }

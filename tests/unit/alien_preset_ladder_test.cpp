@@ -27,7 +27,6 @@
 #include "pilots/script_parser.h"
 #include "shell/autopilot.h"
 #include "shell/commands.h"
-#include "shell/input.h"
 #include "tests/unit/test_support.h"
 #include "world/controls.h"
 #include "world/game_state.h"
@@ -140,17 +139,6 @@ public:
     }
 };
 
-// The autopilot flies the ship, tick by tick, through fed input.
-int flight_behaviour = PLAYER_SIT;
-long flight_tick = 0;
-void autopilot_input()
-{
-    autopilot_controls c = autopilot_step(flight_behaviour, *player, flight_tick++);
-    input_feed_key(KEY_LEFT, c.left);
-    input_feed_key(KEY_RIGHT, c.right);
-    input_feed_key(KEY_UP, c.thrust);
-    input_feed_key(KEY_SPACE, c.fire);
-}
 
 
 arena_result run_arena(const std::string &text, std::uint64_t seed, int ticks, int role)
@@ -158,8 +146,7 @@ arena_result run_arena(const std::string &text, std::uint64_t seed, int ticks, i
     arena_result r;
     crashes_seen = player_hits_seen = 0;
     shot_harm_seen = 0;
-    flight_tick = 0;
-    flight_behaviour = role == HIDDEN ? PLAYER_SIT : role;
+    int flight_behaviour = role == HIDDEN ? PLAYER_SIT : role;
     gene_pool pool;
     if (!parse_script(&pool, text.data(), text.size()))
         return r;
@@ -168,7 +155,6 @@ arena_result run_arena(const std::string &text, std::uint64_t seed, int ticks, i
     carried.planet_type_counter = 1;
     carried.player_pass_counter = 0;
     carried.enemy_pass_counter = 0;
-    input_feed(autopilot_input);
     create_world(new tracked_player(start_loadout, ship_thrust_images, ship_afterburner_images,
                                      ship_idle_images));
     reset_cheats();
@@ -179,8 +165,8 @@ arena_result run_arena(const std::string &text, std::uint64_t seed, int ticks, i
         list_add_random(enemy_list, new tracked_alien(&pool), player);
 
     for (int t = 0; t < ticks; t++) {
-        input_refresh();
-        player_controls = read_controls();
+        // The autopilot flies the ship, filling the controls a person's keys would.
+        player_controls = autopilot_step(flight_behaviour, *player, t);
         auto before = snapshot();
         world_step(1);
         count_changes(before, r);
@@ -196,8 +182,6 @@ arena_result run_arena(const std::string &text, std::uint64_t seed, int ticks, i
     r.enemy_hits = player_hits_seen;
     destroy_world();
     cloak = 0;
-    input_feed_release_all();
-    input_feed(nullptr);
     return r;
 }
 

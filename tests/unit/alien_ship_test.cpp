@@ -108,7 +108,7 @@ TEST_F(enemy_world, first_enemy_flies_slot_one_and_looks_like_design_one)
         enemy_designs[k] = saved[k];
 
     EXPECT_EQ(first.design_slot, 1);
-    EXPECT_EQ(first.pilot_gene, pool.slots[1]);
+    EXPECT_EQ(first.pilot_gene, pool.slots[1].get());
     EXPECT_EQ(first.design, &tables[1]);
     EXPECT_EQ(first.radar_colour, 101);
     EXPECT_EQ(first.kind, KIND_SHIP);
@@ -125,7 +125,7 @@ TEST_F(enemy_world, first_enemy_flies_slot_one_and_looks_like_design_one)
     EXPECT_LE(first.heading, 255);
 
     EXPECT_EQ(second.design_slot, 2);
-    EXPECT_EQ(second.pilot_gene, pool.slots[2]);
+    EXPECT_EQ(second.pilot_gene, pool.slots[2].get());
     EXPECT_EQ(second.speed_shift, 4);
     EXPECT_EQ(second.radar_colour, 102);
 }

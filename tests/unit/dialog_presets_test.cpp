@@ -30,7 +30,7 @@ TEST(presets, come_from_the_data_file_in_button_order)
         pool.name[0] = 'x';
         ASSERT_TRUE(load_preset_pilot(&pool, preset));
         EXPECT_STREQ(pool.name, "");
-        for (gene *g : pool.slots)
+        for (const auto &g : pool.slots)
             ASSERT_NE(g, nullptr);
     }
 }

@@ -158,7 +158,7 @@ fake_game_data::~fake_game_data()
 int fake_pilot_choice(gene_pool *pool)
 {
     for (int i = 0; i < GENE_SLOTS; i++)
-        pool->slots[i] = new gene;
+        pool->slots[i] = std::make_unique<gene>();
     return -1;
 }
 

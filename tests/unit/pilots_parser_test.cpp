@@ -197,7 +197,7 @@ TEST(ScriptParser, ReadsGoodScripts)
         ASSERT_TRUE(result.ok) << "line " << reported.line << ": " << reported.text;
         EXPECT_EQ(reported.calls, 0);
         EXPECT_EQ(result.genes, row.genes);
-        for (gene *slot : pool.slots)
+        for (const auto &slot : pool.slots)
             EXPECT_NE(slot, nullptr);
     }
 }
@@ -346,7 +346,7 @@ TEST(ScriptParser, HandsOutSlotOneFirstAndWrapsAfterFifteen)
         EXPECT_EQ(next_gene(&pool).slot, i);
     gene_slot sixteenth = next_gene(&pool);
     EXPECT_EQ(sixteenth.slot, 0);
-    EXPECT_EQ(sixteenth.pilot, pool.slots[0]);
+    EXPECT_EQ(sixteenth.pilot, pool.slots[0].get());
     EXPECT_EQ(next_gene(&pool).slot, 1);
 }
 

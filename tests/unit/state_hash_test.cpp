@@ -67,7 +67,7 @@ TEST_F(state_hash_world, every_kind_of_value_changes_the_hash)
         {"enemy memory value", [] { first_enemy()->frame.v2 += 1; }},
         {"enemy gene", [] {
              alien *a = first_enemy();
-             a->pilot_gene = a->pool->slots[(a->design_slot + 1) % GENE_SLOTS];
+             a->pilot_gene = a->pool->slots[(a->design_slot + 1) % GENE_SLOTS].get();
          }},
         {"enemy picture", [] { first_enemy()->image = first_enemy()->design->images[5]; }},
         {"shot life", [] { first_shot()->life += 1; }},
