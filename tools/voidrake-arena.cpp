@@ -229,18 +229,23 @@ struct shot_seen {
 std::vector<ship_seen> ships;
 std::vector<shot_seen> shots;
 
+// The lists keep their order from one step to the next but for a few
+// moves, so a search that starts where its object stood before is over at
+// once: every tick looks up every ship and shot.
 template <typename T, typename F>
-const T *find_seen(const std::vector<T> &seen, F same)
+const T *find_seen(const std::vector<T> &seen, F same, std::size_t hint = 0)
 {
-    for (const T &s : seen)
-        if (same(s))
-            return &s;
+    std::size_t n = seen.size();
+    for (std::size_t k = 0, i = n ? hint % n : 0; k < n; k++, i = i + 1 < n ? i + 1 : 0)
+        if (same(seen[i]))
+            return &seen[i];
     return nullptr;
 }
 
-bool in_list(const object_list *list, const item *object)
+bool in_list(const object_list *list, const item *object, std::size_t hint)
 {
-    for (int i = 0; i < list->count; i++)
+    std::size_t n = static_cast<std::size_t>(list->count);
+    for (std::size_t k = 0, i = n ? hint % n : 0; k < n; k++, i = i + 1 < n ? i + 1 : 0)
         if (list->items[i] == object)
             return true;
     return false;
@@ -260,22 +265,27 @@ int slot_of_shot(const item *shot)
     return s ? s->owner_slot : -1;
 }
 
+// The next snapshot is built beside the last, which it reads, in buffers
+// kept from tick to tick.
+std::vector<ship_seen> ships_now;
+std::vector<shot_seen> shots_now;
+
 void take_snapshot(long tick)
 {
-    std::vector<ship_seen> now;
+    ships_now.clear();
     for (int i = 0; i < enemy_list->count; i++) {
         const alien *a = static_cast<const alien *>(enemy_list->items[i]);
-        const ship_seen *before = find_seen(ships, [a](const ship_seen &s) { return s.ship == a; });
-        now.push_back({a, a->design_slot, before ? before->born : tick});
+        const ship_seen *before = find_seen(ships, [a](const ship_seen &s) { return s.ship == a; }, i);
+        ships_now.push_back({a, a->design_slot, before ? before->born : tick});
     }
-    ships = now;
-    std::vector<shot_seen> shots_now;
+    ships.swap(ships_now);
+    shots_now.clear();
     for (int i = 0; i < projectile_list->count; i++) {
         const bullet *b = static_cast<const bullet *>(projectile_list->items[i]);
-        const shot_seen *before = find_seen(shots, [b](const shot_seen &s) { return s.shot == b; });
+        const shot_seen *before = find_seen(shots, [b](const shot_seen &s) { return s.shot == b; }, i);
         shots_now.push_back({b, before ? before->owner_slot : slot_of_ship(b->owner)});
     }
-    shots = shots_now;
+    shots.swap(shots_now);
 }
 
 // A hit on anything counts for the slot that fired the shot; on the player's
@@ -336,7 +346,7 @@ void count_step(arena_result &r, long tick)
 {
     for (int i = 0; i < projectile_list->count; i++) {
         const bullet *b = static_cast<const bullet *>(projectile_list->items[i]);
-        if (!find_seen(shots, [b](const shot_seen &s) { return s.shot == b; })) {
+        if (!find_seen(shots, [b](const shot_seen &s) { return s.shot == b; }, i)) {
             int slot = slot_of_ship(b->owner);
             if (slot >= 0)
                 r.slots[slot].shots++;
@@ -344,9 +354,9 @@ void count_step(arena_result &r, long tick)
     }
     for (const world_event &e : world_events)
         count_event(r, e);
-    for (const ship_seen &s : ships)
-        if (!in_list(enemy_list, s.ship))
-            r.slots[s.slot].lifetime += tick + 1 - s.born;
+    for (std::size_t i = 0; i < ships.size(); i++)
+        if (!in_list(enemy_list, ships[i].ship, i))
+            r.slots[ships[i].slot].lifetime += tick + 1 - ships[i].born;
 }
 
 // Lifetime of the ships still flying at the end.
@@ -360,9 +370,11 @@ void count_survivors(arena_result &r, long ticks)
 // ship in the same memory.
 void forget_lost_ships()
 {
-    ships.erase(std::remove_if(ships.begin(), ships.end(),
-                               [](const ship_seen &s) { return !in_list(enemy_list, s.ship); }),
-                ships.end());
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < ships.size(); i++)
+        if (in_list(enemy_list, ships[i].ship, i))
+            ships[kept++] = ships[i];
+    ships.resize(kept);
 }
 
 // Counts the ships not in the snapshot; with all 0 it counts every ship.
@@ -370,7 +382,7 @@ void count_births(arena_result &r, int after_a_step)
 {
     for (int i = 0; i < enemy_list->count; i++) {
         const alien *a = static_cast<const alien *>(enemy_list->items[i]);
-        if (!after_a_step || !find_seen(ships, [a](const ship_seen &s) { return s.ship == a; }))
+        if (!after_a_step || !find_seen(ships, [a](const ship_seen &s) { return s.ship == a; }, i))
             r.slots[a->design_slot].ships++;
     }
 }
