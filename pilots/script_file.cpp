@@ -50,9 +50,9 @@ long read_whole(int fd, char *buffer, long wanted)
 
 }  // namespace
 
-script_file_fault read_script_file(const char *file, char **text, long *length)
+script_file_fault read_script_file(const char *file, std::unique_ptr<char[]> *text, long *length)
 {
-    *text = nullptr;
+    text->reset();
     std::uint64_t size = 0;
     int fd = open_script_file(file, &size);
     if (fd < 0)
@@ -61,31 +61,28 @@ script_file_fault read_script_file(const char *file, char **text, long *length)
         close(fd);
         return SCRIPT_FILE_TOO_LARGE;
     }
-    char *buffer = new (std::nothrow) char[size ? size : 1];
+    std::unique_ptr<char[]> buffer(new (std::nothrow) char[size ? size : 1]);
     if (!buffer) {
         close(fd);
         return SCRIPT_FILE_NO_MEMORY;
     }
     long wanted = static_cast<long>(size);
-    long got = read_whole(fd, buffer, wanted);
+    long got = read_whole(fd, buffer.get(), wanted);
     close(fd);
-    if (got < wanted) {
-        delete[] buffer;
+    if (got < wanted)
         return SCRIPT_FILE_CUT_SHORT;
-    }
-    *text = buffer;
+    *text = std::move(buffer);
     *length = got;
     return SCRIPT_FILE_READ;
 }
 
 script_file_fault read_script_file(const char *file, std::string *text)
 {
-    char *bytes = nullptr;
+    std::unique_ptr<char[]> bytes;
     long length = 0;
     script_file_fault fault = read_script_file(file, &bytes, &length);
     if (bytes)
-        text->assign(bytes, static_cast<std::size_t>(length));
-    delete[] bytes;
+        text->assign(bytes.get(), static_cast<std::size_t>(length));
     return fault;
 }
 

@@ -1,6 +1,7 @@
 // Reading a pilot script file whole, as the pilot dialog and the script
 // checker both do: without waiting, plain files only, at most 4 MiB.
 #pragma once
+#include <memory>
 #include <string>
 
 enum script_file_fault {
@@ -11,9 +12,9 @@ enum script_file_fault {
     SCRIPT_FILE_CUT_SHORT       // fewer bytes came than the file held
 };
 
-// On success *text is a new[] buffer of *length bytes, the caller's to
-// delete[]; otherwise *text is null and the fault says why.
-script_file_fault read_script_file(const char *file, char **text, long *length);
+// On success *text holds the *length bytes; otherwise it is empty and the
+// fault says why.
+script_file_fault read_script_file(const char *file, std::unique_ptr<char[]> *text, long *length);
 
 // The same into a string, for the tools and the recorder.
 script_file_fault read_script_file(const char *file, std::string *text);

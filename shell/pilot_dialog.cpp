@@ -173,10 +173,10 @@ void insert_script(script_file_list *list, const char *path, const char *shown, 
     list->count++;
 }
 
-// Reads the whole file into a new buffer; reports failure with its alert.
-char *read_script_or_alert(const char *file, long *length)
+// Reads the whole file; reports failure with its alert.
+std::unique_ptr<char[]> read_script_or_alert(const char *file, long *length)
 {
-    char *text = nullptr;
+    std::unique_ptr<char[]> text;
     script_file_fault fault = read_script_file(file, &text, length);
     if (fault == SCRIPT_FILE_NO_MEMORY)
         show_alert(nullptr, "Out of memory", "OK");
@@ -206,12 +206,10 @@ int load_pilot_file(gene_pool *pool, const char *file)
 {
     copy_text(pool->name, POOL_NAME_SIZE, file);
     long length = 0;
-    char *text = read_script_or_alert(file, &length);
+    std::unique_ptr<char[]> text = read_script_or_alert(file, &length);
     if (!text)
         return 0;
-    int parsed = parse_script(pool, text, static_cast<std::size_t>(length));
-    delete[] text;
-    return parsed;
+    return parse_script(pool, text.get(), static_cast<std::size_t>(length));
 }
 
 void show_script_alert(int line, const char *text, int silent)

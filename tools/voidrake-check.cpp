@@ -50,9 +50,9 @@ const char usage_text[] =
 // The file as the pilot dialog reads it; when it cannot be read, says on
 // standard error what the dialog's alert would say ("Error opening", or
 // "Error reading" and why) and gives null.
-char *read_file(const char *path, long *length)
+std::unique_ptr<char[]> read_file(const char *path, long *length)
 {
-    char *text = nullptr;
+    std::unique_ptr<char[]> text;
     script_file_fault fault = read_script_file(path, &text, length);
     if (fault == SCRIPT_FILE_NO_MEMORY) {
         std::fprintf(stderr, "voidrake-check: %s: Out of memory\n", path);
@@ -145,13 +145,12 @@ void report_text(const char *path, int ok, const gene_pool &pool)
 exit_status check_file(const char *path, bool as_json)
 {
     long length = 0;
-    char *text = read_file(path, &length);
+    std::unique_ptr<char[]> text = read_file(path, &length);
     if (!text)
         return CANNOT_CHECK;
     gene_pool pool;
     last_failure = script_failure{};
-    int ok = parse_script(&pool, text, static_cast<std::size_t>(length));
-    delete[] text;
+    int ok = parse_script(&pool, text.get(), static_cast<std::size_t>(length));
     if (as_json)
         report_json(path, ok, pool);
     else

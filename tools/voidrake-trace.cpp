@@ -42,6 +42,7 @@
 #include "shell/stop_requests.h"
 #include "tools/command_line.h"
 #include "tools/pilot_options.h"
+#include "world/events.h"
 #include "world/game_state.h"
 #include "world/player_ship.h"
 #include "world/world.h"
@@ -180,12 +181,27 @@ alien *new_ship_of_slot(const std::vector<const item *> &older)
     return nullptr;
 }
 
-// What the ship held when it was last seen, to tell what reached it since.
-struct holdings {
-    int money, cargo, damage;
+// What reached the ship in a step before its rules ran: the world's hits on
+// it and the treasure it took.
+struct reached {
+    int hits = 0, damage = 0;
+    int money = 0, cargo = 0;
 };
 
-holdings holdings_of(const alien &a) { return {a.money, a.cargo, a.damage}; }
+reached reached_in_step(const alien *ship)
+{
+    reached r;
+    for (const world_event &e : world_events) {
+        if (e.kind == EVENT_HIT && e.whom == ship) {
+            r.hits++;
+            r.damage += e.amount;
+        } else if (e.kind == EVENT_PICK_UP && e.by == ship) {
+            r.money += e.money;
+            r.cargo += e.amount;
+        }
+    }
+    return r;
+}
 
 struct traced_line {
     long tick;
@@ -201,7 +217,7 @@ const char *turn_word(int turn)
 
 // What happened to the ship this tick: hits and treasure reached it before
 // its rules ran (they show in the frame's copies), the rest it did itself.
-std::vector<std::string> events_of(const rule_trace &t, const holdings &last)
+std::vector<std::string> events_of(const rule_trace &t, const reached &got)
 {
     std::vector<std::string> events;
     auto add = [&events](const char *format, int value) {
@@ -209,12 +225,12 @@ std::vector<std::string> events_of(const rule_trace &t, const holdings &last)
         std::snprintf(text, sizeof text, format, value);
         events.push_back(text);
     };
-    if (t.before.damage > last.damage)
-        add("hit +%d%%", t.before.damage - last.damage);
-    if (t.before.money > last.money)
-        add("treasure $%d", t.before.money - last.money);
-    if (t.before.cargo > last.cargo)
-        add("treasure %d%% cargo", t.before.cargo - last.cargo);
+    if (got.hits)
+        add("hit +%d%%", got.damage);
+    if (got.money)
+        add("treasure $%d", got.money);
+    if (got.cargo)
+        add("treasure %d%% cargo", got.cargo);
     if (t.did.shot)
         events.push_back("fired");
     if (t.did.repairs)
@@ -349,12 +365,9 @@ int run_trace()
 
     rule_trace trace;
     alien *followed = new_ship_of_slot({});
-    holdings last{};
     long lost_at = -1;
-    if (followed) {
+    if (followed)
         followed->trace = &trace;
-        last = holdings_of(*followed);
-    }
     for (long tick = 0; tick < options.ticks; tick++) {
         end_if_signalled();   // with the lines so far flushed
         long evaluations = trace.evaluations;
@@ -369,22 +382,19 @@ int run_trace()
             followed = nullptr;
             lost_at = tick;
         } else if (followed && trace.evaluations != evaluations) {
-            traced_line line{tick, followed, &trace, events_of(trace, last)};
+            traced_line line{tick, followed, &trace, events_of(trace, reached_in_step(followed))};
             if (lost_at >= 0) {
                 line.events.insert(line.events.begin(),
                                    "replaces the ship destroyed at tick " + std::to_string(lost_at));
                 lost_at = -1;
             }
             print_line(line);
-            last = holdings_of(*followed);
         }
         std::vector<const item *> before_top_up(enemy_list->items,
                                                 enemy_list->items + enemy_list->count);
         headless_world_pass(0);   // the top-up, as a pass does it
-        if (!followed && (followed = new_ship_of_slot(before_top_up))) {
+        if (!followed && (followed = new_ship_of_slot(before_top_up)))
             followed->trace = &trace;
-            last = holdings_of(*followed);
-        }
     }
     if (followed)
         followed->trace = nullptr;

@@ -28,7 +28,8 @@ struct world_event {
     int volume = 0;        // sound: 0..255
     int pan = 0;           // sound: 0 left .. 255 right
     int frequency = 0;     // sound: 1000 plays the sample as recorded
-    const item *by = nullptr;     // hit, kill: the shot's owner, or what was bumped into;
+    const item *by = nullptr;     // hit, kill: the shot's owner (null for a mine, departed_ship
+                                  // once its ship is gone), or what was bumped into;
                                   // pick-up, trade: the ship that took or traded
     const item *whom = nullptr;   // hit, kill: the ship hit or destroyed
     const item *shot = nullptr;   // hit, kill: the shot; null for a bump

@@ -102,14 +102,16 @@ class PilotDialogTest(harness.GameTestCase):
     def test_three_starts_a_game_against_master(self):
         game = self.open_dialog()
         self.start_pilot(game, "3")
-        # The enemies show on the radar and fly: their dots move.
-        time.sleep(2.0)
-        first = self.enemy_dots(game)
-        self.assertGreater(len(first), 6, "too few enemies on the radar")
-        time.sleep(4.0)
-        second = self.enemy_dots(game)
-        self.assertGreater(len(second), 6)
-        self.assertNotEqual(first, second, "the enemies did not move")
+        # The enemies show on the radar and fly: their dots move. A loaded
+        # machine adds them and refreshes the radar slowly, so both are
+        # awaited rather than timed.
+        def many_enemies(moved_from=None):
+            def seen(shot):
+                dots = self.enemy_dots(game, shot)
+                return len(dots) > 6 and dots != moved_from
+            return seen
+        first = self.enemy_dots(game, game.wait_for_screen(many_enemies(), timeout=60))
+        game.wait_for_screen(many_enemies(moved_from=first), timeout=60)
 
     def test_guru_shoots_a_ship_that_sits_still(self):
         game = self.open_dialog()
@@ -120,8 +122,7 @@ class PilotDialogTest(harness.GameTestCase):
         game.wait_for_screen(lambda shot: shot.count(ink, box=(615, 103, 622, 111)) > 3,
                              timeout=90, interval=0.5)
 
-    def enemy_dots(self, game):
-        shot = game.screenshot()
+    def enemy_dots(self, game, shot):
         others = [game.palette_colour(c) for c in RADAR_NOT_ENEMIES]
         x0, y0, x1, y1 = RADAR
         dots = set()
