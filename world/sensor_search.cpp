@@ -18,12 +18,18 @@ namespace {
 // Direction codes written when a searched list holds nothing that counts.
 const int NO_LASER_DIR = 3, NO_MISSILE_DIR = 1, NO_TREASURE_DIR = 7, NO_PLANET_DIR = 5;
 
-// For the walk each list is copied into arrays, and every group of entries
-// (lasers and missiles; or everything) is cut into horizontal bands of the
-// world, about as many as the square root of its size, each band listing
-// its entries in list order. A group too small for 8 bands is one band. A
-// list of fewer than 128 entries is walked plainly: the walk looks at most
-// of it anyway, and the bands would cost more than they save.
+// For the walk each list is copied into small arrays, so that passing an
+// entry reads a few contiguous numbers and only the entries that can change
+// the search reach the objects. The groups of entries (lasers and missiles;
+// or everything) of a list of 128 entries or more are also cut into
+// horizontal bands of the world, about as many as the square root of its
+// size, each band listing its entries in list order; a group too small for
+// 8 bands is one band. A shorter list is walked without bands: the walk
+// looks at most of it anyway, and the bands would cost more than they save.
+// A short list is copied only for the shot search, whose walk goes on until
+// both nearest shots are known and so passes most of the list; the other
+// searches end within a few entries, and copying would cost more than it
+// saves.
 enum { GROUPS = 2, FEWEST_BAND_SHIFT = 3, MOST_BAND_SHIFT = 8, MOST_NEAR_BANDS = 8, FEWEST_BANDED = 128 };
 const int USED_UP = 0x7fffffff;
 const std::int64_t WHOLE_WORLD = std::int64_t(1) << 32;
@@ -39,10 +45,12 @@ struct group_bands {
 
 struct walk_index {
     bool banded = false;
+    bool copied = false;
     int count = 0;
-    std::vector<world_pos> x, y;
+    std::vector<world_pos> x, y, half_w, half_h;
     std::vector<world_pos> reach;   // the larger half-size
     std::vector<std::uint8_t> group;
+    world_pos widest = 0;           // the largest reach of all entries
     group_bands groups[GROUPS];
 };
 
@@ -82,17 +90,21 @@ void cut_into_bands(group_bands &g, const walk_index &ix, int number)
 }
 
 template <typename GroupOf>
-void index_list(walk_index &ix, const object_list *list, GroupOf group_of)
+void index_list(walk_index &ix, const object_list *list, GroupOf group_of, bool copy_short)
 {
     int n = list->count;
     ix.banded = n >= FEWEST_BANDED;
-    if (!ix.banded)
+    ix.copied = ix.banded || copy_short;
+    if (!ix.copied)
         return;
     ix.count = n;
     ix.x.resize(n);
     ix.y.resize(n);
+    ix.half_w.resize(n);
+    ix.half_h.resize(n);
     ix.reach.resize(n);
     ix.group.resize(n);
+    ix.widest = 0;
     for (group_bands &g : ix.groups) {
         g.size = 0;
         g.widest = 0;
@@ -104,15 +116,161 @@ void index_list(walk_index &ix, const object_list *list, GroupOf group_of)
         world_pos reach = e->half_w > e->half_h ? e->half_w : e->half_h;
         ix.x[k] = e->x;
         ix.y[k] = e->y;
+        ix.half_w[k] = e->half_w;
+        ix.half_h[k] = e->half_h;
         ix.reach[k] = reach;
         ix.group[k] = static_cast<std::uint8_t>(number);
         g.size++;
         if (reach > g.widest)
             g.widest = reach;
+        if (reach > ix.widest)
+            ix.widest = reach;
     }
-    for (int number = 0; number < GROUPS; number++)
-        cut_into_bands(ix.groups[number], ix, number);
+    if (ix.banded)
+        for (int number = 0; number < GROUPS; number++)
+            cut_into_bands(ix.groups[number], ix, number);
 }
+
+// The values whose axis distance from a centre is below a reach, tested
+// with one unsigned comparison: v lies within when (v + shift) read round
+// the world is at most width. Exact for reaches of 1 to UNBOUNDED; a larger
+// reach lets everything in.
+struct window {
+    std::uint32_t shift = 0, width = 0xffffffffu;
+
+    bool holds(world_pos v) const { return static_cast<std::uint32_t>(v) + shift <= width; }
+};
+
+window window_around(world_pos centre, std::int64_t reach)
+{
+    window w;
+    if (reach >= 1 && reach <= UNBOUNDED) {
+        std::uint32_t r = static_cast<std::uint32_t>(reach);
+        w.shift = r - 1 - static_cast<std::uint32_t>(centre);
+        w.width = 2 * r - 2;
+    }
+    return w;
+}
+
+// The plain walk over the copied arrays. An entry whose gap is not below
+// its group's threshold can neither become the nearest nor be collided
+// with, so only the others are visited. Windows make passing an entry
+// cheap: the walk goes on while the entry's x lies within the cut-off, and
+// an entry can matter only inside its group's box, the square round the
+// observer as wide as the threshold plus both reaches.
+template <typename Search>
+class copied_walk {
+public:
+    copied_walk(const walk_index &index, const object_list *entries, const item &observer, Search &search)
+        : ix(index), list(entries), o(observer), s(search),
+          o_reach(observer.half_w > observer.half_h ? observer.half_w : observer.half_h)
+    {
+        take_bounds();
+    }
+
+    // As walk_around.
+    void run(int start)
+    {
+        look_at(start);
+        int walked = 1 + walk(start, -1, ix.count - 1);
+        walk(start, 1, ix.count - walked);
+    }
+
+private:
+    struct box {
+        window x, y;
+    };
+
+    const walk_index &ix;
+    const object_list *list;
+    const item &o;
+    Search &s;
+    world_pos o_reach;
+    world_pos cutoff = 0;
+    bool ended = false;             // the cut-off fell to 0 or below
+    window along;                   // x within the cut-off
+    box near[GROUPS];
+    std::int64_t threshold[GROUPS] = {};
+
+    void take_bounds()
+    {
+        take_cutoff();
+        for (int g = 0; g < GROUPS; g++)
+            take_threshold(g);
+    }
+
+    void take_cutoff()
+    {
+        cutoff = s.cutoff();
+        ended = cutoff <= 0;
+        along = window_around(o.x, cutoff);
+    }
+
+    void take_threshold(int g)
+    {
+        threshold[g] = s.threshold(g);
+        std::int64_t reach = threshold[g] + o_reach + ix.groups[g].widest;
+        near[g] = {window_around(o.x, reach), window_around(o.y, reach)};
+    }
+
+    // A meeting changes at most the cut-off and the threshold of the
+    // entry's group.
+    void take_changes(int g)
+    {
+        if (s.cutoff() != cutoff)
+            take_cutoff();
+        if (s.threshold(g) != threshold[g])
+            take_threshold(g);
+    }
+
+    // The gap before it is clamped, exactly as gap_between measures it:
+    // clamping keeps its order against any threshold.
+    void look_at(int k)
+    {
+        world_pos dx = axis_distance(o.x, ix.x[k]), dy = axis_distance(o.y, ix.y[k]);
+        std::int64_t gap = dx > dy ? std::int64_t(dx) - o.half_w - ix.half_w[k]
+                                   : std::int64_t(dy) - o.half_h - ix.half_h[k];
+        int g = ix.group[k];
+        if (gap >= threshold[g])
+            return;
+        s.meet(list->items[k], g, static_cast<world_pos>(gap < -UNBOUNDED ? -UNBOUNDED : gap));
+        take_changes(g);
+    }
+
+    // Passes at most positions entries from start one way, up to the end
+    // of the list and then from its other end; returns how many it passed
+    // before one lay as far in x as the cut-off.
+    int walk(int start, int way, int positions)
+    {
+        int before_wrap = way < 0 ? start : ix.count - 1 - start;
+        int first = positions < before_wrap ? positions : before_wrap;
+        int passed = pass(start + way, way, first);
+        if (passed < first)
+            return passed;
+        return first + pass(way < 0 ? ix.count - 1 : 0, way, positions - first);
+    }
+
+    // The same over the run of entries k, k + way, ... of n entries.
+    int pass(int k, int way, int n)
+    {
+        const world_pos *xs = ix.x.data(), *ys = ix.y.data();
+        const std::uint8_t *group = ix.group.data();
+        if (ended)
+            return 0;
+        for (int passed = 0; passed < n; passed++, k += way) {
+            world_pos x = xs[k];
+            if (!along.holds(x))
+                return passed;
+            const box &b = near[group[k]];
+            if (b.x.holds(x) && b.y.holds(ys[k])) {
+                look_at(k);
+                if (ended)
+                    return passed + 1;
+            }
+        }
+        return n;
+    }
+};
 
 enum walk_end { WALK_ON, WALK_STOPPED };
 
@@ -447,14 +605,14 @@ struct shot_search {
 
     world_pos cutoff() const { return limit; }
     world_pos threshold(int g) const { return at_least_zero(groups[g].gap); }
-    void visit(item *entry)
+    void visit(item *entry) { meet(entry, shot_group(entry), gap_between(*o, *entry)); }
+    // The visit with the entry's group and gap already known.
+    void meet(item *entry, int own, world_pos g)
     {
         bullet *shot = static_cast<bullet *>(entry);
         if (shot->owner == o)
             return;
-        world_pos g = gap_between(*o, *shot);
         touch_if_overlapping(o, shot, g);
-        int own = shot_group(shot);
         if (groups[own].offer(shot, g) && g < groups[1 - own].gap)
             limit = groups[1 - own].gap;
     }
@@ -472,11 +630,11 @@ struct near_search {
 
     world_pos cutoff() const { return best.gap; }
     world_pos threshold(int g) const { return g == 0 ? at_least_zero(best.gap) : 0; }
-    void visit(item *entry)
+    void visit(item *entry) { meet(entry, 0, gap_between(*o, *entry)); }
+    void meet(item *entry, int, world_pos g)
     {
         if (skip(entry))
             return;
-        world_pos g = gap_between(*o, *entry);
         if (contact)
             touch_if_overlapping(o, entry, g);
         best.offer(entry, g);
@@ -490,6 +648,8 @@ void walk(const walk_index &ix, const object_list *list, int start, sensing_ship
 {
     if (ix.banded)
         indexed_walk<Search>(ix, list, *o, s).run(start);
+    else if (ix.copied)
+        copied_walk<Search>(ix, list, *o, s).run(start);
     else
         walk_around(list, start, o->x, [&s] { return s.cutoff(); }, [&s](item *entry) { s.visit(entry); });
 }
@@ -510,7 +670,7 @@ auto skip_nothing = [](item *) { return false; };
 void projectile_search()
 {
     const object_list *shots = projectile_list;
-    index_list(shot_index, shots, shot_group);
+    index_list(shot_index, shots, shot_group, true);
     int cursor = 0;
     for (int e = 0; e < enemy_list->count; e++) {
         sensing_ship *o = enemy_at(e);
@@ -532,7 +692,7 @@ void projectile_search()
 
 void treasure_search()
 {
-    index_list(near_index, treasure_list, one_group);
+    index_list(near_index, treasure_list, one_group, false);
     int cursor = 0;
     for (int e = 0; e < enemy_list->count; e++) {
         sensing_ship *o = enemy_at(e);
@@ -549,7 +709,7 @@ void treasure_search()
 
 void planet_search()
 {
-    index_list(near_index, planet_list, one_group);
+    index_list(near_index, planet_list, one_group, false);
     int cursor = 0;
     for (int e = 0; e < enemy_list->count; e++) {
         sensing_ship *o = enemy_at(e);
@@ -576,7 +736,7 @@ void planet_search()
 // the player's gap.
 void ship_search()
 {
-    index_list(near_index, enemy_list, one_group);
+    index_list(near_index, enemy_list, one_group, false);
     int cursor = 0;
     for (int e = 0; e < enemy_list->count; e++) {
         sensing_ship *o = enemy_at(e);
