@@ -49,14 +49,6 @@ bool too_close_to(const item *avoid, world_pos x, world_pos y)
            axis_distance(y, avoid->y) < AVOID_DISTANCE;
 }
 
-void remove_at(object_list *list, int k)
-{
-    delete list->items[k];
-    list->count--;
-    for (int j = k; j < list->count; j++)
-        list->items[j] = list->items[j + 1];
-}
-
 // Objects move only a few pixels between steps, so the list is nearly in
 // order. A stable insertion sort gives exactly the order that repeated
 // neighbour swaps would, but an object that wrapped from one end of the list
@@ -122,20 +114,24 @@ item *list_find_in_box(const object_list *list, world_pos x, world_pos y, world_
     return nullptr;
 }
 
-// Every tick of one object runs before the next object's first. A removed
-// object's place is taken by the next one, which is stepped in the same pass.
+// Every tick of one object runs before the next object's first. A finished
+// object is destroyed at once and the ones after it close up in the same
+// pass, so removing many costs one pass, not one per removal; no update
+// looks at its own list while its tail is being moved.
 void list_step(object_list *list, int n)
 {
-    int k = 0;
-    while (k < list->count) {
+    int kept = 0;
+    for (int k = 0; k < list->count; k++) {
+        item *object = list->items[k];
         int finished = 0;
         for (int tick = 0; tick < n && !finished; tick++)
-            finished = list->items[k]->update();
+            finished = object->update();
         if (finished)
-            remove_at(list, k);
+            delete object;
         else
-            k++;
+            list->items[kept++] = object;
     }
+    list->count = kept;
     resort(list);
 }
 

@@ -1,4 +1,7 @@
 #include "world/projectiles.h"
+
+#include <unordered_map>
+
 #include "core/random.h"
 #include "world/player_ship.h"
 #include "world/sprites.h"
@@ -37,10 +40,24 @@ BITMAP *picture_for(const rotation_table *rotations, int angle)
     return rotations ? rotation_image(rotations, angle) : nullptr;
 }
 
+// How many shots of each owner exist, so that a ship leaving with none in
+// flight needs no pass over the whole projectile list: in a crowded world
+// ships die often, and most have nothing flying.
+std::unordered_map<const item *, int> shots_of;
+
+void forget_shot_of(const item *owner)
+{
+    auto counted = shots_of.find(owner);
+    if (counted != shots_of.end() && --counted->second == 0)
+        shots_of.erase(counted);
+}
+
 }
 
 bullet::bullet(int w, int a, const item *o) : weapon(w), angle(a), owner(o)
 {
+    if (owner)
+        shots_of[owner]++;
     kind = KIND_PROJECTILE;
     life = constants[weapon].life;
     damage = constants[weapon].damage;
@@ -57,12 +74,18 @@ bullet::~bullet()
 {
     if (player && player->last_mine == this)
         player->last_mine = nullptr;
+    if (owner)
+        forget_shot_of(owner);
 }
 
 const item departed_ship;
 
 void disown_shots(const item *ship)
 {
+    auto counted = shots_of.find(ship);
+    if (counted == shots_of.end())
+        return;
+    shots_of.erase(counted);
     if (!projectile_list)
         return;
     for (int k = 0; k < projectile_list->count; k++) {

@@ -13,7 +13,9 @@ public:
     int damage = 0;
     int angle = 0;
     int life = 0;
-    const item *owner = nullptr;   // compared, never dereferenced; null for a mine
+    // Compared, never dereferenced; null for a mine. Set by the constructor
+    // only: the shots of each owner are counted there for disown_shots.
+    const item *owner = nullptr;
     rotation_table *rotations = nullptr;
 
     bullet(int weapon, int angle, const item *owner);
