@@ -26,11 +26,13 @@ const int NO_LASER_DIR = 3, NO_MISSILE_DIR = 1, NO_TREASURE_DIR = 7, NO_PLANET_D
 // size, each band listing its entries in list order; a group too small for
 // 8 bands is one band. A shorter list is walked without bands: the walk
 // looks at most of it anyway, and the bands would cost more than they save.
-// A short list is copied only for the shot search, whose walk goes on until
-// both nearest shots are known and so passes most of the list; the other
-// searches end within a few entries, and copying would cost more than it
-// saves.
-enum { GROUPS = 2, FEWEST_BAND_SHIFT = 3, MOST_BAND_SHIFT = 8, MOST_NEAR_BANDS = 8, FEWEST_BANDED = 128 };
+// A short list is copied only for the shot search, and only from 16 shots
+// on: that walk goes on until both nearest shots are known and so passes
+// most of the list, but a handful of shots is visited faster than copied.
+// The other searches end within a few entries, where copying would cost
+// more than it saves.
+enum { GROUPS = 2, FEWEST_BAND_SHIFT = 3, MOST_BAND_SHIFT = 8, MOST_NEAR_BANDS = 8, FEWEST_BANDED = 128,
+       FEWEST_COPIED = 16 };
 const int USED_UP = 0x7fffffff;
 const std::int64_t WHOLE_WORLD = std::int64_t(1) << 32;
 
@@ -94,7 +96,7 @@ void index_list(walk_index &ix, const object_list *list, GroupOf group_of, bool 
 {
     int n = list->count;
     ix.banded = n >= FEWEST_BANDED;
-    ix.copied = ix.banded || copy_short;
+    ix.copied = ix.banded || (copy_short && n >= FEWEST_COPIED);
     if (!ix.copied)
         return;
     ix.count = n;

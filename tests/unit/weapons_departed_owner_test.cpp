@@ -26,6 +26,23 @@ TEST_F(DepartedOwner, ADestroyedEnemyHandsItsShotsToNoOneInParticular)
     EXPECT_EQ(players->owner, ship);
 }
 
+// The shots of each owner are counted so that a ship with none in flight
+// skips the sweep: a count that lost track would leave a shot naming the
+// dead ship.
+TEST_F(DepartedOwner, AShipWhoseEarlierShotsAreGoneStillHandsOverTheLaterOnes)
+{
+    gene_pool pool;
+    alien *enemy = new alien(&pool);
+    delete new laser(0, 0, 0, enemy);
+    bullet *gone = new laser(0, 0, 0, enemy), *flying = new laser(0, 0, 0, enemy);
+    list_add_at(projectile_list, flying, 0, 0);
+    delete gone;
+
+    delete enemy;
+
+    EXPECT_EQ(flying->owner, &departed_ship);
+}
+
 TEST_F(DepartedOwner, AMineThatIsGoneIsNoLongerTheLastOne)
 {
     bullet *laid = new mine(0);
