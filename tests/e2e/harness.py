@@ -63,8 +63,9 @@ Example:
 In a game: ``game.hold_keys(["Up", "space"], 1.0)`` flies and fires,
 ``game.type_text("warp")`` types characters read with readkey().
 An input whose effect shows on the screen is sent with
-``game.press_until(lambda: game.hold_key("p"), paused)``: repeated until
-paused(shot) holds, never trusted to land once on a loaded machine.
+``game.press_until(lambda: game.hold_key("F1"), shown)``: repeated until
+shown(shot) holds, never trusted to land once on a loaded machine
+(``game.pause()``, ``game.resume()`` and ``game.type_cheat(word)`` do so).
 ``game.choose_pilot("3")`` goes from the title screen into a game;
 ``game.open_pilot_dialog()`` returns once the dialog reads keys.
 From outside: ``game.signal(signal.SIGTERM)``, ``game.close_window()`` (what a
@@ -408,6 +409,11 @@ _PANEL_MONEY_BOX = (566, 81, 606, 89)
 # The pilot dialog's labels (game palette entry) and where it stands, centred.
 _DIALOG_LABEL = 160
 _DIALOG_BOX = (186, 148, 455, 333)
+# "Game Paused" over the world view, and the "cheat!" mark in its corner.
+_PAUSE_COLOUR = 64
+_PAUSE_TEXT = (236, 12, 324, 20)
+_CHEAT_COLOUR = 32
+_CHEAT_MARK = (0, 0, 48, 8)
 
 
 def _pixels(shot, box):
@@ -763,6 +769,31 @@ class Game:
     def showing_dialog(self, shot):
         """Whether `shot` shows the pilot dialog: its labels in their colour."""
         return shot.count(self.palette_colour(_DIALOG_LABEL), box=_DIALOG_BOX) > 100
+
+    def paused(self, shot):
+        """Whether `shot` shows "Game Paused" over the world view."""
+        return shot.count(self.palette_colour(_PAUSE_COLOUR), box=_PAUSE_TEXT) >= 10
+
+    def pause(self):
+        """P, until the pause shows. P also ends a pause, so the patience is
+        long: a second press must not land on a pause that was slow to show."""
+        return self.press_until(lambda: self.hold_key("p", 0.3), self.paused, patience=3.0)
+
+    def resume(self):
+        """Space, until the pause has ended."""
+        return self.press_until(lambda: self.hold_key("space", 0.3), lambda shot: not self.paused(shot))
+
+    def type_cheat(self, word):
+        """Types a cheat word in flight; returns once its "cheat!" mark shows.
+        A "p" of the word is the pause key too, and pauses the game if a pass
+        sees it held: its later letters then wait in the key buffer while
+        Space ends the pause."""
+        cheated = lambda shot: shot.count(self.palette_colour(_CHEAT_COLOUR), box=_CHEAT_MARK) >= 10
+        self.type_text(word)
+        shot = self.wait_for_screen(lambda shot: self.paused(shot) or cheated(shot), timeout=20)
+        if self.paused(shot):
+            self.resume()
+        return self.wait_for_screen(cheated, timeout=20)
 
     def press_until(self, press, effect, patience=2.0, timeout=60.0):
         """Repeats an input until its effect shows: press(), then screenshots

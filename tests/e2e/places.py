@@ -9,8 +9,6 @@ import harness
 
 PILOT_FOCUS = 56          # the frame of the dialog's "Pilot" button, focused at first
 PILOT_FRAME_TOP = (194, 220, 307, 221)
-PAUSE_COLOUR = 64         # "Game Paused", centred at the top of the world view
-PAUSE_TEXT = (236, 12, 324, 20)
 YARD_LINE = 70            # the shipyard's underline under its first item
 YARD_UNDERLINE = (265, 213, 296, 214)
 END_TEXT = 160            # "Kills:" and "Money:" on the end screen
@@ -57,8 +55,8 @@ def at_title(game):
 
 def in_dialog(game):
     at_title(game)
-    game.hold_key("space", 0.3)
-    game.wait_for_screen(shows(game, PILOT_FOCUS, PILOT_FRAME_TOP, 100), timeout=20)
+    game.press_until(lambda: game.hold_key("space", 0.3), shows(game, PILOT_FOCUS, PILOT_FRAME_TOP, 100),
+                     patience=5.0)
 
 
 def in_flight(game):
@@ -70,19 +68,14 @@ def in_flight(game):
 
 def in_pause(game):
     in_flight(game)
-    paused = shows(game, PAUSE_COLOUR, PAUSE_TEXT, 10)
-    game.hold_key_until("p", lambda: paused(game.screenshot()), timeout=20)
+    game.pause()
 
 
 def in_shipyard(game):
     """Untouchable, the ship flies a slanting course through everything with
     Enter held until it is in reach of a planet with a shipyard."""
     in_flight(game)
-    game.type_text("bravepilots")
-    time.sleep(0.5)
-    # The "p" of the word pauses the game; Space goes on.
-    if shows(game, PAUSE_COLOUR, PAUSE_TEXT, 10)(game.screenshot()):
-        game.hold_key("space", 0.3)
+    game.type_cheat("bravepilots")
     game.hold_key("Right", 0.1)
     game.key_down("Return")
     game.key_down("Up")

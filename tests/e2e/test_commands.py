@@ -13,7 +13,6 @@ VIEW_W = 560
 PANEL_INK = 234          # the panel's values and owned weapons
 PANEL_MISSING = 240      # weapons the ship does not have
 MESSAGE_COLOUR = 60
-PAUSE_COLOUR = 64
 CHEAT_COLOUR = 32
 YARD_LINE = 70           # the shipyard's underline and text line
 YARD_X, YARD_Y = 160, 140   # top-left corner of the shipyard panel
@@ -75,14 +74,6 @@ class CommandsTest(harness.GameTestCase):
         again until its effect shows."""
         return game.press_until(lambda: game.hold_key(key, 0.12), effect)
 
-    def resume_if_paused(self, game):
-        """A typed "p" is also the pause key: a cheat word with a "p" in it
-        may pause the game, which Space then resumes."""
-        paused = self.shows(game, PAUSE_COLOUR, centred_text_box(11, 12))
-        cheat = self.shows(game, CHEAT_COLOUR, (0, 0, 48, 8))
-        if paused(game.wait_for_screen(lambda shot: paused(shot) or cheat(shot), timeout=10)):
-            game.press_until(lambda: game.hold_key("space", 0.3), lambda shot: not paused(shot))
-
     def test_dock_at_a_shipyard_and_buy_missiles(self):
         game = self.start_flying()
         missing = self.colour(game, PANEL_MISSING)
@@ -94,8 +85,7 @@ class CommandsTest(harness.GameTestCase):
         # Untouchable, the ship flies straight through planets and ships on a
         # slanting course that crosses the torus on new lines at every wrap,
         # with Enter held, until it is in reach of a planet with a shipyard.
-        game.type_text("bravepilots")
-        self.resume_if_paused(game)
+        game.type_cheat("bravepilots")
         game.hold_key("Right", 0.1)
         game.key_down("Return")
         game.key_down("Up")
@@ -136,14 +126,13 @@ class CommandsTest(harness.GameTestCase):
         game.wait_for_screen(lambda shot: not no_planet(shot), timeout=10, interval=0.1)
 
         # P pauses: "Game Paused" and the world stands still until Space.
-        paused = self.shows(game, PAUSE_COLOUR, centred_text_box(11, 12))
-        first = game.press_until(lambda: game.hold_key("p", 0.3), paused)
+        first = game.pause()
         time.sleep(1.0)
         second = game.screenshot()
-        self.assertTrue(paused(second))
+        self.assertTrue(game.paused(second))
         self.assertEqual(region(first, (0, 30, VIEW_W, 480)), region(second, (0, 30, VIEW_W, 480)),
                          "the world moved during the pause")
-        game.press_until(lambda: game.hold_key("space", 0.3), lambda shot: not paused(shot))
+        game.resume()
         self.assertTrue(game.running())
 
     def test_goldrushes_gives_the_money_and_marks_the_cheat(self):

@@ -15,7 +15,6 @@ import harness  # noqa: E402
 from test_screenshots import shots_dir  # noqa: E402
 
 VIEW_W, SCREEN_H = 560, 480
-PANEL_INK = 234
 # The legend's swatches sit at the foot of the box: three rows, two to a row,
 # whatever the height of the box above them. The box stands in the lower
 # left corner, or in the lower right one when the ship is on the left.
@@ -35,15 +34,8 @@ class InspectorTest(harness.GameTestCase):
 
     def choose_guru(self, game):
         """Guru pilots come for the player's ship, so there are ships on screen."""
-        game.hold_key("space", 0.3)
-        ink = game.palette_colour(PANEL_INK)
-
-        def in_the_game_or_type_again(shot):
-            if shot.count(ink, box=harness._PANEL_MONEY_BOX) > 0:
-                return True
-            game.type_text("4")   # the dialog reads it once Space is let go
-            return False
-        game.wait_for_screen(in_the_game_or_type_again, timeout=60, interval=0.7)
+        if not game.choose_pilot("4", timeout=60):
+            self.fail("no game started with the Guru pilots\nstdout: %r" % game.output)
 
     def legend_shown(self, game, shot):
         return any(all(shot.near(left + x, y, game.palette_colour(c))
@@ -76,8 +68,8 @@ class InspectorTest(harness.GameTestCase):
         self.choose_guru(game)
         before = self.line_pixels(game, game.screenshot())
 
-        game.hold_key("F1", 0.2)
-        shot = game.wait_for_screen(lambda s: self.legend_shown(game, s), timeout=20)
+        shot = game.press_until(lambda: game.hold_key("F1", 0.2), lambda s: self.legend_shown(game, s),
+                                patience=5.0)
         # The line to the player's ship runs into the middle of the view.
         self.assertGreater(self.line_pixels(game, shot), before + 20)
 
@@ -91,9 +83,9 @@ class InspectorTest(harness.GameTestCase):
         os.makedirs(shots_dir(), exist_ok=True)
         shot.save(os.path.join(shots_dir(), "inspector.png"))
 
-        game.hold_key("F1", 0.2)
-        game.wait_for_screen(lambda s: self.legend_gone(game, s)
-                             and self.line_pixels(game, s) <= before + 4, timeout=20)
+        game.press_until(lambda: game.hold_key("F1", 0.2), lambda s: self.legend_gone(game, s),
+                         patience=5.0)
+        game.wait_for_screen(lambda s: self.line_pixels(game, s) <= before + 4, timeout=20)
 
         # Esc ends the game, and Esc again on the title screen the run.
         game.hold_key_until("Escape", lambda: not game.running(), timeout=120)

@@ -177,9 +177,9 @@ class RecordedGameTest(harness.GameTestCase):
         game.hold_key("Left", 0.5)
         game.type_text("cloaky")
         game.hold_keys(["Up", "Right", "space"], 1.0)
-        game.hold_key("p", 0.3)          # pause, inside one pass ...
+        game.pause()                     # a pause, written as one run of passes ...
         time.sleep(0.5)
-        game.hold_key("space", 0.3)      # ... and on again
+        game.resume()                    # ... and on again
         game.hold_keys(["Up", "space"], 0.8)
         self.end_game(game)
         # A second game of the same run goes to a file of its own.

@@ -22,6 +22,8 @@ LEFT, TOP = (1920 - 640 * SCALE) // 2, (1080 - 480 * SCALE) // 2
 PANEL_INK = 234
 PANEL_MONEY_BOX = (566, 81, 606, 89)
 END_TEXT = 160
+DIALOG_LABEL = 160
+DIALOG_BOX = (186, 148, 455, 333)
 
 
 def doubled(box, left=LEFT, top=TOP):
@@ -95,7 +97,9 @@ class ScaledDisplayTest(harness.GameTestCase):
 
     def choose_pilot(self, game, key):
         ink = game.palette_colour(PANEL_INK)
-        game.hold_key("space", 0.3)
+        label = game.palette_colour(DIALOG_LABEL)
+        game.press_until(lambda: game.hold_key("space", 0.3),
+                         lambda shot: shot.count(label, box=doubled(DIALOG_BOX)) > 400, patience=5.0)
         deadline = time.monotonic() + 30
         while time.monotonic() < deadline:
             game.type_text(key)
@@ -116,12 +120,17 @@ class ScaledDisplayTest(harness.GameTestCase):
                      (1919, 1079)):
             self.assertEqual(shot.pixel(x, y), (0, 0, 0), "border at %d,%d" % (x, y))
 
+    def end_screen(self, game):
+        """Whether a shot shows "Kills:" and "Money:" at their doubled places."""
+        text = game.palette_colour(END_TEXT)
+        return lambda shot: (shot.count(text, box=doubled((213, 272, 253, 288))) > 40
+                             and shot.count(text, box=doubled((213, 304, 253, 320))) > 40)
+
     def crash_watching_for_the_flash(self, game):
         """Sits still while the Guru pilots shoot the ship until the end
         screen shows at its doubled place (the planets lie elsewhere in every
         run, so no course is sure to meet one in time); True when the flash
         of the ship's end lit the world view on the way."""
-        text = game.palette_colour(END_TEXT)
         flashed = threading.Event()
         done = threading.Event()
 
@@ -135,12 +144,8 @@ class ScaledDisplayTest(harness.GameTestCase):
         watcher = threading.Thread(target=watch, daemon=True)
         watcher.start()
 
-        def end_screen(shot):
-            return (shot.count(text, box=doubled((213, 272, 253, 288))) > 40
-                    and shot.count(text, box=doubled((213, 304, 253, 320))) > 40)
-
         try:
-            game.wait_for_screen(end_screen, timeout=240, interval=0.5)
+            game.wait_for_screen(self.end_screen(game), timeout=240, interval=0.5)
         finally:
             done.set()
             watcher.join(10)
@@ -157,7 +162,8 @@ class ScaledDisplayTest(harness.GameTestCase):
         self.assertEqual(shot.count(ink, box=doubled((606, 81, 640, 89))), 0)
 
         self.assertTrue(self.crash_watching_for_the_flash(game), "the flash did not light the view")
-        game.hold_key("Return", 0.3)
+        ended = self.end_screen(game)
+        game.press_until(lambda: game.hold_key("Return", 0.3), lambda shot: not ended(shot))
         self.wait_for_title_at(game, LEFT, TOP, SCALE)
         self.quit_from_title(game)
         self.assertNotIn("voidrake:", game.errors)

@@ -41,13 +41,11 @@ PANEL_MISSING = 240      # weapons the ship does not carry; the radar's plus sig
 MONEY_BOX = (566, 81, 606, 89)
 VALUE_COLOUR = 160       # shipyard values, dialog labels, end-of-game lines
 PILOT_FG = 56            # the dialog's focused "Pilot" button
-PAUSE_COLOUR = 64        # "Game Paused"
 UNDERLINE = 70           # the shipyard's selection underline and help line
 
 # The pilot dialog, centred on 640x480.
 DX, DY = 166, 140
 DIALOG_BOX = (20 + DX, 8 + DY, 289 + DX, 193 + DY)
-PILOT_FRAME = (28 + DX, 80 + DY, 28 + 112 + DX, 80 + 32 + DY)
 LIST_FG = 32             # the script list's frame and its selected entry
 FIRST_ENTRY = (194 + DX, 78 + DY, 286 + DX, 86 + DY)
 
@@ -142,11 +140,7 @@ class ScreenshotTest(harness.GameTestCase):
         for name in ("ACE.BRN", "DUELIST.BRN", "SWARM.BRN"):
             with open(os.path.join(game.run_dir, name), "w") as f:
                 f.write("Speed=1\rTurnSpeed=1\rWeapon=0\rShields=0\rRuleCount=1\r0=0 Forwards=1\r")
-        focus = self.colour(game, PILOT_FG)
-        x0, y0, x1, _ = PILOT_FRAME
-        game.hold_key("space", 0.3)
-        game.wait_for_screen(
-            lambda s: s.count(focus, box=(x0, y0, x1 + 1, y0 + 1)) > 100, timeout=20)
+        game.open_pilot_dialog()
         # Tab to the list, until no preset button shows the focus frame: the
         # first entry is selected, the names black on the list's colour.
         frames = [(self.colour(game, fg), (28 + DX, y + DY, 141 + DX, y + DY + 1))
@@ -261,9 +255,9 @@ class ScreenshotTest(harness.GameTestCase):
         self.shoot_dialog(game)
         self.shoot_flight(game)
         self.shoot_end(game)
-        game.hold_key("Return", 0.3)
-        game.wait_for_screen(lambda s: lit(sampled(s, (0, FLAME_TOP, SCREEN_W, SCREEN_H), 4)) > 200,
-                             timeout=30)
+        game.press_until(lambda: game.hold_key("Return", 0.3),
+                         lambda s: lit(sampled(s, (0, FLAME_TOP, SCREEN_W, SCREEN_H), 4)) > 200,
+                         patience=5.0)
         game.hold_key_until("Escape", lambda: not game.running())
         self.assertEqual(game.wait_exit(), 0)
 
@@ -275,28 +269,17 @@ class ScreenshotTest(harness.GameTestCase):
         left, y = YARD_X + (245 if item % 2 else 105), YARD_Y + 73 + 24 * (item // 2)
         return lambda shot: sum(1 for x in range(left, left + 31) if shot.near(x, y, colour)) == 31
 
-    def resume_if_paused(self, game):
-        """The "p" of the cheat word is also the pause key: the pause shows
-        "Game Paused" (11 letters of 8 pixels) centred over the view, and
-        Space ends it."""
-        time.sleep(0.5)
-        paused = self.colour(game, PAUSE_COLOUR)
-        box = (CENTRE[0] - 44, 12, CENTRE[0] + 44, 20)
-        if game.screenshot().count(paused, box=box) >= 10:
-            game.hold_key("space", 0.3)
-
     def shipyard(self):
         game = self.start_game()
         game.wait_for_screen(
             lambda s: lit(sampled(s, (0, FLAME_TOP, SCREEN_W, SCREEN_H), 4)) > 200, timeout=120)
         time.sleep(1.0)
-        game.hold_key("space", 0.3)
+        game.open_pilot_dialog()
         self.start_pilot(game, "1")
         # Untouchable, the ship flies through planets on a slanting course
         # that crosses the wrapping world on new lines, with Enter held,
         # until it is in reach of a planet with a shipyard.
-        game.type_text("bravepilots")
-        self.resume_if_paused(game)
+        game.type_cheat("bravepilots")
         game.hold_key("Right", 0.1)
         game.key_down("Return")
         game.key_down("Up")
@@ -330,8 +313,7 @@ class ScreenshotTest(harness.GameTestCase):
         bottom = [shot.pixel(x, YARD_Y + 199) for x in range(YARD_X + 8, YARD_X + 312)]
         self.assertTrue(all(p in ((0, 0, 0), help_ink) for p in bottom))
         save(shot, "shipyard.png")
-        game.hold_key("Escape", 0.3)
-        game.wait_for_screen(self.in_game(game), timeout=10)
+        game.press_until(lambda: game.hold_key("Escape", 0.3), self.in_game(game), patience=5.0)
         self.assertTrue(game.running())
 
 
