@@ -22,7 +22,7 @@ rm -f "$dir"/voidrake_*.deb
 (cd "$dir" && cpack -G DEB)
 deb=$(ls "$dir"/voidrake_*.deb)
 echo "=== $deb"
-dpkg-deb --info "$deb" | sed -n '/Package:/,$p'
+dpkg-deb --field "$deb"
 
 echo "=== lintian"
 # Errors fail the package; warnings and notes are shown.
