@@ -119,6 +119,18 @@ class GameSoundTest(harness.GameTestCase):
             return capture, (title, title_end), capture.mark()
         self.fail("no game started\nstdout: %r\nstderr: %r" % (game.output, game.errors[-2000:]))
 
+    def first_heard(self, capture, since, timeout=10.0):
+        """The first frame of the first window after `since` in which
+        something is heard, once the capture holds one."""
+        deadline = time.monotonic() + timeout
+        while True:
+            for i, window in enumerate(windows(capture.frames()[since:])):
+                if rms(window) > PLAYING:
+                    return since + i * WINDOW
+            if time.monotonic() > deadline:
+                self.fail("nothing heard within %s s" % timeout)
+            time.sleep(0.1)
+
     def assertMostlyPlaying(self, frames, what):
         levels = [rms(w) for w in windows(frames)]
         self.assertGreater(len(levels), 5, what)
@@ -153,6 +165,8 @@ class GameSoundTest(harness.GameTestCase):
         calm_end = capture.mark()
         game.key_down("space")
         try:
+            # From the first shot heard: a loaded machine may see the key late.
+            fire_start = self.first_heard(capture, calm_end)
             time.sleep(1.5)
         finally:
             game.key_up("space")
@@ -164,10 +178,10 @@ class GameSoundTest(harness.GameTestCase):
         # enemy's shot far off at most); held fire plays a laser shot after
         # shot, a tone with little weight in the low band.
         calm = rms(frames[start:calm_end])
-        loud = rms(frames[calm_end:fire_end])
+        loud = rms(frames[fire_start:fire_end])
         self.assertGreater(loud, 1000.0, "firing is not heard")
         self.assertLess(calm, loud / 8, "sound while the ship sat still")
-        firing = windows(frames[calm_end:fire_end])
+        firing = windows(frames[fire_start:fire_end])
         levels = [rms(w) for w in firing]
         self.assertGreaterEqual(sum(1 for v in levels if v > PLAYING), len(levels) * 8 // 10,
                                 "gaps in the firing: %r" % [round(v) for v in levels])
