@@ -414,6 +414,11 @@ _PAUSE_COLOUR = 64
 _PAUSE_TEXT = (236, 12, 324, 20)
 _CHEAT_COLOUR = 32
 _CHEAT_MARK = (0, 0, 48, 8)
+# The apology of a game that fell more than 32 ticks behind: four lines in
+# entry 255 on a cleared screen, the status panel gone too.
+_APOLOGY_COLOUR = 255
+_APOLOGY_BOX = (16, 20, 300, 58)
+_PANEL_SAMPLES = ((600, 100), (600, 300), (620, 400))
 
 
 def _pixels(shot, box):
@@ -794,6 +799,39 @@ class Game:
         if self.paused(shot):
             self.resume()
         return self.wait_for_screen(cheated, timeout=20)
+
+    def too_slow(self, shot):
+        """Whether `shot` shows the apology of the too-slow stop."""
+        return (shot.count(self.palette_colour(_APOLOGY_COLOUR), box=_APOLOGY_BOX) > 500
+                and all(shot.pixel(x, y) == (0, 0, 0) for x, y in _PANEL_SAMPLES))
+
+    def fly_until(self, keys, effect, timeout, interval=0.2):
+        """Holds `keys` in flight until effect(shot) is true; returns that
+        shot. A game stalled for more than 32 ticks (a machine too loaded)
+        ends with its too-slow stop, which waits for Space and Enter to be
+        let go: with Enter held it would wait out the whole timeout, so the
+        stop is named at once instead."""
+        deadline = time.monotonic() + timeout
+        for key in keys:
+            self.key_down(key)
+        try:
+            while True:
+                shot = self.screenshot()
+                if effect(shot):
+                    return shot
+                if self.too_slow(shot):
+                    raise HarnessError("the game ended with its too-slow stop: the machine "
+                                       "stalled it for more than 32 ticks")
+                if not self.running():
+                    raise HarnessError("the game ended (status %s) in flight\nstdout: %r\nstderr: %r"
+                                       % (self.process.returncode, self.output, self.errors[-2000:]))
+                if time.monotonic() > deadline:
+                    raise HarnessError("the flight did not reach what was awaited within %s s\n"
+                                       "stdout: %r" % (timeout, self.output))
+                time.sleep(interval)
+        finally:
+            for key in reversed(keys):
+                self.key_up(key)
 
     def press_until(self, press, effect, patience=2.0, timeout=60.0):
         """Repeats an input until its effect shows: press(), then screenshots

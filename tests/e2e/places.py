@@ -77,13 +77,7 @@ def in_shipyard(game):
     in_flight(game)
     game.type_cheat("bravepilots")
     game.hold_key("Right", 0.1)
-    game.key_down("Return")
-    game.key_down("Up")
-    try:
-        game.wait_for_screen(shows(game, YARD_LINE, YARD_UNDERLINE, 31), timeout=150, interval=0.1)
-    finally:
-        game.key_up("Up")
-        game.key_up("Return")
+    game.fly_until(["Return", "Up"], shows(game, YARD_LINE, YARD_UNDERLINE, 31), timeout=150, interval=0.1)
     time.sleep(0.3)
 
 
@@ -92,11 +86,7 @@ def at_end_screen(game):
     it again and again until it breaks up."""
     in_flight(game)
     game.hold_key("Left", 0.15)
-    game.key_down("Up")
-    try:
-        game.wait_for_screen(end_screen_showing(game), timeout=150, interval=0.5)
-    finally:
-        game.key_up("Up")
+    game.fly_until(["Up"], end_screen_showing(game), timeout=150, interval=0.5)
 
 
 PLACES = {

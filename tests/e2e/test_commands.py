@@ -87,13 +87,7 @@ class CommandsTest(harness.GameTestCase):
         # with Enter held, until it is in reach of a planet with a shipyard.
         game.type_cheat("bravepilots")
         game.hold_key("Right", 0.1)
-        game.key_down("Return")
-        game.key_down("Up")
-        try:
-            game.wait_for_screen(self.underline_at(game, 0), timeout=150, interval=0.1)
-        finally:
-            game.key_up("Up")
-            game.key_up("Return")
+        game.fly_until(["Return", "Up"], self.underline_at(game, 0), timeout=150, interval=0.1)
 
         # Down twice selects the missiles; B buys one.
         self.tap_until(game, "Down", self.underline_at(game, 2))

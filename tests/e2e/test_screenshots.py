@@ -230,11 +230,7 @@ class ScreenshotTest(harness.GameTestCase):
                     and shot.count(text, box=(213, 272, 253, 288), tolerance=0) > 10
                     and shot.count(text, box=(213, 304, 253, 320), tolerance=0) > 10)
         game.hold_key("Left", 0.15)
-        game.key_down("Up")
-        try:
-            game.wait_for_screen(end_screen, timeout=90, interval=0.3)
-        finally:
-            game.key_up("Up")
+        game.fly_until(["Up"], end_screen, timeout=90, interval=0.3)
         shot = self.still(game, (0, 0, SCREEN_W, SCREEN_H))
         self.assertTrue(end_screen(shot))
         self.assertGreater(lit(sampled(shot, (0, 80, SCREEN_W, 240), 4)), 200, "no end picture")
@@ -281,13 +277,7 @@ class ScreenshotTest(harness.GameTestCase):
         # until it is in reach of a planet with a shipyard.
         game.type_cheat("bravepilots")
         game.hold_key("Right", 0.1)
-        game.key_down("Return")
-        game.key_down("Up")
-        try:
-            game.wait_for_screen(self.underline_under(game, 0), timeout=120, interval=0.1)
-        finally:
-            game.key_up("Up")
-            game.key_up("Return")
+        game.fly_until(["Return", "Up"], self.underline_under(game, 0), timeout=150, interval=0.1)
         # Cargo selected, so that the help line shows its text and prices.
         cargo_selected = self.underline_under(game, 1)
         game.hold_key_until("Right", lambda: cargo_selected(game.screenshot()), seconds=0.1)
