@@ -419,6 +419,8 @@ _CHEAT_MARK = (0, 0, 48, 8)
 _APOLOGY_COLOUR = 255
 _APOLOGY_BOX = (16, 20, 300, 58)
 _PANEL_SAMPLES = ((600, 100), (600, 300), (620, 400))
+# The middle of the player's ship, which stays in the centre of the world view.
+_SHIP_MIDDLE = (268, 228, 292, 252)
 
 
 def _pixels(shot, box):
@@ -832,6 +834,18 @@ class Game:
         finally:
             for key in reversed(keys):
                 self.key_up(key)
+
+    def turn(self, key):
+        """Turns the ship a little with Left or Right, pressed until the ship
+        shows a new heading that stays. The game reads the keys once a pass,
+        and a pass on a loaded machine can outlast a short press; a ship that
+        did not turn flies along one line of the wrapping world for ever."""
+        before = _pixels(self.screenshot(), _SHIP_MIDDLE)
+
+        def turned(shot):
+            now = _pixels(shot, _SHIP_MIDDLE)
+            return now != before and _pixels(self.screenshot(), _SHIP_MIDDLE) == now
+        self.press_until(lambda: self.hold_key(key, 0.1), turned)
 
     def press_until(self, press, effect, patience=2.0, timeout=60.0):
         """Repeats an input until its effect shows: press(), then screenshots

@@ -76,7 +76,7 @@ def in_shipyard(game):
     Enter held until it is in reach of a planet with a shipyard."""
     in_flight(game)
     game.type_cheat("bravepilots")
-    game.hold_key("Right", 0.1)
+    game.turn("Right")
     game.fly_until(["Return", "Up"], shows(game, YARD_LINE, YARD_UNDERLINE, 31), timeout=150, interval=0.1)
     time.sleep(0.3)
 
@@ -85,7 +85,7 @@ def at_end_screen(game):
     """A slanting course meets a planet soon; held thrust bumps the ship into
     it again and again until it breaks up."""
     in_flight(game)
-    game.hold_key("Left", 0.15)
+    game.turn("Left")
     game.fly_until(["Up"], end_screen_showing(game), timeout=150, interval=0.5)
 
 

@@ -86,7 +86,7 @@ class CommandsTest(harness.GameTestCase):
         # slanting course that crosses the torus on new lines at every wrap,
         # with Enter held, until it is in reach of a planet with a shipyard.
         game.type_cheat("bravepilots")
-        game.hold_key("Right", 0.1)
+        game.turn("Right")
         game.fly_until(["Return", "Up"], self.underline_at(game, 0), timeout=150, interval=0.1)
 
         # Down twice selects the missiles; B buys one.

@@ -276,7 +276,7 @@ class ScreenshotTest(harness.GameTestCase):
         # that crosses the wrapping world on new lines, with Enter held,
         # until it is in reach of a planet with a shipyard.
         game.type_cheat("bravepilots")
-        game.hold_key("Right", 0.1)
+        game.turn("Right")
         game.fly_until(["Return", "Up"], self.underline_under(game, 0), timeout=150, interval=0.1)
         # Cargo selected, so that the help line shows its text and prices.
         cargo_selected = self.underline_under(game, 1)
