@@ -5,6 +5,7 @@
 
 #include "cockpit/pilot_inspector.h"
 #include "cockpit/screen_update.h"
+#include "cockpit/star_field.h"
 #include "core/game_data.h"
 #include "world/game_state.h"
 #include "world/player_ship.h"
@@ -93,11 +94,11 @@ void draw_list(const object_list *list, BITMAP *bitmap, const playership *ship)
     }
 }
 
-void draw_stars(const playership *ship, BITMAP *bitmap)
+void draw_stars(const star_field &field, BITMAP *bitmap)
 {
     for (int i = 0; i < STAR_COUNT; i++) {
-        int x = static_cast<int>(ship->stars[i].x >> PIXEL_SHIFT);
-        int y = static_cast<int>(ship->stars[i].y >> PIXEL_SHIFT);
+        int x = static_cast<int>(field.stars[i].x >> PIXEL_SHIFT);
+        int y = static_cast<int>(field.stars[i].y >> PIXEL_SHIFT);
         putpixel(bitmap, x, y, STAR_COLOUR + i);
         rect_list_add(&drawn_rects, x, y, 1, 1);
     }
@@ -159,7 +160,8 @@ void draw_world()
     erase_dirty(&drawn_rects, back_buffer);
     rect_list_clear(&drawn_rects);
 
-    draw_stars(player, back_buffer);
+    follow_ship(&view_stars, *player);
+    draw_stars(view_stars, back_buffer);
     draw_list(planet_list, back_buffer, player);
     draw_list(enemy_list, back_buffer, player);
     draw_list(effect_list, back_buffer, player);

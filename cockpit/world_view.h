@@ -10,6 +10,7 @@
 #include "world/object_list.h"
 
 class playership;
+struct star_field;
 
 enum { PANEL_TOP = 75 };   // the status panel lies below the radar frame
 
@@ -17,6 +18,6 @@ void draw_world();
 void draw_panel();
 void draw_list(const object_list *list, BITMAP *bitmap, const playership *player);
 void draw_item(const item *object, BITMAP *bitmap, int cx, int cy);
-void draw_stars(const playership *player, BITMAP *bitmap);
+void draw_stars(const star_field &field, BITMAP *bitmap);
 // Fills every rectangle of the list with colour 0.
 void erase_dirty(const rect_list *list, BITMAP *bitmap);

@@ -7,6 +7,7 @@
 #include "cockpit/radar.h"
 #include "cockpit/screen_update.h"
 #include "cockpit/sound_effects.h"
+#include "cockpit/star_field.h"
 #include "cockpit/world_view.h"
 #include "core/game_data.h"
 #include "core/random.h"
@@ -128,6 +129,7 @@ int game_setup()
 
     create_world(new playership(start_loadout, ship_thrust_images, ship_afterburner_images,
                                  ship_idle_images));
+    scatter_stars(&view_stars, *player);
 
     reset_cheats();
     inspector_reset();

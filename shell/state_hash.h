@@ -10,9 +10,9 @@
 // whether a new object then sits at the old address differs from build to
 // build. So the same game gives the same hash on every run and every build.
 //
-// Left out on purpose: the background stars (how the view scrolls, which
-// hangs on the screen's width), the one-pass message, the dirty rectangles
-// and the palettes (drawing, not the world).
+// Left out on purpose: the background stars (the view's, not the world's),
+// the one-pass message, the dirty rectangles and the palettes (drawing, not
+// the world).
 #pragma once
 #include <cstdint>
 #include <cstdio>

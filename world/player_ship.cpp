@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include "core/game_data.h"
-#include "core/random.h"
 #include "world/controls.h"
 #include "world/effects.h"
 #include "world/events.h"
@@ -19,13 +18,6 @@ const loadout start_loadout = {1000, 0, 0, 0, 0, 0, 0, 0, 0};
 namespace {
 
 enum { BUMP_HIT_DELAY = 24, SHOT_HIT_DELAY = 12, TURN_STEP = 4 };
-
-// A star's coordinate moved by d and wrapped into 0 .. size - 1 units.
-std::uint32_t wrap_star(std::uint32_t at, world_pos d, std::uint32_t size)
-{
-    std::int64_t moved = (static_cast<std::int64_t>(at) + d) % size;
-    return static_cast<std::uint32_t>(moved < 0 ? moved + size : moved);
-}
 
 // v * k in wrapping arithmetic: a set-back of four ticks of motion must not
 // overflow even at absurd speeds.
@@ -66,11 +58,6 @@ playership::playership(const loadout &start, rotation_table *thrust, rotation_ta
     take_size_of(image);
     radius = image_radius(image);
     quit_requested = 0;
-
-    for (star_point &s : stars) {
-        s.x = (static_cast<std::uint32_t>(game_random()) % WORLD_VIEW_WIDTH) << PIXEL_SHIFT;
-        s.y = (static_cast<std::uint32_t>(game_random()) % SCREEN_HEIGHT) << PIXEL_SHIFT;
-    }
 
     weapon = WEAPON_LASER;
     panel_dirty = 0;
@@ -121,15 +108,6 @@ void thrust(playership *ship)
     run_engine_sound(ship);
 }
 
-// The stars move against the ship's motion, wrapped within the star field.
-void shift_stars(playership *ship, world_pos dx, world_pos dy)
-{
-    for (star_point &s : ship->stars) {
-        s.x = wrap_star(s.x, dx, STAR_FIELD_W);
-        s.y = wrap_star(s.y, dy, STAR_FIELD_H);
-    }
-}
-
 }
 
 int playership::update()
@@ -146,7 +124,6 @@ int playership::update()
     vy = minus_drag(vy);
     x = wrap_add(x, vx);
     y = wrap_add(y, vy);
-    shift_stars(this, times(vx, -1), times(vy, -1));
     player_weapon_step(this);
     if (hit_delay)
         hit_delay -= 1;
@@ -174,7 +151,6 @@ void bounce(playership *ship, const item *other)
 
     ship->x = wrap_add(ship->x, times(ship->vx, -4));
     ship->y = wrap_add(ship->y, times(ship->vy, -4));
-    shift_stars(ship, times(ship->vx, 4), times(ship->vy, 4));
     ship->vx = static_cast<world_pos>((-static_cast<std::int64_t>(ship->vx)) >> 3);
     ship->vy = static_cast<world_pos>((-static_cast<std::int64_t>(ship->vy)) >> 3);
 

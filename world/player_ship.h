@@ -2,7 +2,6 @@
 // planets and ships, takes hits and collects treasure.
 #pragma once
 #include <cstdint>
-#include "core/screen_geometry.h"
 #include "world/item.h"
 #include "world/rotation_table.h"
 
@@ -19,16 +18,6 @@ struct loadout {
 };
 
 extern const loadout start_loadout;
-
-enum { STAR_COUNT = 24 };
-
-struct star_point {
-    std::uint32_t x, y;     // view coordinates in world units, within the star field
-};
-
-// The stars wrap within the world view itself, so they cover all of it.
-constexpr std::uint32_t STAR_FIELD_W = std::uint32_t(WORLD_VIEW_WIDTH) << PIXEL_SHIFT;
-constexpr std::uint32_t STAR_FIELD_H = std::uint32_t(SCREEN_HEIGHT) << PIXEL_SHIFT;
 
 class playership : public spaceship {
 public:
@@ -48,7 +37,6 @@ public:
     rotation_table *afterburner_images = nullptr;
     rotation_table *idle_images = nullptr;
     int weapon = 0;
-    star_point stars[STAR_COUNT] = {};
     int fire_delay = 0;
     const item *last_mine = nullptr;   // compared, never dereferenced
     int mine_grace = 0;

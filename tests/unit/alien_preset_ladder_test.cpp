@@ -22,6 +22,7 @@
 #include <map>
 #include <string>
 
+#include "cockpit/star_field.h"
 #include "core/random.h"
 #include "pilots/alien.h"
 #include "pilots/script_parser.h"
@@ -157,6 +158,7 @@ arena_result run_arena(const std::string &text, std::uint64_t seed, int ticks, i
     carried.enemy_pass_counter = 0;
     create_world(new tracked_player(start_loadout, ship_thrust_images, ship_afterburner_images,
                                      ship_idle_images));
+    scatter_stars(&view_stars, *player);   // its draws, as a game's start makes them
     reset_cheats();
     cloak = role == HIDDEN ? -1 : 0;
     for (int i = 0; i < 32; i++)

@@ -89,17 +89,6 @@ TEST_F(PlayerCollide, BumpDamageDependsOnSpeedShieldsAndWhatWasHit)
     }
 }
 
-TEST_F(PlayerCollide, BumpMovesTheStarsBackWithTheShip)
-{
-    ship->vx = 3 * PIXEL;
-    ship->vy = -2 * PIXEL;
-    star_point first = ship->stars[0];
-    obstacle rock(KIND_PLANET);
-    ship->collide(&rock);
-    EXPECT_EQ(ship->stars[0].x, (first.x + 12u * PIXEL) % STAR_FIELD_W);
-    EXPECT_EQ(ship->stars[0].y, (first.y + STAR_FIELD_H - 8u * PIXEL) % STAR_FIELD_H);
-}
-
 TEST_F(PlayerCollide, SecondBumpWithin24TicksDamagesSilently)
 {
     obstacle rock(KIND_PLANET);

@@ -1,5 +1,5 @@
 // The player's ship in flight: turning, thrust, drag, top speeds, the
-// engine sound and the star field.
+// engine sound.
 #include "core/datafile_ids.h"
 #include "tests/unit/player_fixture.h"
 #include <algorithm>
@@ -127,27 +127,20 @@ TEST_F(PlayerFlight, DragSlowsACoastingShipToRestInBothDirections)
     EXPECT_EQ(ship->vy, 0);
 }
 
-TEST_F(PlayerFlight, MovesAcrossTheWorldsEdgeAndStarsStreamTheOtherWay)
+TEST_F(PlayerFlight, MovesAcrossTheWorldsEdge)
 {
     ship->x = 0x7ff00000;   // pixel 2047, the last before the signed wrap
     ship->vx = 2 * PIXEL;
     ship->vy = -PIXEL;
-    star_point before[STAR_COUNT];
-    for (int i = 0; i < STAR_COUNT; i++)
-        before[i] = ship->stars[i];
     fly();
     world_pos moved_x = 2 * PIXEL - (2 * PIXEL >> 8);
     world_pos moved_y = -PIXEL + (PIXEL >> 8);
     EXPECT_EQ(ship->x, wrap_add(0x7ff00000, moved_x));
     EXPECT_LT(ship->x, 0);
     EXPECT_EQ(ship->y, moved_y);
-    for (int i = 0; i < STAR_COUNT; i++) {
-        EXPECT_EQ(ship->stars[i].x, (before[i].x + STAR_FIELD_W - moved_x) % STAR_FIELD_W);
-        EXPECT_EQ(ship->stars[i].y, (before[i].y - static_cast<std::uint32_t>(moved_y)) % STAR_FIELD_H);
-    }
 }
 
-TEST_F(PlayerFlight, StartsFromTheLoadoutWithStarsOnWholePixels)
+TEST_F(PlayerFlight, StartsFromTheLoadout)
 {
     EXPECT_EQ(ship->money, 1000);
     EXPECT_EQ(ship->weapon, 0);
@@ -156,40 +149,6 @@ TEST_F(PlayerFlight, StartsFromTheLoadoutWithStarsOnWholePixels)
     EXPECT_EQ(ship->image, rotation_image(idle, 0));
     EXPECT_EQ(ship->half_w, 8 * PIXEL);
     EXPECT_GT(ship->radius, 0);
-    bool spread = false;
-    for (const star_point &s : ship->stars) {
-        EXPECT_EQ(s.x & (PIXEL - 1), 0u);
-        EXPECT_EQ(s.y & (PIXEL - 1), 0u);
-        EXPECT_LT(s.x, STAR_FIELD_W);
-        EXPECT_LT(s.y, STAR_FIELD_H);
-        spread = spread || s.x != ship->stars[0].x;
-    }
-    EXPECT_TRUE(spread);
-}
-
-// Stars fill the whole world view (560 x 480), right to its last column,
-// and none strays into the cockpit column or below the screen, whichever
-// way the ship flies.
-TEST_F(PlayerFlight, StarsCoverTheWorldViewAndStayInIt)
-{
-    int widest = 0, highest = 0;
-    // Fast, then backwards along both axes: every wrap is crossed.
-    const world_pos speeds[][2] = {{7 * PIXEL + 12345, 3 * PIXEL}, {-5 * PIXEL - 999, -9 * PIXEL}};
-    for (const auto &v : speeds)
-        for (int t = 0; t < 400; t++) {
-            ship->vx = v[0];
-            ship->vy = v[1];
-            fly();
-            for (const star_point &s : ship->stars) {
-                ASSERT_LT(s.x, STAR_FIELD_W);
-                ASSERT_LT(s.y, STAR_FIELD_H);
-                widest = std::max(widest, static_cast<int>(s.x >> PIXEL_SHIFT));
-                highest = std::max(highest, static_cast<int>(s.y >> PIXEL_SHIFT));
-            }
-        }
-    // A star moves several pixels a tick: it reaches the last few columns.
-    EXPECT_GE(widest, WORLD_VIEW_WIDTH - 8);
-    EXPECT_GE(highest, SCREEN_HEIGHT - 10);
 }
 
 TEST_F(PlayerFlight, EngineSoundRestartsEvery7TicksAndAtOnceAfterARelease)

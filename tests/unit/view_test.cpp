@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cockpit/screen_update.h"
+#include "cockpit/star_field.h"
 #include "cockpit/world_view.h"
 #include "core/game_data.h"
 #include "shell/commands.h"
@@ -48,8 +49,9 @@ protected:
         create_world(new playership(start_loadout, ship_thrust_images, ship_afterburner_images,
                                      ship_idle_images));
         player->x = player->y = 0;
+        view_stars.seen_x = view_stars.seen_y = 0;
         for (int i = 0; i < STAR_COUNT; i++)
-            player->stars[i] = star_point{std::uint32_t(i) << PIXEL_SHIFT, 0};
+            view_stars.stars[i] = star_point{std::uint32_t(i) << PIXEL_SHIFT, 0};
         reset_cheats();
         message = nullptr;
         rect_list_clear(&drawn_rects);
@@ -163,7 +165,7 @@ TEST_F(small_world, draw_world_erases_last_frame_and_draws_stars_ship_and_texts)
     EXPECT_TRUE(recorded(270, 230, 21, 21));
 
     box->x = 150 * PIXEL;   // moved away: its old place is black again
-    player->stars[3].y = 7 << PIXEL_SHIFT;
+    view_stars.stars[3].y = 7 << PIXEL_SHIFT;
     draw_world();
     EXPECT_EQ(getpixel(back_buffer, 380, 340), 0);
     EXPECT_EQ(getpixel(back_buffer, 430, 340), 5);
