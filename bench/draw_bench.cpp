@@ -24,8 +24,8 @@ void draw_world_and_update(benchmark::State &state)
         state.PauseTiming();
         loaded_world_tick(load);   // so that every frame has something new
         state.ResumeTiming();
-        draw_world();
-        screen_update();
+        draw_world(screen);
+        screen_update(screen);
     }
     state.SetItemsProcessed(state.iterations());
     end_loaded_world();
@@ -50,8 +50,8 @@ void scaled_draw_world_and_update(benchmark::State &state)
         state.PauseTiming();
         loaded_world_tick(load);
         state.ResumeTiming();
-        draw_world();
-        screen_update();
+        draw_world(screen);
+        screen_update(screen);
     }
     state.SetItemsProcessed(state.iterations());
     scaled_screen_stop();

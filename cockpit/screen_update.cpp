@@ -137,20 +137,20 @@ void copy_rects(const rect_list *list, BITMAP *src, BITMAP *dst)
     }
 }
 
-void screen_update()
+void screen_update(BITMAP *shown)
 {
     rect_list_append(&update_rects, &drawn_rects);
     merge_rects(&update_rects);
-    set_clip_rect(screen, 0, 0, WORLD_VIEW_WIDTH - 1, SCREEN_HEIGHT - 1);
-    copy_rects(&update_rects, back_buffer, screen);
-    set_clip_rect(screen, 0, 0, SCREEN_WIDTH - 1, SCREEN_HEIGHT - 1);
+    set_clip_rect(shown, 0, 0, WORLD_VIEW_WIDTH - 1, SCREEN_HEIGHT - 1);
+    copy_rects(&update_rects, back_buffer, shown);
+    set_clip_rect(shown, 0, 0, SCREEN_WIDTH - 1, SCREEN_HEIGHT - 1);
     rect_list_assign(&update_rects, &drawn_rects);
 }
 
-void show_back_buffer()
+void show_back_buffer(BITMAP *shown)
 {
-    set_clip_rect(screen, 0, 0, SCREEN_WIDTH - 1, SCREEN_HEIGHT - 1);
-    blit(back_buffer, screen, 0, 0, 0, 0, SCREEN_WIDTH, SCREEN_HEIGHT);
+    set_clip_rect(shown, 0, 0, SCREEN_WIDTH - 1, SCREEN_HEIGHT - 1);
+    blit(back_buffer, shown, 0, 0, 0, 0, SCREEN_WIDTH, SCREEN_HEIGHT);
 }
 
 void draw_number(BITMAP *bmp, int x, int y, char prefix, int value, char suffix)

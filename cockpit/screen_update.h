@@ -31,8 +31,10 @@ void rect_list_free(rect_list *list);
 void merge_rects(rect_list *list);
 void copy_rects(const rect_list *list, BITMAP *src, BITMAP *dst);
 
-void screen_update();
-void show_back_buffer();
+// Both show the back buffer on `shown`, the screen or its stand-in: the
+// update just the dirty rectangles of the world view, the other all of it.
+void screen_update(BITMAP *shown);
+void show_back_buffer(BITMAP *shown);
 void draw_number(BITMAP *bmp, int x, int y, char prefix, int value, char suffix);
 
 extern int flash;             // the palette flash of the dying ship is running

@@ -144,14 +144,14 @@ void draw_panel()
         panel_line(AMMO_Y, PANEL_INK, "ammo:%d", *ammo);
 }
 
-void draw_world()
+void draw_world(BITMAP *shown)
 {
     const int w = SCREEN_WIDTH;
     const int h = SCREEN_HEIGHT;
     if (player->panel_dirty) {
         player->panel_dirty = 0;
         draw_panel();
-        blit(back_buffer, screen, w - COCKPIT_WIDTH, PANEL_TOP, w - COCKPIT_WIDTH, PANEL_TOP,
+        blit(back_buffer, shown, w - COCKPIT_WIDTH, PANEL_TOP, w - COCKPIT_WIDTH, PANEL_TOP,
              COCKPIT_WIDTH, h - PANEL_TOP);
     }
 

@@ -14,7 +14,9 @@ struct star_field;
 
 enum { PANEL_TOP = 75 };   // the status panel lies below the radar frame
 
-void draw_world();
+// Draws the world view into the back buffer; a changed status panel is
+// redrawn there and copied to `shown` (the screen or its stand-in) at once.
+void draw_world(BITMAP *shown);
 void draw_panel();
 void draw_list(const object_list *list, BITMAP *bitmap, const playership *player);
 void draw_item(const item *object, BITMAP *bitmap, int cx, int cy);

@@ -6,6 +6,7 @@
 #include "cockpit/world_view.h"
 #include "core/game_data.h"
 #include "shell/game_loop.h"
+#include "shell/display.h"
 #include "shell/input.h"
 #include "shell/shipyard_screen.h"
 #include "world/cargo_price.h"
@@ -71,7 +72,7 @@ void wait_while(Held held)
 
 void show_world_view()
 {
-    blit(back_buffer, screen, 0, 0, 0, 0, WORLD_VIEW_WIDTH, SCREEN_HEIGHT);
+    blit(back_buffer, game_screen(), 0, 0, 0, 0, WORLD_VIEW_WIDTH, SCREEN_HEIGHT);
 }
 }
 
@@ -96,16 +97,16 @@ int match_cheat_character(int ch)
 void pause_game()
 {
     frozen = -1;
-    draw_world();
+    draw_world(game_screen());
     show_world_view();
-    textout_centre_ex(screen, data_font(DAT_SMALL_FONT), "Game Paused", WORLD_VIEW_WIDTH / 2, 12,
+    textout_centre_ex(game_screen(), data_font(DAT_SMALL_FONT), "Game Paused", WORLD_VIEW_WIDTH / 2, 12,
                       PAUSE_TEXT_COLOUR, -1);
     wait_while([] { return key_held(KEY_P); });
     // Ends with Space or P, which must be let go again before play resumes.
     wait_while([] { return !key_held(KEY_SPACE) && !key_held(KEY_P); });
     rect_list_reset(&drawn_rects);
     rect_list_reset(&update_rects);
-    draw_world();
+    draw_world(game_screen());
     show_world_view();
     wait_while([] { return key_held(KEY_SPACE) || key_held(KEY_P); });
     frozen = 0;

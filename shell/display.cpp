@@ -59,3 +59,11 @@ int open_display()
 }
 
 void close_display() { scaled_screen_stop(); }
+
+namespace {
+BITMAP *screen_stand_in = nullptr;
+}
+
+BITMAP *game_screen() { return screen_stand_in ? screen_stand_in : screen; }
+
+void show_game_on(BITMAP *stand_in) { screen_stand_in = stand_in; }

@@ -9,3 +9,10 @@
 int open_display();
 // Puts the real screen back; run before leaving the graphics mode.
 void close_display();
+
+// The bitmap the game shows its pictures on: Allegro's `screen`, or a
+// stand-in given by show_game_on (headless play draws into memory).
+struct BITMAP;
+BITMAP *game_screen();
+// nullptr: `screen` again.
+void show_game_on(BITMAP *stand_in);

@@ -14,6 +14,7 @@
 #include "pilots/alien.h"
 #include "pilots/gene.h"
 #include "shell/commands.h"
+#include "shell/display.h"
 #include "shell/input.h"
 #include "shell/pilot_dialog.h"
 #include "world/controls.h"
@@ -74,7 +75,7 @@ void wait_until_held(int k1, int k2)
 // the game gives up with an apology.
 void too_slow_stop()
 {
-    clear(screen);
+    clear(game_screen());
     static const char *const lines[] = {
         "Look mate, I'm sorry but this just",
         "isn't working. I'm doing my best,",
@@ -82,7 +83,7 @@ void too_slow_stop()
         "Sorry and all that.",
     };
     for (int i = 0; i < 4; i++)
-        textout_ex(screen, font, lines[i], 16, 20 + 10 * i, 255, 0);
+        textout_ex(game_screen(), font, lines[i], 16, 20 + 10 * i, 255, 0);
     wait_while_held(KEY_SPACE, KEY_ENTER);
     wait_until_held(KEY_SPACE, KEY_ENTER);
     typed_clear();
@@ -92,7 +93,7 @@ void refresh_radar()
 {
     int x = SCREEN_WIDTH - RADAR_X_FROM_RIGHT;
     draw_radar();
-    blit(back_buffer, screen, x, RADAR_Y, x, RADAR_Y, RADAR_SIZE, RADAR_SIZE);
+    blit(back_buffer, game_screen(), x, RADAR_Y, x, RADAR_Y, RADAR_SIZE, RADAR_SIZE);
     carried.radar_age = 0;
 }
 
@@ -109,12 +110,12 @@ void redraw_all()
 {
     rect_list_reset(&drawn_rects);
     rect_list_reset(&update_rects);
-    draw_world();
+    draw_world(game_screen());
     blit(data_bitmap(DAT_STATUS_PANEL), back_buffer, 0, 0, WORLD_VIEW_WIDTH, 0,
          COCKPIT_WIDTH, PANEL_TOP);
     draw_panel();
     draw_radar();
-    show_back_buffer();
+    show_back_buffer(game_screen());
 }
 
 int game_setup()
@@ -123,7 +124,7 @@ int game_setup()
     if (!pilot_chooser(pool)) {
         delete pool;
         pool = nullptr;
-        clear(screen);
+        clear(game_screen());
         return 0;
     }
 
@@ -175,13 +176,14 @@ int game_pass(int n)
     if (enemy_list->count < ENEMY_TARGET)
         add_enemy();
 
-    acquire_screen();
-    draw_world();
-    screen_update();
+    BITMAP *shown = game_screen();
+    acquire_bitmap(shown);
+    draw_world(shown);
+    screen_update(shown);
     message = nullptr;
     if (carried.radar_age > RADAR_REFRESH_STEPS)
         refresh_radar();
-    release_screen();
+    release_bitmap(shown);
 
     handle_commands();
     return -1;
@@ -208,15 +210,15 @@ void draw_end_of_game_screen()
         int k = game_random() % 32;
         putpixel(back_buffer, x, y, 135 + k);
     }
-    blit(back_buffer, screen, 0, 0, 0, 0, w, h);
+    blit(back_buffer, game_screen(), 0, 0, 0, 0, w, h);
 
     BITMAP *picture = data_bitmap(DAT_GAME_OVER_IMAGE);
-    draw_sprite(screen, picture, w / 2 - picture->w / 2, h / 6);
+    draw_sprite(game_screen(), picture, w / 2 - picture->w / 2, h / 6);
     FONT *big = data_font(DAT_BIG_FONT);
-    textout_ex(screen, big, "Kills:", w / 3, h / 2 + 32, END_TEXT_COLOUR, -1);
-    draw_number(screen, w / 3 + 64, h / 2 + 32, 0, player->kills, 0);
-    textout_ex(screen, big, "Money:", w / 3, h / 2 + 64, END_TEXT_COLOUR, -1);
-    draw_number(screen, w / 3 + 64, h / 2 + 64, '$', player->money, 0);
+    textout_ex(game_screen(), big, "Kills:", w / 3, h / 2 + 32, END_TEXT_COLOUR, -1);
+    draw_number(game_screen(), w / 3 + 64, h / 2 + 32, 0, player->kills, 0);
+    textout_ex(game_screen(), big, "Money:", w / 3, h / 2 + 64, END_TEXT_COLOUR, -1);
+    draw_number(game_screen(), w / 3 + 64, h / 2 + 64, '$', player->money, 0);
 }
 
 void end_of_game_screen()
@@ -265,7 +267,7 @@ void play_game()
         end_of_game_screen();
     } else {
         fade_out(6);
-        clear(screen);
+        clear(game_screen());
         set_palette(data_palette(DAT_GAME_PALETTE));
     }
     game_cleanup();

@@ -21,6 +21,7 @@
 #include "shell/datafile_check.h"
 #include "shell/datafile_path.h"
 #include "shell/datafile_scan.h"
+#include "shell/display.h"
 #include "shell/game_loop.h"
 #include "shell/input.h"
 #include "shell/pictures.h"
@@ -40,7 +41,6 @@ bool own_sprites = false;
 bool in_game = false;
 BITMAP *memory_screen = nullptr;
 BITMAP *memory_back_buffer = nullptr;
-BITMAP *saved_screen = nullptr;
 BITMAP *saved_back_buffer = nullptr;
 
 int pilot_preset = 0;
@@ -195,10 +195,9 @@ int headless_start(const char *data_path)
     memory_back_buffer = create_bitmap(SCREEN_WIDTH, SCREEN_HEIGHT);
     clear(memory_screen);
     clear(memory_back_buffer);
-    saved_screen = screen;
     saved_back_buffer = back_buffer;
-    screen = memory_screen;
     back_buffer = memory_back_buffer;
+    show_game_on(memory_screen);
     started = true;
     return -1;
 }
@@ -210,7 +209,7 @@ void headless_stop()
     if (in_game)
         headless_end_game();
     input_feed(nullptr);
-    screen = saved_screen;
+    show_game_on(nullptr);
     back_buffer = saved_back_buffer;
     destroy_bitmap(memory_screen);
     destroy_bitmap(memory_back_buffer);
@@ -227,6 +226,8 @@ void headless_stop()
 }
 
 int headless_running() { return started ? -1 : 0; }
+
+BITMAP *headless_display() { return memory_screen; }
 
 void headless_use_preset(int preset)
 {

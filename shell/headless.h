@@ -4,7 +4,7 @@
 // Allegro runs under its "none" system driver; the data file is loaded and
 // the picture sets are prepared exactly as at start-up (so the generator
 // stands where the game's does before its first title screen); memory
-// bitmaps stand in for `screen` and `back_buffer`; input is fed. Passes are
+// bitmaps stand in for the screen and `back_buffer`; input is fed. Passes are
 // the game's own game_pass, so everything a pass does is done, drawing
 // included, but nothing waits: no timer, no retrace, no palette shown.
 //
@@ -98,3 +98,7 @@ long headless_ticks();
 
 // Whether the driver has been started (the screen stand-ins exist).
 int headless_running();
+// The memory bitmap the passes show their pictures on, in place of
+// `screen`, which headless play leaves alone; nullptr when not started.
+struct BITMAP;
+BITMAP *headless_display();

@@ -5,6 +5,7 @@
 #include "cockpit/screen_update.h"
 #include "cockpit/shipyard.h"
 #include "core/game_data.h"
+#include "shell/display.h"
 #include "shell/input.h"
 #include "world/player_ship.h"
 #include "world/world.h"
@@ -51,7 +52,7 @@ void wait_for_open_keys_released()
 void show_panel()
 {
     const panel_origin o = shipyard_panel_origin(back_buffer);
-    blit(back_buffer, screen, o.x, o.y, o.x, o.y, YARD_PANEL_W, YARD_PANEL_H);
+    blit(back_buffer, game_screen(), o.x, o.y, o.x, o.y, YARD_PANEL_W, YARD_PANEL_H);
 }
 
 // Acts on one key. Returns 0 when the key leaves the screen.
@@ -79,7 +80,7 @@ void run_shipyard(int price)
     set_clip_rect(back_buffer, 0, 0, back_buffer->w - 1, back_buffer->h - 1);
     blit(data_bitmap(DAT_BACKDROP), back_buffer, 0, 0, 0, 0, 640, 480);
     draw_shipyard(back_buffer, 0, price, nullptr);
-    show_back_buffer();
+    show_back_buffer(game_screen());
     wait_for_open_keys_released();
 
     int selection = 0;

@@ -1,7 +1,11 @@
 // The headless driver plays real games without a window or a timer.
 #include <gtest/gtest.h>
 
+#include <allegro.h>
+
 #include <cstring>
+
+#include "core/screen_geometry.h"
 
 #include "core/random.h"
 #include "shell/commands.h"
@@ -52,6 +56,30 @@ TEST_F(headless_game, a_pass_without_ticks_leaves_the_world_as_it_was)
     headless_end_game();
     EXPECT_EQ(nullptr, player);
     EXPECT_EQ(nullptr, enemy_list);
+}
+
+// The picture of every pass lands on the driver's own bitmap, whole panel
+// included; Allegro's `screen` is never touched.
+TEST(headless_display, passes_are_shown_on_its_own_bitmap_and_screen_is_left_alone)
+{
+    require_sprites();
+    BITMAP *allegro_screen = screen;
+    ASSERT_TRUE(headless_start(nullptr));
+    EXPECT_EQ(screen, allegro_screen);
+    BITMAP *shown = headless_display();
+    ASSERT_NE(shown, nullptr);
+    ASSERT_TRUE(headless_begin_game());
+    ASSERT_TRUE(headless_pass(2));
+    int panel_pixels = 0;
+    for (int y = 0; y < shown->h; y++)
+        for (int x = WORLD_VIEW_WIDTH; x < shown->w; x++)
+            panel_pixels += getpixel(shown, x, y) != 0;
+    EXPECT_GT(panel_pixels, COCKPIT_WIDTH * SCREEN_HEIGHT / 2);
+    EXPECT_EQ(screen, allegro_screen);
+    headless_end_game();
+    headless_stop();
+    EXPECT_EQ(headless_display(), nullptr);
+    EXPECT_EQ(screen, allegro_screen);
 }
 
 TEST_F(headless_game, held_keys_reach_the_ship_and_esc_ends_the_game)

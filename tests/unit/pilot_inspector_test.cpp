@@ -118,7 +118,7 @@ TEST_F(inspected_game, shown_it_draws_its_lines_and_box_and_hidden_it_leaves_no_
         ASSERT_TRUE(headless_pass(TICKS_PER_PASS));
     // Passes without ticks from here on: the world stands still.
     ASSERT_TRUE(headless_pass(0));
-    std::vector<int> drawn = view_of(back_buffer), shown_on_screen = view_of(screen);
+    std::vector<int> drawn = view_of(back_buffer), shown_on_screen = view_of(headless_display());
     const int legend[] = {INSPECT_TREASURE, INSPECT_PLANET, INSPECT_SHIP, INSPECT_PLAYER,
                           INSPECT_LASER, INSPECT_MISSILE};
     int player_line_before = count_beside_the_box(INSPECT_PLAYER);
@@ -132,14 +132,14 @@ TEST_F(inspected_game, shown_it_draws_its_lines_and_box_and_hidden_it_leaves_no_
         EXPECT_TRUE(swatch_shown(k, legend[k])) << "colour " << legend[k];
     // The line to the player's ship runs into the middle of the view.
     EXPECT_GT(count_beside_the_box(INSPECT_PLAYER), player_line_before + 20);
-    EXPECT_NE(view_of(screen), shown_on_screen);
+    EXPECT_NE(view_of(headless_display()), shown_on_screen);
 
     headless_type(KEY_F1 << 8);
     ASSERT_TRUE(headless_pass(0));
     ASSERT_FALSE(inspector_shown());
     ASSERT_TRUE(headless_pass(0));
     EXPECT_EQ(view_of(back_buffer), drawn);
-    EXPECT_EQ(view_of(screen), shown_on_screen);
+    EXPECT_EQ(view_of(headless_display()), shown_on_screen);
     headless_end_game();
 }
 

@@ -141,7 +141,7 @@ TEST(screen_update, copies_this_and_last_pass_but_never_the_cockpit_column)
 
     // A box reaching across the world view's right edge.
     rect_list_add(&drawn_rects, 550, 10, 40, 10);
-    screen_update();
+    screen_update(screen);
     EXPECT_EQ(getpixel(screen, 559, 15), 9);
     EXPECT_EQ(getpixel(screen, 560, 15), 0);
     EXPECT_EQ(contents(update_rects), contents(drawn_rects));
@@ -150,7 +150,7 @@ TEST(screen_update, copies_this_and_last_pass_but_never_the_cockpit_column)
     clear(back_buffer);
     rect_list_clear(&drawn_rects);
     rect_list_add(&drawn_rects, 300, 300, 4, 4);
-    screen_update();
+    screen_update(screen);
     EXPECT_EQ(getpixel(screen, 555, 15), 0);
     EXPECT_EQ(contents(update_rects), (rects{{300, 300, 4, 4}}));
 
@@ -158,7 +158,7 @@ TEST(screen_update, copies_this_and_last_pass_but_never_the_cockpit_column)
     clear_to_color(back_buffer, 11);
     rect_list_reset(&update_rects);
     rect_list_clear(&drawn_rects);
-    screen_update();
+    screen_update(screen);
     EXPECT_EQ(count_colour(screen, 0, 0, 559, 479, 11), 560 * 480);
     EXPECT_EQ(count_colour(screen, 560, 0, 639, 479, 11), 0);
     rect_list_clear(&update_rects);

@@ -147,7 +147,7 @@ TEST_F(small_world, nothing_reaches_the_cockpit_column)
 {
     draw_panel();
     add_box(280 + 5, 0, 5);   // its right half lies over the panel column
-    draw_world();
+    draw_world(screen);
     EXPECT_EQ(count_colour(back_buffer, 555, 230, 559, 249, 5), 5 * 20);
     EXPECT_EQ(count_colour(back_buffer, 560, 0, 639, 479, 5), 0);
     EXPECT_EQ(back_buffer->cl, 0);
@@ -157,7 +157,7 @@ TEST_F(small_world, nothing_reaches_the_cockpit_column)
 TEST_F(small_world, draw_world_erases_last_frame_and_draws_stars_ship_and_texts)
 {
     item *box = add_box(100, 100, 5);
-    draw_world();
+    draw_world(screen);
     EXPECT_EQ(getpixel(back_buffer, 380, 340), 5);
     EXPECT_EQ(getpixel(back_buffer, 3, 0), 135 + 3);                  // star 3
     EXPECT_TRUE(recorded(3, 0, 1, 1));
@@ -166,7 +166,7 @@ TEST_F(small_world, draw_world_erases_last_frame_and_draws_stars_ship_and_texts)
 
     box->x = 150 * PIXEL;   // moved away: its old place is black again
     view_stars.stars[3].y = 7 << PIXEL_SHIFT;
-    draw_world();
+    draw_world(screen);
     EXPECT_EQ(getpixel(back_buffer, 380, 340), 0);
     EXPECT_EQ(getpixel(back_buffer, 430, 340), 5);
     EXPECT_EQ(getpixel(back_buffer, 3, 0), 0);
@@ -176,13 +176,13 @@ TEST_F(small_world, draw_world_erases_last_frame_and_draws_stars_ship_and_texts)
 TEST_F(small_world, a_destroyed_ship_is_not_drawn_and_cloak_covers_it)
 {
     player->damage = 100;
-    draw_world();
+    draw_world(screen);
     EXPECT_EQ(getpixel(back_buffer, 280, 240), 0);
     EXPECT_FALSE(recorded(270, 230, 21, 21));
 
     player->damage = 0;
     cloak = -1;
-    draw_world();
+    draw_world(screen);
     EXPECT_EQ(getpixel(back_buffer, 280, 240), 0);
     EXPECT_EQ(getpixel(back_buffer, 272, 240), 0);
     EXPECT_EQ(getpixel(back_buffer, 271, 231), FAKE_SHIP_COLOUR);   // the ship's corners show
@@ -193,7 +193,7 @@ TEST_F(small_world, cheat_notice_and_message_line)
 {
     cheated = -1;
     message = "No planet within range";   // 22 characters
-    draw_world();
+    draw_world(screen);
     EXPECT_TRUE(recorded(0, 0, 48, 8));
     EXPECT_GT(count_colour(back_buffer, 0, 0, 47, 7, 32), 0);
     int x = (560 - 8 * 22) / 2;
@@ -202,7 +202,7 @@ TEST_F(small_world, cheat_notice_and_message_line)
     EXPECT_EQ(count_colour(back_buffer, 0, 12, x - 1, 19, 60), 0);
 
     message = "abcdefghijklmnopqrst";   // 20 characters: (560 - 160) / 2
-    draw_world();
+    draw_world(screen);
     EXPECT_TRUE(recorded(200, 12, 160, 8));
 }
 
@@ -326,13 +326,13 @@ TEST_F(small_world, dirty_panel_is_redrawn_and_copied_once)
 {
     player->panel_dirty = -1;
     player->money = 4321;
-    draw_world();
+    draw_world(screen);
     EXPECT_EQ(player->panel_dirty, 0);
     EXPECT_GT(count_colour(screen, 560, 81, 639, 88, 234), 0);
     EXPECT_GT(count_colour(screen, 560, 200, 639, 479, FAKE_PANEL_COLOUR), 0);
 
     clear(screen);
-    draw_world();   // not dirty: the panel on the screen is left alone
+    draw_world(screen);   // not dirty: the panel on the screen is left alone
     EXPECT_EQ(count_colour(screen, 560, 75, 639, 479, FAKE_PANEL_COLOUR), 0);
 }
 
