@@ -4,6 +4,7 @@
 
 #include "cockpit/music.h"
 #include "cockpit/screen_update.h"
+#include "cockpit/world_view.h"
 #include "core/game_data.h"
 #include "world/events.h"
 
@@ -29,6 +30,7 @@ void play_event(const world_event &e)
     case EVENT_KILL:
     case EVENT_PICK_UP:
     case EVENT_TRADE: break;       // for the tools that count them
+    case EVENT_PANEL: panel_dirty = -1; break;
     }
 }
 

@@ -1,5 +1,6 @@
 // What the world's events sound and look like: samples played once (never
-// looping), the death tune, the dying ship's palette flash. Without a
+// looping), the death tune, the dying ship's palette flash, the status
+// panel marked for redrawing. Without a
 // loaded data file (tests, tools) nothing is played.
 #pragma once
 

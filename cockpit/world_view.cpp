@@ -11,6 +11,8 @@
 #include "world/player_ship.h"
 #include "world/world.h"
 
+int panel_dirty = 0;
+
 namespace {
 
 enum {
@@ -148,8 +150,8 @@ void draw_world(BITMAP *shown)
 {
     const int w = SCREEN_WIDTH;
     const int h = SCREEN_HEIGHT;
-    if (player->panel_dirty) {
-        player->panel_dirty = 0;
+    if (panel_dirty) {
+        panel_dirty = 0;
         draw_panel();
         blit(back_buffer, shown, w - COCKPIT_WIDTH, PANEL_TOP, w - COCKPIT_WIDTH, PANEL_TOP,
              COCKPIT_WIDTH, h - PANEL_TOP);

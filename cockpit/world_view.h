@@ -14,6 +14,10 @@ struct star_field;
 
 enum { PANEL_TOP = 75 };   // the status panel lies below the radar frame
 
+// The status panel must be redrawn (-1): set when the world says the panel
+// changed and by the shell's commands that change it, cleared by drawing.
+extern int panel_dirty;
+
 // Draws the world view into the back buffer; a changed status panel is
 // redrawn there and copied to `shown` (the screen or its stand-in) at once.
 void draw_world(BITMAP *shown);

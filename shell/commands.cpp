@@ -53,7 +53,7 @@ void apply_cheat(cheat_word word)
     case CHEAT_GOLD:
         if (player) {
             player->money = GOLD_RUSH_MONEY;   // set, not added
-            player->panel_dirty = -1;
+            panel_dirty = -1;
         }
         break;
     case CHEAT_BRAVE: invulnerable = invulnerable ? 0 : -1; break;

@@ -134,6 +134,7 @@ int game_setup()
 
     reset_cheats();
     inspector_reset();
+    panel_dirty = 0;
     flash = 0;
     get_palette(flash_palette);
     message = nullptr;

@@ -4,6 +4,7 @@
 
 #include "cockpit/screen_update.h"
 #include "cockpit/shipyard.h"
+#include "cockpit/world_view.h"
 #include "core/game_data.h"
 #include "shell/display.h"
 #include "shell/input.h"
@@ -65,7 +66,7 @@ int shipyard_key(int scancode, int *selection, int price, const char **message)
         *message = scancode == KEY_B ? shipyard_buy(&goods, *selection, price)
                                      : shipyard_sell(&goods, *selection, price);
         store_goods(*player, goods);
-        player->panel_dirty = -1;
+        panel_dirty = -1;
     } else {
         *selection = shipyard_move(*selection, scancode);
     }

@@ -4,6 +4,7 @@
 
 #include "cockpit/radar.h"
 #include "cockpit/screen_update.h"
+#include "cockpit/world_view.h"
 #include "core/game_data.h"
 #include "core/random.h"
 #include "pilots/alien.h"
@@ -276,7 +277,7 @@ void add_player(state_sink &s, const playership *p)
     s.add("has_matter_cannon", p->has_matter_cannon);
     s.add("has_afterburner", p->has_afterburner);
     s.add("quit_requested", p->quit_requested);
-    s.add("panel_dirty", p->panel_dirty);
+    s.add("panel_dirty", panel_dirty);   // the cockpit's: the panel waits to be redrawn
     s.add("kills", p->kills);
     s.add("weapon", p->weapon);
     s.add("fire_delay", p->fire_delay);

@@ -89,3 +89,5 @@ void emit_trade(const item *trader, trade_kind trade, int amount, int money)
     e.money = money;
     world_events.push_back(e);
 }
+
+void emit_panel_change() { world_events.push_back({EVENT_PANEL}); }

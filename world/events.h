@@ -1,6 +1,7 @@
 // What the world tells the layers above: the sounds a step makes, the dying
-// ship's palette flash and tune, the end of the game, and what happened in
-// it: hits, kills, treasure taken and trades. The world only
+// ship's palette flash and tune, the end of the game, a change the status
+// panel must show, and what happened in it: hits, kills, treasure taken and
+// trades. The world only
 // appends; after each step the game loop hands the events to the cockpit
 // in the order they were emitted and clears the queue, so the rules never
 // wait on a speaker or a screen.
@@ -12,7 +13,7 @@
 class bullet;
 
 enum event_kind { EVENT_SOUND, EVENT_FLASH, EVENT_TUNE, EVENT_GAME_OVER,
-                  EVENT_HIT, EVENT_KILL, EVENT_PICK_UP, EVENT_TRADE };
+                  EVENT_HIT, EVENT_KILL, EVENT_PICK_UP, EVENT_TRADE, EVENT_PANEL };
 
 // The weapon of a hit or kill that came from bumping into a ship or planet.
 enum { BY_BUMP = -1 };
@@ -57,3 +58,6 @@ void emit_hit(const item *whom, const item *by, const bullet *shot, int damage);
 void emit_kill(const item *whom, const item *by, const bullet *shot);
 void emit_pick_up(const item *taker, int money, int cargo);
 void emit_trade(const item *trader, trade_kind trade, int amount, int money);
+// The player's ship changed what its status panel shows (money, cargo,
+// damage, shields, weapons, ammunition).
+void emit_panel_change();

@@ -60,7 +60,6 @@ playership::playership(const loadout &start, rotation_table *thrust, rotation_ta
     quit_requested = 0;
 
     weapon = WEAPON_LASER;
-    panel_dirty = 0;
     radar_colour = 240;
     fire_delay = 0;
     last_mine = nullptr;
@@ -224,5 +223,5 @@ void playership::collide(item *other)
         damage = DESTROYED_DAMAGE;
         emit_flash();
     }
-    panel_dirty = -1;
+    emit_panel_change();
 }

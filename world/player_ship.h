@@ -31,7 +31,6 @@ public:
     int has_matter_cannon = 0;
     int has_afterburner = 0;
     int quit_requested = 0;
-    int panel_dirty = 0;
     int kills = 0;
     rotation_table *thrust_images = nullptr;
     rotation_table *afterburner_images = nullptr;

@@ -57,7 +57,7 @@ void select_weapon(playership *ship)
         return;
     if (weapon_available(ship, w) && ship->weapon != w) {
         ship->weapon = w;
-        ship->panel_dirty = -1;
+        emit_panel_change();
     }
 }
 
@@ -83,7 +83,7 @@ void use_round(playership *ship, int *count)
     *count -= 1;
     if (*count <= 0)
         ship->weapon = WEAPON_LASER;
-    ship->panel_dirty = -1;
+    emit_panel_change();
 }
 
 // The mine sound plays on every attempt, so a refused mine keeps sounding

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "cockpit/world_view.h"
 #include "shell/commands.h"
 #include "tests/unit/test_support.h"
 #include "world/game_state.h"
@@ -50,7 +51,7 @@ TEST(commands_cheats, typed_sequences)
     for (const cheat_case &c : cases) {
         reset_cheats();
         player->money = 1234;
-        player->panel_dirty = 0;
+        panel_dirty = 0;
         int completed = 0;
         for (const char *p = c.typed; *p; p++)
             completed |= match_cheat_character(static_cast<unsigned char>(*p));
@@ -60,7 +61,7 @@ TEST(commands_cheats, typed_sequences)
         EXPECT_EQ(cheated, c.cheated) << where;
         EXPECT_EQ((completed & CHEAT_GOLD) != 0, c.gold != 0) << where;
         EXPECT_EQ(player->money, c.gold ? 100000 : 1234) << where;
-        EXPECT_EQ(player->panel_dirty != 0, c.gold != 0) << where;
+        EXPECT_EQ(panel_dirty != 0, c.gold != 0) << where;
     }
     delete player;
     player = nullptr;

@@ -85,7 +85,7 @@ TEST_F(PlayerCollide, BumpDamageDependsOnSpeedShieldsAndWhatWasHit)
         EXPECT_EQ(heard[0].object, DAT_EXPLOSION_SOUND);
         EXPECT_EQ(heard[0].volume, 255);
         EXPECT_EQ(heard[0].frequency, c.frequency);
-        EXPECT_NE(ship->panel_dirty, 0);
+        EXPECT_TRUE(event_emitted(EVENT_PANEL));
     }
 }
 
@@ -154,7 +154,7 @@ TEST_F(PlayerCollide, OwnShotsNeverHit)
     EXPECT_EQ(ship->damage, 0);
     EXPECT_EQ(own[0]->life, 48);
     EXPECT_TRUE(explosions().empty());
-    EXPECT_EQ(ship->panel_dirty, 0);
+    EXPECT_FALSE(event_emitted(EVENT_PANEL));
 }
 
 TEST_F(PlayerCollide, FreshMineIsHarmlessWhileTouchedAndForEightTicksAfter)
@@ -227,7 +227,7 @@ TEST_F(PlayerCollide, TreasureFillsTheHoldUpTo100)
     EXPECT_EQ(ship->cargo, 100);
     EXPECT_EQ(ship->money, 1077);
     EXPECT_EQ(found->life, 0);
-    EXPECT_NE(ship->panel_dirty, 0);
+    EXPECT_TRUE(event_emitted(EVENT_PANEL));
     ASSERT_EQ(effect_list->count, 1);
     yippee *text = dynamic_cast<yippee *>(effect_list->items[0]);
     ASSERT_NE(text, nullptr);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cockpit/screen_update.h"
+#include "cockpit/sound_effects.h"
 #include "cockpit/star_field.h"
 #include "cockpit/world_view.h"
 #include "core/game_data.h"
@@ -15,6 +16,7 @@
 #include "tests/unit/test_support.h"
 #include "shell/game_loop.h"
 #include "tests/unit/loop_fixture.h"
+#include "world/events.h"
 #include "world/game_state.h"
 #include "world/player_ship.h"
 #include "world/sprites.h"
@@ -322,12 +324,17 @@ TEST_F(small_world, selection_dots_and_the_ammo_line)
     }
 }
 
+// The world says the panel changed; playing its events marks the panel,
+// and drawing redraws it and clears the mark.
 TEST_F(small_world, dirty_panel_is_redrawn_and_copied_once)
 {
-    player->panel_dirty = -1;
+    panel_dirty = 0;
+    emit_panel_change();
+    play_world_events();
+    ASSERT_EQ(panel_dirty, -1);
     player->money = 4321;
     draw_world(screen);
-    EXPECT_EQ(player->panel_dirty, 0);
+    EXPECT_EQ(panel_dirty, 0);
     EXPECT_GT(count_colour(screen, 560, 81, 639, 88, 234), 0);
     EXPECT_GT(count_colour(screen, 560, 200, 639, 479, FAKE_PANEL_COLOUR), 0);
 

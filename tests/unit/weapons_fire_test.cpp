@@ -201,10 +201,10 @@ TEST_F(WeaponStep, SelectionKeysPickOnlyWeaponsTheShipCarries)
         ship->torpedoes = c.torpedoes;
         ship->mines = c.mines;
         ship->weapon = c.start;
-        ship->panel_dirty = 0;
+        world_events.clear();
         player_weapon_step(ship);
         EXPECT_EQ(ship->weapon, c.expected);
-        EXPECT_EQ(ship->panel_dirty != 0, c.expected != c.start);
+        EXPECT_EQ(event_emitted(EVENT_PANEL), c.expected != c.start);
         EXPECT_EQ(projectile_list->count, 0);
     }
 }
@@ -217,7 +217,7 @@ TEST_F(WeaponStep, TheLastRoundSwitchesBackToTheLaser)
     player_weapon_step(ship);
     EXPECT_EQ(ship->torpedoes, 0);
     EXPECT_EQ(ship->weapon, WEAPON_LASER);
-    EXPECT_NE(ship->panel_dirty, 0);
+    EXPECT_TRUE(event_emitted(EVENT_PANEL));
     hold(KEY_SPACE, false);
     hold(KEY_5);
     player_weapon_step(ship);

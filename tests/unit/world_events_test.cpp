@@ -63,7 +63,7 @@ protected:
         return name_of(e.shot) + "/" + weapon_words[e.weapon];
     }
 
-    // Every event but the sounds, as words.
+    // Every event but the sounds and the panel's changes, as words.
     std::vector<std::string> told() const
     {
         std::vector<std::string> lines;
@@ -87,7 +87,8 @@ protected:
             case EVENT_TUNE: lines.push_back("tune"); break;
             case EVENT_FLASH: lines.push_back("flash"); break;
             case EVENT_GAME_OVER: lines.push_back("game over"); break;
-            case EVENT_SOUND: break;
+            case EVENT_SOUND:
+            case EVENT_PANEL: break;
             }
         }
         return lines;
