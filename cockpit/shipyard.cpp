@@ -245,3 +245,18 @@ void draw_shipyard(BITMAP *bitmap, int item, int price, const char *message)
     int length = static_cast<int>(std::strlen(text));
     textout_ex(bitmap, font, text, o.x + 160 - 4 * length, o.y + 192, LINE_COLOUR, -1);
 }
+
+void show_shipyard(BITMAP *shown, int price)
+{
+    set_clip_rect(back_buffer, 0, 0, back_buffer->w - 1, back_buffer->h - 1);
+    blit(data_bitmap(DAT_BACKDROP), back_buffer, 0, 0, 0, 0, SCREEN_WIDTH, SCREEN_HEIGHT);
+    draw_shipyard(back_buffer, 0, price, nullptr);
+    show_back_buffer(shown);
+}
+
+void show_shipyard_panel(BITMAP *shown, int item, int price, const char *message)
+{
+    draw_shipyard(back_buffer, item, price, message);
+    const panel_origin o = shipyard_panel_origin(back_buffer);
+    blit(back_buffer, shown, o.x, o.y, o.x, o.y, YARD_PANEL_W, YARD_PANEL_H);
+}

@@ -6,6 +6,11 @@
 class playership;
 
 void draw_shipyard(BITMAP *bitmap, int item, int price, const char *message);
+// The screen as it opens: the backdrop and the panel drawn into the back
+// buffer, and all of it shown on `shown`.
+void show_shipyard(BITMAP *shown, int price);
+// The panel redrawn for the selection and only the panel shown again.
+void show_shipyard_panel(BITMAP *shown, int item, int price, const char *message);
 
 // The menu items, laid out in five rows of two (even items on the left).
 enum shipyard_item {

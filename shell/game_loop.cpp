@@ -2,6 +2,7 @@
 
 #include <allegro.h>
 
+#include "cockpit/end_screen.h"
 #include "cockpit/music.h"
 #include "cockpit/pilot_inspector.h"
 #include "cockpit/radar.h"
@@ -40,8 +41,6 @@ enum {
     RADAR_X_FROM_RIGHT = 72,
     RADAR_Y = 8,
     RADAR_SIZE = 64,
-    END_SCREEN_STARS = 48,
-    END_TEXT_COLOUR = 160,
 };
 
 gene_pool *pool = nullptr;
@@ -199,32 +198,9 @@ void game_cleanup()
     destroy_world();
 }
 
-void draw_end_of_game_screen()
-{
-    const int w = SCREEN_WIDTH;
-    const int h = SCREEN_HEIGHT;
-    set_clip_rect(back_buffer, 0, 0, w - 1, h - 1);
-    clear(back_buffer);
-    for (int i = 0; i < END_SCREEN_STARS; i++) {
-        int x = game_random() % w;
-        int y = game_random() % h;
-        int k = game_random() % 32;
-        putpixel(back_buffer, x, y, 135 + k);
-    }
-    blit(back_buffer, game_screen(), 0, 0, 0, 0, w, h);
-
-    BITMAP *picture = data_bitmap(DAT_GAME_OVER_IMAGE);
-    draw_sprite(game_screen(), picture, w / 2 - picture->w / 2, h / 6);
-    FONT *big = data_font(DAT_BIG_FONT);
-    textout_ex(game_screen(), big, "Kills:", w / 3, h / 2 + 32, END_TEXT_COLOUR, -1);
-    draw_number(game_screen(), w / 3 + 64, h / 2 + 32, 0, player->kills, 0);
-    textout_ex(game_screen(), big, "Money:", w / 3, h / 2 + 64, END_TEXT_COLOUR, -1);
-    draw_number(game_screen(), w / 3 + 64, h / 2 + 64, '$', player->money, 0);
-}
-
 void end_of_game_screen()
 {
-    draw_end_of_game_screen();
+    draw_end_screen(game_screen(), *player);
 
     // The flash left the palette nearly white: the screen emerges from it.
     fade_down_to(data_palette(DAT_GAME_PALETTE));

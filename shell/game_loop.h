@@ -39,4 +39,3 @@ int game_pass(int n);
 // The end-of-game screen with the kills and the money: drawn, faded in
 // from the flash's white, and left with a key or a joystick button.
 void end_of_game_screen();
-void draw_end_of_game_screen();

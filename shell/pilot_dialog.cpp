@@ -10,6 +10,7 @@
 #include <string>
 #include <system_error>
 
+#include "cockpit/dialog_drawing.h"
 #include "core/game_data.h"
 #include "pilots/script_file.h"
 #include "pilots/script_parser.h"
@@ -35,7 +36,7 @@ char button_pilot[] = "Pilot";
 char button_master[] = "Master";
 char button_guru[] = "Guru";
 
-enum { FIRST_PRESET_OBJECT = 2, SCRIPT_LIST_OBJECT = 6, SCROLL_BAR_W = 12 };
+enum { FIRST_PRESET_OBJECT = 2, SCRIPT_LIST_OBJECT = 6 };
 
 // Static, so that the focus, the list's selection (d1) and its scroll
 // position (d2) carry over from one game to the next.
@@ -278,24 +279,11 @@ const char *script_list_getter(int entry, int *size)
     return script_files->names[entry];
 }
 
-// Allegro frames the list's selected entry with a dotted line that runs
-// through the top and bottom rows of its letters, which made the name hard
-// to read; the entry's bar is filled again and the name written on it,
-// whole. Allegro writes an entry 10 pixels in and 2 down from the list's
-// corner, one text line per entry, in a bar that leaves room for the
-// 12-pixel scroll bar of a list longer than its window. The list's focus
-// still shows in the dotted frame round all of it.
+// The selected name written again, whole, on its bar.
 void rewrite_selected_name(const DIALOG *d)
 {
-    int line = text_height(font);
-    int rows = (d->h - 4) / line;
-    int row = d->d1 - d->d2;
-    if (!script_files || d->d1 < 0 || d->d1 >= script_files->count || row < 0 || row >= rows)
-        return;
-    int top = d->y + 2 + row * line;
-    int right = d->x + d->w - 3 - (script_files->count > rows ? SCROLL_BAR_W : 0);
-    rectfill(screen, d->x + 2, top, right, top + line - 1, d->fg);
-    textout_ex(screen, font, script_files->names[d->d1], d->x + 10, top, d->bg, -1);
+    if (script_files && d->d1 >= 0 && d->d1 < script_files->count)
+        draw_selected_list_entry(gui_get_screen(), d, script_files->names[d->d1], script_files->count);
 }
 
 int script_list_proc(int msg, DIALOG *d, int c)
@@ -337,12 +325,7 @@ int preset_button_proc(int msg, DIALOG *d, int c)
 {
     if (msg != MSG_DRAW)
         return d_button_proc(msg, d, c);
-    // The face is never filled: the name is written over the backdrop, and
-    // the frame of a button without the focus takes the backdrop's colour.
-    textout_centre_ex(screen, data_font(DAT_BIG_FONT), static_cast<const char *>(d->dp), d->x + d->w / 2,
-                      d->y + 8, d->fg, -1);
-    int frame_colour = (d->flags & D_GOTFOCUS) ? d->fg : getpixel(screen, d->x - 1, d->y - 1);
-    rect(screen, d->x, d->y, d->x + d->w, d->y + d->h, frame_colour);
+    draw_preset_button(gui_get_screen(), d);
     return D_O_K;
 }
 
@@ -357,7 +340,7 @@ int choose_pilot(gene_pool *pool)
     script_files->count = 0;
     list_script_files(script_files, ".");
 
-    blit(data_bitmap(DAT_BACKDROP), screen, 0, 0, 0, 0, SCREEN_W, SCREEN_H);
+    draw_dialog_backdrop(gui_get_screen());
     centre_dialog(pilot_dialog);
     int unused = 0;
     dialog_message(pilot_dialog, MSG_DRAW, 0, &unused);

@@ -2,10 +2,8 @@
 
 #include <allegro.h>
 
-#include "cockpit/screen_update.h"
 #include "cockpit/shipyard.h"
 #include "cockpit/world_view.h"
-#include "core/game_data.h"
 #include "shell/display.h"
 #include "shell/input.h"
 #include "world/player_ship.h"
@@ -50,12 +48,6 @@ void wait_for_open_keys_released()
     typed_clear();
 }
 
-void show_panel()
-{
-    const panel_origin o = shipyard_panel_origin(back_buffer);
-    blit(back_buffer, game_screen(), o.x, o.y, o.x, o.y, YARD_PANEL_W, YARD_PANEL_H);
-}
-
 // Acts on one key. Returns 0 when the key leaves the screen.
 int shipyard_key(int scancode, int *selection, int price, const char **message)
 {
@@ -78,10 +70,7 @@ void run_shipyard(int price)
 {
     if (!player)
         return;
-    set_clip_rect(back_buffer, 0, 0, back_buffer->w - 1, back_buffer->h - 1);
-    blit(data_bitmap(DAT_BACKDROP), back_buffer, 0, 0, 0, 0, 640, 480);
-    draw_shipyard(back_buffer, 0, price, nullptr);
-    show_back_buffer(game_screen());
+    show_shipyard(game_screen(), price);
     wait_for_open_keys_released();
 
     int selection = 0;
@@ -104,8 +93,7 @@ void run_shipyard(int price)
         }
         if (!shipyard_key(scancode, &selection, price, &message))
             return;
-        draw_shipyard(back_buffer, selection, price, message);
-        show_panel();
+        show_shipyard_panel(game_screen(), selection, price, message);
         message = nullptr;   // shown until the next key only
     }
 }

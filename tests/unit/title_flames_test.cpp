@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "cockpit/title_picture.h"
 #include "core/random.h"
-#include "shell/title_screen.h"
 
 namespace {
 const int BAND = 128;

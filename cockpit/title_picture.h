@@ -1,0 +1,32 @@
+// The title screen's picture: the title itself and the flame band along
+// its bottom.
+#pragma once
+#include <allegro.h>
+
+// Clears shown and puts the title picture on it, at its fixed size.
+void draw_title_picture(BITMAP *shown);
+
+enum { FLAME_SPOTS = 64, FLAME_HALF_WIDTH = 24 };
+
+// The flame band along the bottom of the title: a heat buffer whose bottom
+// row is fed by wandering sources and whose rows scroll up and cool.
+struct title_flames {
+    BITMAP *bitmap = nullptr;   // owned heat buffer, heats 0..254; null when it could not be made
+    BITMAP *target = nullptr;   // where each frame is shown (the screen)
+    int spots[FLAME_SPOTS] = {};
+    int active = 0;             // how many sources burn
+    int countdown = 0;          // frames until the next source is lit
+    int width = 0;
+    int height = 0;
+};
+
+void title_flames_create(title_flames *flames, BITMAP *target, int width, int height);
+// Advances one frame and shows it at the bottom of the target.
+void title_flames_step(title_flames *flames);
+void title_flames_destroy(title_flames *flames);
+
+// The parts of one frame, each usable on a memory bitmap.
+void flames_scroll_and_cool(BITMAP *heat);
+void flames_add_source(BITMAP *heat, int spot);
+int flames_move_source(int spot, int random_value, int width);
+void flames_light(title_flames *flames);
