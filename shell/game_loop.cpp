@@ -11,7 +11,6 @@
 #include "cockpit/star_field.h"
 #include "cockpit/world_view.h"
 #include "core/game_data.h"
-#include "core/random.h"
 #include "pilots/alien.h"
 #include "pilots/gene.h"
 #include "shell/commands.h"
