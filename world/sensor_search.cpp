@@ -179,8 +179,12 @@ public:
     }
 
 private:
+    // The square round the observer: x and y windows of one width.
     struct box {
-        window x, y;
+        std::uint32_t x_shift = 0, y_shift = 0, width = 0xffffffffu;
+
+        bool holds_x(world_pos x) const { return static_cast<std::uint32_t>(x) + x_shift <= width; }
+        bool holds_y(world_pos y) const { return static_cast<std::uint32_t>(y) + y_shift <= width; }
     };
 
     const walk_index &ix;
@@ -211,8 +215,11 @@ private:
     void take_threshold(int g)
     {
         threshold[g] = s.threshold(g);
-        std::int64_t reach = threshold[g] + o_reach + ix.groups[g].widest;
-        near[g] = {window_around(o.x, reach), window_around(o.y, reach)};
+        // One reach for both axes: the y window is the x window moved from
+        // the observer's x to its y, and one that lets everything in stays so.
+        window x = window_around(o.x, threshold[g] + o_reach + ix.groups[g].widest);
+        std::uint32_t x_to_y = static_cast<std::uint32_t>(o.x) - static_cast<std::uint32_t>(o.y);
+        near[g] = {x.shift, x.shift + x_to_y, x.width};
     }
 
     // A meeting changes at most the cut-off and the threshold of the
@@ -264,7 +271,7 @@ private:
             if (!along.holds(x))
                 return passed;
             const box &b = near[group[k]];
-            if (b.x.holds(x) && b.y.holds(ys[k])) {
+            if (b.holds_x(x) && b.holds_y(ys[k])) {
                 look_at(k);
                 if (ended)
                     return passed + 1;
