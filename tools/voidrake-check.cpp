@@ -137,7 +137,7 @@ void report_json(const char *path, int ok, const gene_pool &pool)
 void report_text(const char *path, int ok, const gene_pool &pool)
 {
     if (ok)
-        std::cout << path << ": ok, " << pool.script_genes << " genes\n";
+        std::cout << path << ": ok, " << pool.script_genes << (pool.script_genes == 1 ? " gene\n" : " genes\n");
     else
         std::cout << path << ':' << last_failure.line << ": " << last_failure.message << '\n';
 }

@@ -70,11 +70,11 @@ class CheckTool(unittest.TestCase):
         space = self.script("SPACE.BRN", EXAMPLE.replace(b"Fire=1 V1=-1", b"Fire=1 V1=-1 "))
         empty = self.script("EMPTY.BRN", b" \r\n\r\n")
 
-        self.assertEqual(self.run_tool(good, two), (0, "GOOD.BRN: ok, 1 genes\nTWO.BRN: ok, 2 genes\n", ""))
+        self.assertEqual(self.run_tool(good, two), (0, "GOOD.BRN: ok, 1 gene\nTWO.BRN: ok, 2 genes\n", ""))
         status, out, err = self.run_tool(good, short, space, empty)
         self.assertEqual(status, 1)
         self.assertEqual(out.splitlines(), [
-            "GOOD.BRN: ok, 1 genes",
+            "GOOD.BRN: ok, 1 gene",
             "SHORT.BRN:10: Unexpected end of script",
             "SPACE.BRN:8: Illegal Value",
             "EMPTY.BRN:3: No gene definitions",
@@ -106,7 +106,7 @@ class CheckTool(unittest.TestCase):
         bad = self.script("BAD.BRN", b"Speed =1")
         status, out, err = self.run_tool("MISSING.BRN", good, bad)
         self.assertEqual(status, 2)
-        self.assertEqual(out, "GOOD.BRN: ok, 1 genes\nBAD.BRN:1: Expecting Speed= statement\n")
+        self.assertEqual(out, "GOOD.BRN: ok, 1 gene\nBAD.BRN:1: Expecting Speed= statement\n")
         self.assertIn("MISSING.BRN", err)
         status, out, err = self.run_tool("--json", ".")
         self.assertEqual((status, out), (2, ""))
@@ -130,7 +130,7 @@ class CheckTool(unittest.TestCase):
                 self.assertEqual((status, out), (2, ""))
                 self.assertEqual(err, "voidrake-check: %s: %s\n" % (name, words))
         # 4 MiB is still a script.
-        self.assertEqual(self.run_tool("LIMIT.BRN")[:2], (0, "LIMIT.BRN: ok, 1 genes\n"))
+        self.assertEqual(self.run_tool("LIMIT.BRN")[:2], (0, "LIMIT.BRN: ok, 1 gene\n"))
 
     def test_wrong_arguments_are_status_two(self):
         good = self.script("GOOD.BRN", EXAMPLE)
@@ -144,7 +144,7 @@ class CheckTool(unittest.TestCase):
         rows = [
             ("BINARY.BRN", bytes(range(256)) * 64, "BINARY.BRN:1: Expecting Speed= statement"),
             ("NULS.BRN", EXAMPLE.replace(b"Cargo>0", b"Car\0go>0"), "NULS.BRN:7: Illegal Value"),
-            ("DIGITS.BRN", EXAMPLE.replace(b"Shields=2", b"Shields=" + b"9" * 1000), "DIGITS.BRN: ok, 1 genes"),
+            ("DIGITS.BRN", EXAMPLE.replace(b"Shields=2", b"Shields=" + b"9" * 1000), "DIGITS.BRN: ok, 1 gene"),
             ("TOKEN.BRN", EXAMPLE + b"Speed=0 TurnSpeed=0 Weapon=0 Shields=0 RuleCount=1\r\n" + b"x" * 30,
              "TOKEN.BRN:11: Illegal Value"),
         ]
