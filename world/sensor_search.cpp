@@ -111,17 +111,20 @@ void index_list(walk_index &ix, const object_list *list, GroupOf group_of, bool 
         g.size = 0;
         g.widest = 0;
     }
+    world_pos *x = ix.x.data(), *y = ix.y.data(), *half_w = ix.half_w.data(), *half_h = ix.half_h.data(),
+              *reaches = ix.reach.data();
+    std::uint8_t *groups = ix.group.data();
     for (int k = 0; k < n; k++) {
         const item *e = list->items[k];
         int number = group_of(e);
         group_bands &g = ix.groups[number];
         world_pos reach = e->half_w > e->half_h ? e->half_w : e->half_h;
-        ix.x[k] = e->x;
-        ix.y[k] = e->y;
-        ix.half_w[k] = e->half_w;
-        ix.half_h[k] = e->half_h;
-        ix.reach[k] = reach;
-        ix.group[k] = static_cast<std::uint8_t>(number);
+        x[k] = e->x;
+        y[k] = e->y;
+        half_w[k] = e->half_w;
+        half_h[k] = e->half_h;
+        reaches[k] = reach;
+        groups[k] = static_cast<std::uint8_t>(number);
         g.size++;
         if (reach > g.widest)
             g.widest = reach;
@@ -164,9 +167,11 @@ template <typename Search>
 class copied_walk {
 public:
     copied_walk(const walk_index &index, const object_list *entries, const item &observer, Search &search)
-        : ix(index), list(entries), o(observer), s(search),
-          o_reach(observer.half_w > observer.half_h ? observer.half_w : observer.half_h)
+        : ix(index), list(entries), o(observer), s(search), result(search)
     {
+        world_pos o_reach = observer.half_w > observer.half_h ? observer.half_w : observer.half_h;
+        for (int g = 0; g < GROUPS; g++)
+            margin[g] = o_reach + ix.groups[g].widest;
         take_bounds();
     }
 
@@ -176,11 +181,13 @@ public:
         look_at(start);
         int walked = 1 + walk(start, -1, ix.count - 1);
         walk(start, 1, ix.count - walked);
+        result = s;
     }
 
 private:
-    // The square round the observer: x and y windows of one width.
-    struct box {
+    // The square round the observer: x and y windows of one width. Sixteen
+    // bytes, so that finding an entry's box is one shift.
+    struct alignas(16) box {
         std::uint32_t x_shift = 0, y_shift = 0, width = 0xffffffffu;
 
         bool holds_x(world_pos x) const { return static_cast<std::uint32_t>(x) + x_shift <= width; }
@@ -190,19 +197,27 @@ private:
     const walk_index &ix;
     const object_list *list;
     const item &o;
-    Search &s;
-    world_pos o_reach;
+    // The search is walked on a copy, which the compiler can keep beside
+    // the walk's own state.
+    Search s;
+    Search &result;
+    std::int64_t margin[GROUPS];    // the observer's reach plus the group's widest
     world_pos cutoff = 0;
     bool ended = false;             // the cut-off fell to 0 or below
     window along;                   // x within the cut-off
     box near[GROUPS];
     std::int64_t threshold[GROUPS] = {};
 
+    // A search starts with unbounded thresholds, whose boxes let everything
+    // in: a box only spares look_at the exact test, so a wider one is safe.
     void take_bounds()
     {
         take_cutoff();
-        for (int g = 0; g < GROUPS; g++)
-            take_threshold(g);
+        for (int g = 0; g < GROUPS; g++) {
+            threshold[g] = s.threshold(g);
+            if (threshold[g] < UNBOUNDED)
+                take_threshold(g);
+        }
     }
 
     void take_cutoff()
@@ -217,7 +232,7 @@ private:
         threshold[g] = s.threshold(g);
         // One reach for both axes: the y window is the x window moved from
         // the observer's x to its y, and one that lets everything in stays so.
-        window x = window_around(o.x, threshold[g] + o_reach + ix.groups[g].widest);
+        window x = window_around(o.x, threshold[g] + margin[g]);
         std::uint32_t x_to_y = static_cast<std::uint32_t>(o.x) - static_cast<std::uint32_t>(o.y);
         near[g] = {x.shift, x.shift + x_to_y, x.width};
     }
@@ -242,8 +257,8 @@ private:
         int g = ix.group[k];
         if (gap >= threshold[g])
             return;
-        s.meet(list->items[k], g, static_cast<world_pos>(gap < -UNBOUNDED ? -UNBOUNDED : gap));
-        take_changes(g);
+        if (s.meet(list->items[k], g, static_cast<world_pos>(gap < -UNBOUNDED ? -UNBOUNDED : gap)))
+            take_changes(g);
     }
 
     // Passes at most positions entries from start one way, up to the end
@@ -266,15 +281,15 @@ private:
         const std::uint8_t *group = ix.group.data();
         if (ended)
             return 0;
-        for (int passed = 0; passed < n; passed++, k += way) {
-            world_pos x = xs[k];
+        for (int at = k, end = k + way * n; at != end; at += way) {
+            world_pos x = xs[at];
             if (!along.holds(x))
-                return passed;
-            const box &b = near[group[k]];
-            if (b.holds_x(x) && b.holds_y(ys[k])) {
-                look_at(k);
+                return way * (at - k);
+            const box &b = near[group[at]];
+            if (b.holds_x(x) && b.holds_y(ys[at])) {
+                look_at(at);
                 if (ended)
-                    return passed + 1;
+                    return way * (at - k) + 1;
             }
         }
         return n;
@@ -571,8 +586,10 @@ private:
 // x order, so it only ever moves forwards.
 void advance_cursor(const object_list *list, int &cursor, world_pos x)
 {
-    while (cursor + 1 < list->count && list->items[cursor + 1]->x < x)
-        cursor++;
+    int k = cursor, last = list->count - 1;
+    while (k < last && list->items[k + 1]->x < x)
+        k++;
+    cursor = k;
 }
 
 sensing_ship *enemy_at(int k) { return static_cast<sensing_ship *>(enemy_list->items[k]); }
@@ -615,15 +632,19 @@ struct shot_search {
     world_pos cutoff() const { return limit; }
     world_pos threshold(int g) const { return at_least_zero(groups[g].gap); }
     void visit(item *entry) { meet(entry, shot_group(entry), gap_between(*o, *entry)); }
-    // The visit with the entry's group and gap already known.
-    void meet(item *entry, int own, world_pos g)
+    // The visit with the entry's group and gap already known; true when
+    // the entry became its group's nearest.
+    bool meet(item *entry, int own, world_pos g)
     {
         bullet *shot = static_cast<bullet *>(entry);
         if (shot->owner == o)
-            return;
+            return false;
         touch_if_overlapping(o, shot, g);
-        if (groups[own].offer(shot, g) && g < groups[1 - own].gap)
+        if (!groups[own].offer(shot, g))
+            return false;
+        if (g < groups[1 - own].gap)
             limit = groups[1 - own].gap;
+        return true;
     }
 };
 
@@ -657,10 +678,17 @@ void walk(const walk_index &ix, const object_list *list, int start, sensing_ship
 {
     if (ix.banded)
         indexed_walk<Search>(ix, list, *o, s).run(start);
-    else if (ix.copied)
-        copied_walk<Search>(ix, list, *o, s).run(start);
     else
         walk_around(list, start, o->x, [&s] { return s.cutoff(); }, [&s](item *entry) { s.visit(entry); });
+}
+
+// Only the shot search copies a short list.
+void walk_shots(const object_list *shots, int start, sensing_ship *o, shot_search &s)
+{
+    if (shot_index.copied && !shot_index.banded)
+        copied_walk<shot_search>(shot_index, shots, *o, s).run(start);
+    else
+        walk(shot_index, shots, start, o, s);
 }
 
 template <typename Skip>
@@ -690,7 +718,7 @@ void projectile_search()
         }
         advance_cursor(shots, cursor, o->x);
         shot_search s{o, {}};
-        walk(shot_index, shots, cursor, o, s);
+        walk_shots(shots, cursor, o, s);
         const nearest &lasers = s.groups[LASERS], &missiles = s.groups[MISSILES];
         f.laser_gap = lasers.gap;
         f.missile_gap = missiles.gap;
