@@ -44,11 +44,15 @@ struct rule {
     std::int32_t v2_action;
     // Set by prepare_rule, for the evaluation: the steering vote goes to
     // the total of the direction at steer_at turned by steer_offset (0 for
-    // no steering), and each memory value becomes (value & ~clear) + add.
+    // no steering), and each memory value becomes (value & keep) + add;
+    // votes is set when any of the four fixed votes is not 0, remembers
+    // when the memory actions change either value.
     std::uint8_t steer_at = 0;
+    std::uint8_t votes = 0;
+    std::uint8_t remembers = 0;
     std::int32_t steer_vote = 0;
-    std::uint32_t v1_clear = 0, v1_add = 0;
-    std::uint32_t v2_clear = 0, v2_add = 0;
+    std::uint32_t v1_keep = ~0u, v1_add = 0;
+    std::uint32_t v2_keep = ~0u, v2_add = 0;
 };
 
 // A rule before its line is parsed: no conditions, no votes, no steering,
