@@ -15,9 +15,11 @@ struct condition {
     // evaluation's readings (a sensor, or a word that is always 0) plus the
     // numbers; the condition holds when their difference lies in the range
     // lowest .. lowest + span, counted round the 64-bit ring (where the
-    // range of not-equal is the ring less one value). Near also holds across
-    // the compass's 7-0 seam, found from the numbers. All 0, as in a rule
-    // not yet prepared, the condition holds: it compares a word with itself.
+    // range of not-equal is the ring less one value). Near's range holds
+    // every difference that near can (-7 to 7, the 7-0 seam included), and
+    // is_near then asks for the exact test on the compass. All 0, as in a
+    // rule not yet prepared, the condition holds: it compares a word with
+    // itself.
     std::uint8_t left_at = 0, right_at = 0;
     std::uint8_t is_near = 0;
     std::int32_t left_number = 0, right_number = 0;

@@ -65,16 +65,15 @@ difference_range range_of(std::int32_t op)
     case OP_LESS: return {LOWEST_NEGATIVE, HALF_RING - 1};
     case OP_GREATER_EQUAL: return {0, HALF_RING - 1};
     case OP_LESS_EQUAL: return {LOWEST_NEGATIVE, HALF_RING};
-    case OP_NEAR: return {~std::uint64_t(0), 2};       // -1 to 1
+    case OP_NEAR: return {~std::uint64_t(0) - 6, 14};  // -7 to 7: see holds
     default: return {NOWHERE, 0};                      // an unknown operator never holds
     }
 }
 
-// Near also holds across the compass's 7-0 seam. Out of line: few
-// conditions are near ones, and the common test stays short without it.
+// Near holds within one step on the compass, where 7 and 0 are neighbours.
 // An operand is a sensor or a number, never both, so the sums are the
 // operands themselves and cannot overflow.
-[[gnu::noinline, gnu::cold]] bool near_across_seam(const condition &c, const readings &r)
+[[gnu::noinline, gnu::cold]] bool near_exactly(const condition &c, const readings &r)
 {
     return near_on_compass(static_cast<std::int32_t>(r.words[c.left_at]) + c.left_number,
                            static_cast<std::int32_t>(r.words[c.right_at]) + c.right_number);
@@ -82,12 +81,15 @@ difference_range range_of(std::int32_t op)
 
 // One path for every operator: no switch on the operator or the operands.
 // The difference of two 32-bit values needs 33 bits, so it is taken in 64.
+// Near's range, -7 to 7, holds every difference of operands near on the
+// compass (the seam's are 7 and -7), so only the few in it are tested
+// exactly; the many conditions that fail pay nothing for near.
 bool holds(const condition &c, const readings &r)
 {
     std::uint64_t difference = static_cast<std::uint64_t>(r.words[c.left_at] - r.words[c.right_at]);
-    if (difference - c.lowest <= c.span)
-        return true;
-    return c.is_near && near_across_seam(c, r);
+    if (difference - c.lowest > c.span)
+        return false;
+    return !c.is_near || near_exactly(c, r);
 }
 
 // Where a sensor lies among the readings; any other number reads 0.
