@@ -15,9 +15,11 @@ struct condition {
     // evaluation's readings (a sensor, or a word that is always 0) plus the
     // numbers; the condition holds when their difference lies in the range
     // lowest .. lowest + span, counted round the 64-bit ring (where the
-    // range of not-equal is the ring less one value). Near also holds across
-    // the compass's 7-0 seam, found from the numbers. All 0, as in a rule
-    // not yet prepared, the condition holds: it compares a word with itself.
+    // range of not-equal is the ring less one value). Near's range holds
+    // every difference that near can (-7 to 7, the 7-0 seam included), and
+    // is_near then asks for the exact test on the compass. All 0, as in a
+    // rule not yet prepared, the condition holds: it compares a word with
+    // itself.
     std::uint8_t left_at = 0, right_at = 0;
     std::uint8_t is_near = 0;
     std::int32_t left_number = 0, right_number = 0;
@@ -44,11 +46,15 @@ struct rule {
     std::int32_t v2_action;
     // Set by prepare_rule, for the evaluation: the steering vote goes to
     // the total of the direction at steer_at turned by steer_offset (0 for
-    // no steering), and each memory value becomes (value & ~clear) + add.
+    // no steering), and each memory value becomes (value & keep) + add;
+    // votes is set when any of the four fixed votes is not 0, remembers
+    // when the memory actions change either value.
     std::uint8_t steer_at = 0;
+    std::uint8_t votes = 0;
+    std::uint8_t remembers = 0;
     std::int32_t steer_vote = 0;
-    std::uint32_t v1_clear = 0, v1_add = 0;
-    std::uint32_t v2_clear = 0, v2_add = 0;
+    std::uint32_t v1_keep = ~0u, v1_add = 0;
+    std::uint32_t v2_keep = ~0u, v2_add = 0;
 };
 
 // A rule before its line is parsed: no conditions, no votes, no steering,

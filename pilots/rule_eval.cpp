@@ -10,11 +10,13 @@ std::int32_t in_pixels(std::int32_t gap) { return gap >> 20; }
 
 // What the rules read in one evaluation: every sensor as read_sensor gives
 // it, and a last word that is always 0 for operands that are numbers. The
-// memory values are kept up to date as the rules change them.
+// memory values are kept up to date as the rules change them. The words are
+// widened to 64 bits once here, so that each condition takes its operands'
+// difference straight from memory.
 enum { ZERO_WORD = SENSOR_COUNT };
 
 struct readings {
-    std::int32_t words[SENSOR_COUNT + 1];
+    std::int64_t words[SENSOR_COUNT + 1];
 };
 
 readings read_all(const sensor_frame &frame)
@@ -63,20 +65,31 @@ difference_range range_of(std::int32_t op)
     case OP_LESS: return {LOWEST_NEGATIVE, HALF_RING - 1};
     case OP_GREATER_EQUAL: return {0, HALF_RING - 1};
     case OP_LESS_EQUAL: return {LOWEST_NEGATIVE, HALF_RING};
-    case OP_NEAR: return {~std::uint64_t(0), 2};       // -1 to 1
+    case OP_NEAR: return {~std::uint64_t(0) - 6, 14};  // -7 to 7: see holds
     default: return {NOWHERE, 0};                      // an unknown operator never holds
     }
 }
 
+// Near holds within one step on the compass, where 7 and 0 are neighbours.
+// An operand is a sensor or a number, never both, so the sums are the
+// operands themselves and cannot overflow.
+[[gnu::noinline, gnu::cold]] bool near_exactly(const condition &c, const readings &r)
+{
+    return near_on_compass(static_cast<std::int32_t>(r.words[c.left_at]) + c.left_number,
+                           static_cast<std::int32_t>(r.words[c.right_at]) + c.right_number);
+}
+
 // One path for every operator: no switch on the operator or the operands.
 // The difference of two 32-bit values needs 33 bits, so it is taken in 64.
+// Near's range, -7 to 7, holds every difference of operands near on the
+// compass (the seam's are 7 and -7), so only the few in it are tested
+// exactly; the many conditions that fail pay nothing for near.
 bool holds(const condition &c, const readings &r)
 {
-    std::uint64_t difference = static_cast<std::uint64_t>(std::int64_t(r.words[c.left_at]) - r.words[c.right_at]);
-    if (difference - c.lowest <= c.span)
-        return true;
-    return c.is_near && near_on_compass(r.words[c.left_at] + c.left_number,
-                                        r.words[c.right_at] + c.right_number);
+    std::uint64_t difference = static_cast<std::uint64_t>(r.words[c.left_at] - r.words[c.right_at]);
+    if (difference - c.lowest > c.span)
+        return false;
+    return !c.is_near || near_exactly(c, r);
 }
 
 // Where a sensor lies among the readings; any other number reads 0.
@@ -103,10 +116,10 @@ void prepare_condition(condition &c)
 }
 
 // Memory action as a mask and an addend: keep adds 0 to the value, decrease
-// adds -1, and setting clears the value and adds the new one.
-void prepare_memory(std::int32_t action, std::uint32_t &clear, std::uint32_t &add)
+// adds -1, and setting keeps none of the value and adds the new one.
+void prepare_memory(std::int32_t action, std::uint32_t &keep, std::uint32_t &add)
 {
-    clear = action == MEMORY_KEEP || action == MEMORY_DECREASE ? 0 : ~0u;
+    keep = action == MEMORY_KEEP || action == MEMORY_DECREASE ? ~0u : 0;
     add = action == MEMORY_KEEP ? 0 : static_cast<std::uint32_t>(action);
 }
 
@@ -116,9 +129,9 @@ void prepare_memory(std::int32_t action, std::uint32_t &clear, std::uint32_t &ad
 //
 // The memory actions take effect at once: later rules of the same
 // evaluation see the new value.
-void change_memory(std::int32_t &memory, std::uint32_t clear, std::uint32_t add)
+void change_memory(std::int64_t &memory, std::uint32_t keep, std::uint32_t add)
 {
-    memory = static_cast<std::int32_t>((static_cast<std::uint32_t>(memory) & ~clear) + add);
+    memory = static_cast<std::int32_t>((static_cast<std::uint32_t>(memory) & keep) + add);
 }
 
 // The totals as the evaluation sums them.
@@ -141,7 +154,7 @@ action_totals as_totals(const std::uint32_t (&votes)[VOTE_KINDS])
 
 std::int32_t read_sensor(const sensor_frame &frame, std::int32_t number)
 {
-    return read_all(frame).words[word_of(number)];
+    return static_cast<std::int32_t>(read_all(frame).words[word_of(number)]);
 }
 
 void prepare_rule(rule &r)
@@ -151,8 +164,10 @@ void prepare_rule(rule &r)
     bool steers = r.steer_target != STEER_NONE;
     r.steer_at = word_of(r.steer_target);
     r.steer_vote = steers ? r.steer_amount : 0;
-    prepare_memory(r.v1_action, r.v1_clear, r.v1_add);
-    prepare_memory(r.v2_action, r.v2_clear, r.v2_add);
+    prepare_memory(r.v1_action, r.v1_keep, r.v1_add);
+    prepare_memory(r.v2_action, r.v2_keep, r.v2_add);
+    r.votes = (r.left | r.right | r.forwards | r.fire) != 0;
+    r.remembers = (~r.v1_keep | r.v1_add | ~r.v2_keep | r.v2_add) != 0;
 }
 
 bool test_condition(const condition &c, const sensor_frame &frame)
@@ -172,25 +187,41 @@ template <bool traced>
                                 rule_trace *trace)
 {
     std::uint32_t votes[VOTE_KINDS] = {0, 0, 0, 0};
+    // Steering votes are summed apart and added at the end (the sums wrap,
+    // so the order does not matter): an indexed total would keep the fixed
+    // votes from staying in registers.
+    std::uint32_t steered[VOTE_KINDS] = {0, 0, 0, 0};
     readings now = read_all(frame);
-    for (int i = 0; i < pilot.rule_count; i++) {
-        const rule &r = pilot.rules[i];
+    const rule *first = pilot.rules.get();
+    const rule *end = first + (pilot.rule_count > 0 ? pilot.rule_count : 0);
+    for (const rule *next = first; next != end; next++) {
+        const rule &r = *next;
         if (!holds(r.first, now) || !holds(r.second, now))
             continue;
         if constexpr (traced)
-            trace_fired(*trace, i);
-        votes[VOTE_LEFT] += static_cast<std::uint32_t>(r.left);
-        votes[VOTE_RIGHT] += static_cast<std::uint32_t>(r.right);
-        votes[VOTE_FORWARDS] += static_cast<std::uint32_t>(r.forwards);
-        votes[VOTE_FIRE] += static_cast<std::uint32_t>(r.fire);
-        std::uint32_t direction = static_cast<std::uint32_t>(now.words[r.steer_at])
-                                + static_cast<std::uint32_t>(r.steer_offset);
-        votes[steering_vote[direction & 7]] += static_cast<std::uint32_t>(r.steer_vote);
-        change_memory(now.words[SENSOR_V1], r.v1_clear, r.v1_add);
-        change_memory(now.words[SENSOR_V2], r.v2_clear, r.v2_add);
+            trace_fired(*trace, static_cast<int>(next - first));
+        // Most rules either vote, steer or remember; the other work would
+        // add 0.
+        if (r.votes) {
+            votes[VOTE_LEFT] += static_cast<std::uint32_t>(r.left);
+            votes[VOTE_RIGHT] += static_cast<std::uint32_t>(r.right);
+            votes[VOTE_FORWARDS] += static_cast<std::uint32_t>(r.forwards);
+            votes[VOTE_FIRE] += static_cast<std::uint32_t>(r.fire);
+        }
+        if (r.steer_vote) {
+            std::uint32_t direction = static_cast<std::uint32_t>(now.words[r.steer_at])
+                                    + static_cast<std::uint32_t>(r.steer_offset);
+            steered[steering_vote[direction & 7]] += static_cast<std::uint32_t>(r.steer_vote);
+        }
+        if (r.remembers) {
+            change_memory(now.words[SENSOR_V1], r.v1_keep, r.v1_add);
+            change_memory(now.words[SENSOR_V2], r.v2_keep, r.v2_add);
+        }
     }
-    frame.v1 = now.words[SENSOR_V1];
-    frame.v2 = now.words[SENSOR_V2];
+    for (int kind = 0; kind < VOTE_KINDS; kind++)
+        votes[kind] += steered[kind];
+    frame.v1 = static_cast<std::int32_t>(now.words[SENSOR_V1]);
+    frame.v2 = static_cast<std::int32_t>(now.words[SENSOR_V2]);
     totals = as_totals(votes);
 }
 

@@ -1,5 +1,9 @@
 #include "world/item.h"
 
+// Out of line, so that the lists call every object's own update directly
+// instead of first checking for this one, which no stepped object uses.
+int item::update() { return 0; }
+
 void item::take_size_of(BITMAP *picture)
 {
     if (!picture)

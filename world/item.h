@@ -54,7 +54,7 @@ public:
     virtual ~item() = default;
 
     // Advances one tick; nonzero asks the owning list to remove the object.
-    virtual int update() { return 0; }
+    virtual int update();
     // This object touches other and reacts; other is never told.
     virtual void collide(item *) {}
 

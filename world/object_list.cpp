@@ -52,18 +52,22 @@ bool too_close_to(const item *avoid, world_pos x, world_pos y)
 // Objects move only a few pixels between steps, so the list is nearly in
 // order. A stable insertion sort gives exactly the order that repeated
 // neighbour swaps would, but an object that wrapped from one end of the list
-// to the other gets there in one pass instead of one place per pass.
-void resort(object_list *list)
+// to the other gets there in one pass instead of one place per pass. The
+// kept objects before this one are in order already, and the last of them
+// has the largest x, so an object that has not passed it stays where it is
+// after one comparison.
+void keep_in_x_order(item **items, int kept, item *object)
 {
-    for (int k = 1; k < list->count; k++) {
-        item *moving = list->items[k];
-        int j = k;
-        while (j > 0 && list->items[j - 1]->x > moving->x) {
-            list->items[j] = list->items[j - 1];
-            j--;
-        }
-        list->items[j] = moving;
+    if (kept == 0 || items[kept - 1]->x <= object->x) {
+        items[kept] = object;
+        return;
     }
+    int j = kept;
+    do {
+        items[j] = items[j - 1];
+        j--;
+    } while (j > 0 && items[j - 1]->x > object->x);
+    items[j] = object;
 }
 
 }  // namespace
@@ -116,8 +120,10 @@ item *list_find_in_box(const object_list *list, world_pos x, world_pos y, world_
 
 // Every tick of one object runs before the next object's first. A finished
 // object is destroyed at once and the ones after it close up in the same
-// pass, so removing many costs one pass, not one per removal; no update
-// looks at its own list while its tail is being moved.
+// pass, each kept one going into x order among those stepped before it, so
+// removing many costs one pass, not one per removal, and the list is sorted
+// in the same pass. No update moves another object of its own list or looks
+// at that list while it is being rearranged.
 void list_step(object_list *list, int n)
 {
     int kept = 0;
@@ -129,10 +135,9 @@ void list_step(object_list *list, int n)
         if (finished)
             delete object;
         else
-            list->items[kept++] = object;
+            keep_in_x_order(list->items, kept++, object);
     }
     list->count = kept;
-    resort(list);
 }
 
 void list_destroy(object_list *list)
