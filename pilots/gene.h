@@ -44,11 +44,13 @@ struct rule {
     std::int32_t steer_amount;
     std::int32_t v1_action;         // MEMORY_KEEP, MEMORY_DECREASE or a value to set
     std::int32_t v2_action;
-    // Set by prepare_rule, for the evaluation: the steering vote goes to
+    // Set by prepare_rule, for the evaluation: has_second is set when the
+    // second condition is there to test, the steering vote goes to
     // the total of the direction at steer_at turned by steer_offset (0 for
     // no steering), and each memory value becomes (value & keep) + add;
     // votes is set when any of the four fixed votes is not 0, remembers
     // when the memory actions change either value.
+    std::uint8_t has_second = 0;
     std::uint8_t steer_at = 0;
     std::uint8_t votes = 0;
     std::uint8_t remembers = 0;

@@ -161,6 +161,8 @@ void prepare_rule(rule &r)
 {
     prepare_condition(r.first);
     prepare_condition(r.second);
+    // Most rules have one condition; the second then holds always.
+    r.has_second = r.second.op != OP_NONE;
     bool steers = r.steer_target != STEER_NONE;
     r.steer_at = word_of(r.steer_target);
     r.steer_vote = steers ? r.steer_amount : 0;
@@ -196,7 +198,7 @@ template <bool traced>
     const rule *end = first + (pilot.rule_count > 0 ? pilot.rule_count : 0);
     for (const rule *next = first; next != end; next++) {
         const rule &r = *next;
-        if (!holds(r.first, now) || !holds(r.second, now))
+        if (!holds(r.first, now) || (r.has_second && !holds(r.second, now)))
             continue;
         if constexpr (traced)
             trace_fired(*trace, static_cast<int>(next - first));

@@ -5,15 +5,6 @@
 
 #include "core/random.h"
 
-BITMAP *rotation_image(const rotation_table *table, int angle)
-{
-    if (!table || !table->images)
-        return nullptr;
-    // Unsigned so that any angle works; the low bits come out the same.
-    unsigned step = (static_cast<unsigned>(angle) + table->half_step) >> table->shift;
-    return table->images[step & (table->count - 1)];
-}
-
 namespace {
 
 // Scores one point of the circle: solid +1, transparent -1, outside 0.

@@ -14,7 +14,16 @@ enum { EXPLOSION_FRAMES = 80 };
 
 typedef void (*progress_callback)();
 
-BITMAP *rotation_image(const rotation_table *table, int angle);
+// The picture nearest to the angle; null without a table. Inline: every
+// ship and turning shot takes its picture on every tick.
+inline BITMAP *rotation_image(const rotation_table *table, int angle)
+{
+    if (!table || !table->images)
+        return nullptr;
+    // Unsigned so that any angle works; the low bits come out the same.
+    unsigned step = (static_cast<unsigned>(angle) + table->half_step) >> table->shift;
+    return table->images[step & (table->count - 1)];
+}
 int image_radius(BITMAP *picture);
 
 rotation_table *build_rotation_table(rotation_table *table, BITMAP *source, int count,
