@@ -196,6 +196,9 @@ template <bool traced>
     readings now = read_all(frame);
     const rule *first = pilot.rules.get();
     const rule *end = first + (pilot.rule_count > 0 ? pilot.rule_count : 0);
+    // Unrolled: most rules fail their first condition at once, and then
+    // the loop's own step is a large part of what they cost.
+#pragma GCC unroll 8
     for (const rule *next = first; next != end; next++) {
         const rule &r = *next;
         if (!holds(r.first, now) || (r.has_second && !holds(r.second, now)))
