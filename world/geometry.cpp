@@ -52,10 +52,12 @@ int direction_code(const spaceship &observer, const item &target)
     world_pos dy = wrap_diff(target.y, observer.y);
     world_pos ax = axis_distance(target.x, observer.x);
     world_pos ay = axis_distance(target.y, observer.y);
+    // Along an axis when the other holds less than half of it, rounded
+    // down (so the larger, as neither is negative); else on a diagonal.
     int compass;
-    if (ax > ay && ay < ax / 2)
+    if (ay < ax / 2)
         compass = dx > 0 ? 2 : 6;
-    else if (ax <= ay && ax < ay / 2)
+    else if (ax < ay / 2)
         compass = dy > 0 ? 4 : 0;
     else if (dx > 0)
         compass = dy > 0 ? 3 : 1;

@@ -2,9 +2,11 @@
 // proximity searches, on small hand-built worlds.
 #include <gtest/gtest.h>
 #include <allegro.h>
+#include <cstdint>
 #include <vector>
 
 #include "core/game_data.h"
+#include "core/random.h"
 #include "pilots/alien.h"
 #include "shell/commands.h"
 #include "shell/game_loop.h"
@@ -158,6 +160,83 @@ TEST(WorldGeometry, DirectionCodes)
     thing t(KIND_OTHER);
     t.x = px(5);
     EXPECT_EQ(direction_code(o, t), 2);
+}
+
+namespace {
+
+// A direction code worked out the long way, in 64 bits: the nearer copy's
+// offset (half the world away reads as the largest distance), both tests of
+// each axis written out, and the heading's eighth from the heading moved by
+// half an eighth, divided as magnitudes so that it truncates towards zero.
+int plain_direction_code(world_pos ox, world_pos oy, int heading, world_pos tx, world_pos ty)
+{
+    auto offset = [](world_pos to, world_pos from) {
+        std::int64_t d = std::int64_t(to) - from;
+        if (d >= (std::int64_t(1) << 31))
+            d -= std::int64_t(1) << 32;
+        if (d < -(std::int64_t(1) << 31))
+            d += std::int64_t(1) << 32;
+        return d;
+    };
+    std::int64_t dx = offset(tx, ox), dy = offset(ty, oy);
+    std::int64_t ax = dx < 0 ? -dx : dx, ay = dy < 0 ? -dy : dy;
+    ax = ax > INT32_MAX ? INT32_MAX : ax;
+    ay = ay > INT32_MAX ? INT32_MAX : ay;
+    int compass;
+    if (ax > ay && 2 * ay + 1 < ax)
+        compass = dx > 0 ? 2 : 6;
+    else if (ax <= ay && 2 * ax + 1 < ay)
+        compass = dy > 0 ? 4 : 0;
+    else if (dx > 0)
+        compass = dy > 0 ? 3 : 1;
+    else
+        compass = dy > 0 ? 5 : 7;
+    std::int64_t moved = std::int64_t(heading) + 16;
+    std::int64_t eighths = moved >= 0 ? moved / 32 : -((-moved) / 32);
+    return static_cast<int>((compass - eighths) & 7);
+}
+
+}  // namespace
+
+TEST(WorldGeometry, DirectionCodesMatchAPlainReference)
+{
+    // Offsets at the edges that matter: none, a part of a pixel, whole
+    // pixels, a quarter and half of the world.
+    const world_pos edges[] = {0, 1, -1, 2, -2, 3, PIXEL, -PIXEL, 2 * PIXEL, 2 * PIXEL + 1, 2 * PIXEL - 1,
+                               INT32_MAX, INT32_MIN, INT32_MIN + 1, (1 << 30) - 1, 1 << 30, -(1 << 30)};
+    const int edge_count = sizeof edges / sizeof edges[0];
+    const int headings[] = {0, 15, 16, 17, -16, -17, -48, -49, 255, 256, 239, 240, INT32_MAX, INT32_MIN};
+    const int heading_count = sizeof headings / sizeof headings[0];
+    auto anywhere = [] {
+        return static_cast<world_pos>(static_cast<std::uint32_t>(game_random()) << 1 ^ game_random());
+    };
+    // Twice the other offset, and a unit or two off it: the 2:1 lines.
+    auto doubled = [&](world_pos d) {
+        return wrap_add(static_cast<world_pos>(2u * static_cast<std::uint32_t>(d)), edges[game_random() % 6]);
+    };
+    reset_random();
+    for (int k = 0; k < 20000; k++) {
+        spaceship o;
+        o.x = anywhere();
+        o.y = anywhere();
+        o.heading = k % 3 ? headings[k % heading_count] : static_cast<int>(game_random()) - (1 << 30);
+        world_pos dx = anywhere(), dy = anywhere();
+        if (k % 4 == 0) {
+            dx = edges[game_random() % edge_count];
+            dy = edges[game_random() % edge_count];
+        } else if (k % 4 == 1) {
+            dy >>= game_random() % 31;
+            dx = doubled(dy);
+        } else if (k % 4 == 2) {
+            dx >>= game_random() % 31;
+            dy = doubled(dx);
+        }
+        thing t(KIND_OTHER);
+        t.x = wrap_add(o.x, dx);
+        t.y = wrap_add(o.y, dy);
+        ASSERT_EQ(direction_code(o, t), plain_direction_code(o.x, o.y, o.heading, t.x, t.y))
+            << "offset " << dx << "," << dy << " heading " << o.heading;
+    }
 }
 
 TEST(WorldGeometry, GapPixelDistanceAndTouching)
