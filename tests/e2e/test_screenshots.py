@@ -122,17 +122,25 @@ class ScreenshotTest(harness.GameTestCase):
     # --- the title, the dialog, a fight and its end -----------------------
 
     def shoot_title(self, game):
-        def burning(shot):
-            return lit(sampled(shot, (0, FLAME_TOP, SCREEN_W, SCREEN_H), 4)) > 200
-        game.wait_for_screen(burning, timeout=120)
-        shot = self.still(game, (0, TITLE_ROWS[0], SCREEN_W, TITLE_ROWS[1]))
-        # Large lettering across the picture's rows, black above it, and
-        # flames below; the colours are the title palette's.
-        self.assertGreater(lit(sampled(shot, (0, TITLE_ROWS[0], SCREEN_W, TITLE_ROWS[1]))), 1500)
-        self.assertEqual(lit(sampled(shot, (0, 0, SCREEN_W, TITLE_ROWS[0] - 4)), 0), 0)
+        # Flames below, in the title palette's colours. They flicker, and
+        # may burn low in any one picture: the picture is taken again until
+        # one shows the lettering settled and the flames burning.
         flame = {self.colour(game, i, palette=37) for i in range(1, 255)}
-        band = sampled(shot, (0, FLAME_TOP, SCREEN_W, SCREEN_H), 4)
-        self.assertGreater(sum(1 for p in band if p in flame), 200)
+
+        def burning(shot):
+            band = sampled(shot, (0, FLAME_TOP, SCREEN_W, SCREEN_H), 4)
+            return sum(1 for p in band if p in flame) > 200
+        letters = (0, TITLE_ROWS[0], SCREEN_W, TITLE_ROWS[1])
+        game.wait_for_screen(burning, timeout=120)
+        deadline = time.monotonic() + 30
+        shot = self.still(game, letters)
+        while not burning(shot):
+            if time.monotonic() > deadline:
+                self.fail("the flames went out under the settled title")
+            shot = self.still(game, letters)
+        # Large lettering across the picture's rows, black above it.
+        self.assertGreater(lit(sampled(shot, letters)), 1500)
+        self.assertEqual(lit(sampled(shot, (0, 0, SCREEN_W, TITLE_ROWS[0] - 4)), 0), 0)
         save(shot, "title.png")
 
     def shoot_dialog(self, game):
