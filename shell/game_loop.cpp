@@ -16,6 +16,7 @@
 #include "shell/commands.h"
 #include "shell/display.h"
 #include "shell/input.h"
+#include "shell/palette_fade.h"
 #include "shell/pilot_dialog.h"
 #include "world/controls.h"
 #include "world/game_state.h"
@@ -242,7 +243,7 @@ void play_game()
     if (game_over) {
         end_of_game_screen();
     } else {
-        fade_out(6);
+        fade_out_answering_stops(6);
         clear(game_screen());
         set_palette(data_palette(DAT_GAME_PALETTE));
     }

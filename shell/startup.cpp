@@ -16,6 +16,7 @@
 #include "shell/datafile_scan.h"
 #include "shell/display.h"
 #include "shell/game_loop.h"
+#include "shell/palette_fade.h"
 #include "shell/pictures.h"
 #include "shell/pilot_dialog.h"
 #include "shell/quiet_stderr.h"
@@ -175,7 +176,7 @@ void load_game_data()
 
 void enter_graphics_mode()
 {
-    fade_out(6);
+    fade_out_answering_stops(6);
     if (!open_display()) {
         set_gfx_mode(GFX_TEXT, 0, 0, 0, 0);
         stop_with(graphics_error);

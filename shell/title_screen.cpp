@@ -7,6 +7,7 @@
 #include "core/screen_geometry.h"
 #include "shell/display.h"
 #include "shell/input.h"
+#include "shell/palette_fade.h"
 
 std::atomic<int> title_tick{0};
 
@@ -43,7 +44,7 @@ int title_screen()
     set_palette(black_palette);
     clear_bitmap(back_buffer);
     draw_title_picture(shown);
-    fade_in(data_palette(DAT_TITLE_PALETTE), 2);
+    fade_in_answering_stops(data_palette(DAT_TITLE_PALETTE), 2);
 
     title_tick = 0;
     LOCK_FUNCTION(title_timer);
@@ -60,7 +61,7 @@ int title_screen()
     }
 
     remove_int(title_timer);
-    fade_out(6);
+    fade_out_answering_stops(6);
     clear_bitmap(shown);
     set_palette(data_palette(DAT_GAME_PALETTE));
     title_flames_destroy(&flames);

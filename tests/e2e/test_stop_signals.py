@@ -30,6 +30,18 @@ class StopSignalTest(harness.GameTestCase):
                     self.assertEqual(game.messages(), [])
                     self.assertNotIn(farewell.strip(), game.output)
 
+    def test_a_signal_on_the_way_to_the_title(self):
+        """After the last picture is made the palette fades out, the window
+        opens and the title fades in, a second or more in all: a signal
+        then ends the game between two steps of a fade, its sound closed,
+        not by the last-resort exit that leaves everything as it stands."""
+        for number in SIGNALS:
+            with self.subTest(signal=number.name), harness.Game() as game:
+                game.wait_for_output("." * 40 + "\n")   # the explosions' dots, the last
+                game.signal(number)
+                self.assertEqual(game.wait_exit(timeout=2.0), 128 + number, game.errors[-2000:])
+                self.assertTrue(game.sound_closed(), "the sound was not stopped")
+
     def test_a_scaled_desktop_ends_cleanly_too(self):
         xserver = harness.XServer(1920, 1080).start()
         self.addCleanup(xserver.stop)
