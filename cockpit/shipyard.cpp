@@ -59,7 +59,7 @@ int *owned_flag(ship_goods *goods, int item)
     }
 }
 
-const char *buy_cargo(ship_goods *goods, int price)
+const char *buy_cargo(world &w, ship_goods *goods, int price)
 {
     // The money test comes first: a full hold with too little money is
     // "can't afford", not "full".
@@ -72,11 +72,11 @@ const char *buy_cargo(ship_goods *goods, int price)
     goods->cargo += 10;   // a hold at 95 % is filled for the full price
     if (goods->cargo > 100)
         goods->cargo = 100;
-    emit_trade(player, TRADE_BUY_CARGO, goods->cargo - held, price);
+    emit_trade(w, w.player, TRADE_BUY_CARGO, goods->cargo - held, price);
     return nullptr;
 }
 
-const char *buy_repairs(ship_goods *goods)
+const char *buy_repairs(world &w, ship_goods *goods)
 {
     // No message: the help line already says there is nothing to repair.
     if (goods->damage == 0)
@@ -88,11 +88,11 @@ const char *buy_repairs(ship_goods *goods)
     goods->damage -= 10;   // 5 % damage costs the full price
     if (goods->damage < 0)
         goods->damage = 0;
-    emit_trade(player, TRADE_REPAIR, damage - goods->damage, REPAIR_PRICE);
+    emit_trade(w, w.player, TRADE_REPAIR, damage - goods->damage, REPAIR_PRICE);
     return nullptr;
 }
 
-ship_goods current_goods() { return player ? goods_of(*player) : ship_goods{}; }
+ship_goods current_goods(const world &w) { return w.player ? goods_of(*w.player) : ship_goods{}; }
 }
 
 panel_origin shipyard_panel_origin(const BITMAP *bitmap)
@@ -130,14 +130,14 @@ void store_goods(playership &ship, const ship_goods &g)
     ship.has_afterburner = g.has_afterburner;
 }
 
-const char *shipyard_buy(ship_goods *goods, int item, int price)
+const char *shipyard_buy(world &w, ship_goods *goods, int item, int price)
 {
     if (item == YARD_MONEY)
         return "You can't buy money, stupid!";
     if (item == YARD_CARGO)
-        return buy_cargo(goods, price);
+        return buy_cargo(w, goods, price);
     if (item == YARD_REPAIRS)
-        return buy_repairs(goods);
+        return buy_repairs(w, goods);
     if (item < 0 || item >= YARD_ITEMS)
         return nullptr;
     const equipment_rule &rule = equipment[item];
@@ -159,7 +159,7 @@ const char *shipyard_buy(ship_goods *goods, int item, int price)
     return nullptr;
 }
 
-const char *shipyard_sell(ship_goods *goods, int item, int price)
+const char *shipyard_sell(world &w, ship_goods *goods, int item, int price)
 {
     if (item != YARD_CARGO)
         return "Can't sell that";
@@ -170,7 +170,7 @@ const char *shipyard_sell(ship_goods *goods, int item, int price)
     goods->cargo -= 10;
     if (goods->cargo < 0)
         goods->cargo = 0;
-    emit_trade(player, TRADE_SELL_CARGO, held - goods->cargo, price);
+    emit_trade(w, w.player, TRADE_SELL_CARGO, held - goods->cargo, price);
     return nullptr;
 }
 
@@ -217,10 +217,10 @@ void shipyard_help_line(const ship_goods &g, int item, int price, char *text, in
     std::snprintf(text, size, equipment[item].help, shown);
 }
 
-void draw_shipyard(BITMAP *bitmap, int item, int price, const char *message)
+void draw_shipyard(BITMAP *bitmap, const world &w, int item, int price, const char *message)
 {
     const panel_origin o = shipyard_panel_origin(bitmap);
-    const ship_goods goods = current_goods();
+    const ship_goods goods = current_goods(w);
     FONT *values_font = data_font(DAT_BIG_FONT);
     char text[80];
 
@@ -246,17 +246,17 @@ void draw_shipyard(BITMAP *bitmap, int item, int price, const char *message)
     textout_ex(bitmap, font, text, o.x + 160 - 4 * length, o.y + 192, LINE_COLOUR, -1);
 }
 
-void show_shipyard(BITMAP *shown, int price)
+void show_shipyard(BITMAP *shown, const world &w, int price)
 {
     set_clip_rect(back_buffer, 0, 0, back_buffer->w - 1, back_buffer->h - 1);
     blit(data_bitmap(DAT_BACKDROP), back_buffer, 0, 0, 0, 0, SCREEN_WIDTH, SCREEN_HEIGHT);
-    draw_shipyard(back_buffer, 0, price, nullptr);
+    draw_shipyard(back_buffer, w, 0, price, nullptr);
     show_back_buffer(shown);
 }
 
-void show_shipyard_panel(BITMAP *shown, int item, int price, const char *message)
+void show_shipyard_panel(BITMAP *shown, const world &w, int item, int price, const char *message)
 {
-    draw_shipyard(back_buffer, item, price, message);
+    draw_shipyard(back_buffer, w, item, price, message);
     const panel_origin o = shipyard_panel_origin(back_buffer);
     blit(back_buffer, shown, o.x, o.y, o.x, o.y, YARD_PANEL_W, YARD_PANEL_H);
 }

@@ -4,13 +4,14 @@
 #include <allegro.h>
 
 class playership;
+struct world;
 
-void draw_shipyard(BITMAP *bitmap, int item, int price, const char *message);
+void draw_shipyard(BITMAP *bitmap, const world &w, int item, int price, const char *message);
 // The screen as it opens: the backdrop and the panel drawn into the back
 // buffer, and all of it shown on `shown`.
-void show_shipyard(BITMAP *shown, int price);
+void show_shipyard(BITMAP *shown, const world &w, int price);
 // The panel redrawn for the selection and only the panel shown again.
-void show_shipyard_panel(BITMAP *shown, int item, int price, const char *message);
+void show_shipyard_panel(BITMAP *shown, const world &w, int item, int price, const char *message);
 
 // The menu items, laid out in five rows of two (even items on the left).
 enum shipyard_item {
@@ -46,8 +47,8 @@ void store_goods(playership &ship, const ship_goods &goods);
 // The trading rules. Each returns the refusal to show, or null when the
 // rule had nothing to say (a trade done, or repairs with no damage).
 // A refusal changes nothing.
-const char *shipyard_buy(ship_goods *goods, int item, int price);
-const char *shipyard_sell(ship_goods *goods, int item, int price);
+const char *shipyard_buy(world &w, ship_goods *goods, int item, int price);
+const char *shipyard_sell(world &w, ship_goods *goods, int item, int price);
 
 // The selection after an arrow key; other keys leave it as it is.
 int shipyard_move(int selection, int scancode);

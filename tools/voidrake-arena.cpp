@@ -72,6 +72,7 @@
 #include "pilots/script_parser.h"
 #include "shell/autopilot.h"
 #include "shell/commands.h"
+#include "shell/game_loop.h"
 #include "shell/headless.h"
 #include "shell/pilot_dialog.h"
 #include "shell/stop_requests.h"
@@ -180,26 +181,22 @@ int usage(const char *problem)
 
 std::vector<std::unique_ptr<gene_pool>> pilot_pools;
 
-void print_script_error(int line, const char *text, int)
-{
-    std::fprintf(stderr, "voidrake-arena: error at line %d: %s\n", line, text);
-}
-
 // Each pilot parsed into its own pool, once per process.
 int parse_pilots()
 {
-    set_script_error_handler(print_script_error);
     for (const pilot_source &p : options.pilots) {
         auto pool = std::make_unique<gene_pool>();
+        script_error error;
         int ok = p.preset >= 0 ? load_preset_pilot(pool.get(), p.preset)
-                               : parse_script(pool.get(), p.text.data(), p.text.size());
+                               : parse_script(pool.get(), p.text.data(), p.text.size(), &error);
+        if (!ok && p.preset < 0)
+            std::fprintf(stderr, "voidrake-arena: error at line %d: %s\n", error.line, error.text);
         if (!ok) {
             std::fprintf(stderr, "voidrake-arena: %s: the script cannot be used\n", p.name.c_str());
             return 0;
         }
         pilot_pools.push_back(std::move(pool));
     }
-    set_script_error_handler(nullptr);
     return -1;
 }
 
@@ -273,15 +270,15 @@ std::vector<shot_seen> shots_now;
 void take_snapshot(long tick)
 {
     ships_now.clear();
-    for (int i = 0; i < enemy_list->count; i++) {
-        const alien *a = static_cast<const alien *>(enemy_list->items[i]);
+    for (int i = 0; i < game_world->enemy_list->count; i++) {
+        const alien *a = static_cast<const alien *>(game_world->enemy_list->items[i]);
         const ship_seen *before = find_seen(ships, [a](const ship_seen &s) { return s.ship == a; }, i);
         ships_now.push_back({a, a->design_slot, before ? before->born : tick});
     }
     ships.swap(ships_now);
     shots_now.clear();
-    for (int i = 0; i < projectile_list->count; i++) {
-        const bullet *b = static_cast<const bullet *>(projectile_list->items[i]);
+    for (int i = 0; i < game_world->projectile_list->count; i++) {
+        const bullet *b = static_cast<const bullet *>(game_world->projectile_list->items[i]);
         const shot_seen *before = find_seen(shots, [b](const shot_seen &s) { return s.shot == b; }, i);
         shots_now.push_back({b, before ? before->owner_slot : slot_of_ship(b->owner)});
     }
@@ -294,7 +291,7 @@ void count_hit(arena_result &r, const world_event &e)
 {
     if (!e.shot) {
         int slot = slot_of_ship(e.by);
-        if (e.whom == player && slot >= 0)
+        if (e.whom == game_world->player && slot >= 0)
             r.slots[slot].rams += e.amount;
         return;
     }
@@ -303,7 +300,7 @@ void count_hit(arena_result &r, const world_event &e)
         return;
     slot_tally &t = r.slots[slot];
     t.hits++;
-    if (e.whom == player) {
+    if (e.whom == game_world->player) {
         t.player_hits++;
         t.harm += e.amount;
     }
@@ -326,7 +323,7 @@ void count_event(arena_result &r, const world_event &e)
             t.lost_to_shots++;
         else
             t.lost_to_planets++;
-        if (e.by == player)
+        if (e.by == game_world->player)
             t.kills++;
         break;
     case EVENT_PICK_UP: t.treasure++; break;
@@ -344,18 +341,18 @@ void count_event(arena_result &r, const world_event &e)
 // by the world's events, which the step leaves in the queue.
 void count_step(arena_result &r, long tick)
 {
-    for (int i = 0; i < projectile_list->count; i++) {
-        const bullet *b = static_cast<const bullet *>(projectile_list->items[i]);
+    for (int i = 0; i < game_world->projectile_list->count; i++) {
+        const bullet *b = static_cast<const bullet *>(game_world->projectile_list->items[i]);
         if (!find_seen(shots, [b](const shot_seen &s) { return s.shot == b; }, i)) {
             int slot = slot_of_ship(b->owner);
             if (slot >= 0)
                 r.slots[slot].shots++;
         }
     }
-    for (const world_event &e : world_events)
+    for (const world_event &e : game_world->events)
         count_event(r, e);
     for (std::size_t i = 0; i < ships.size(); i++)
-        if (!in_list(enemy_list, ships[i].ship, i))
+        if (!in_list(game_world->enemy_list, ships[i].ship, i))
             r.slots[ships[i].slot].lifetime += tick + 1 - ships[i].born;
 }
 
@@ -372,7 +369,7 @@ void forget_lost_ships()
 {
     std::size_t kept = 0;
     for (std::size_t i = 0; i < ships.size(); i++)
-        if (in_list(enemy_list, ships[i].ship, i))
+        if (in_list(game_world->enemy_list, ships[i].ship, i))
             ships[kept++] = ships[i];
     ships.resize(kept);
 }
@@ -380,8 +377,8 @@ void forget_lost_ships()
 // Counts the ships not in the snapshot; with all 0 it counts every ship.
 void count_births(arena_result &r, int after_a_step)
 {
-    for (int i = 0; i < enemy_list->count; i++) {
-        const alien *a = static_cast<const alien *>(enemy_list->items[i]);
+    for (int i = 0; i < game_world->enemy_list->count; i++) {
+        const alien *a = static_cast<const alien *>(game_world->enemy_list->items[i]);
         if (!after_a_step || !find_seen(ships, [a](const ship_seen &s) { return s.ship == a; }, i))
             r.slots[a->design_slot].ships++;
     }
@@ -389,28 +386,28 @@ void count_births(arena_result &r, int after_a_step)
 
 int run_arena(std::uint64_t seed, arena_result &r, void (*progress)(long tick))
 {
-    set_random_state(seed);
+    program_random.state = seed;
     headless_use_chooser(deal_slots);
     if (!headless_begin_game())
         return 0;
-    cloak = options.invisible ? -1 : 0;
-    invulnerable = options.invulnerable ? -1 : 0;
+    game_world->cloak = options.invisible ? -1 : 0;
+    game_world->invulnerable = options.invulnerable ? -1 : 0;
     ships.clear();
     shots.clear();
     count_births(r, 0);
     take_snapshot(0);
+    controls flight;   // nothing held on the first tick
     for (long tick = 0; tick < options.ticks; tick++) {
         // The step without the enemy top-up, so that lost ships are seen
         // before new ones can take their memory.
-        world_step(1);
+        step_game_world(flight, 1);
         count_step(r, tick);
-        player->damage = 0;   // repaired: a target that stays in play
+        game_world->player->damage = 0;   // repaired: a target that stays in play
         forget_lost_ships();
         // The autopilot sees the world before the top-up; its controls take
         // the place of the keys the pass has just read.
-        controls flight = autopilot_step(options.behaviour, *player, tick + 1);
+        flight = autopilot_step(options.behaviour, *game_world, tick + 1);
         headless_world_pass(0);   // the top-up, as a pass does it
-        player_controls = flight;
         count_births(r, -1);
         take_snapshot(tick + 1);
         if (progress && (tick + 1) % 1000 == 0)

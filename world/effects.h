@@ -9,7 +9,7 @@ public:
     BITMAP **frames = nullptr;
 
     explosion(BITMAP **frames, int final);
-    int update() override;
+    int update(world &w) override;
 };
 
 class yippee : public item {
@@ -18,5 +18,5 @@ public:
 
     explicit yippee(const char *format, ...) __attribute__((format(printf, 2, 3)));
     ~yippee() override;
-    int update() override;
+    int update(world &w) override;
 };

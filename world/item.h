@@ -10,6 +10,8 @@
 
 typedef std::int32_t world_pos;
 
+struct world;
+
 enum { PIXEL_SHIFT = 20 };
 constexpr world_pos PIXEL = 1 << PIXEL_SHIFT;
 constexpr world_pos UNBOUNDED = 0x7fffffff;
@@ -54,9 +56,12 @@ public:
     virtual ~item() = default;
 
     // Advances one tick; nonzero asks the owning list to remove the object.
-    virtual int update();
+    virtual int update(world &w);
     // This object touches other and reacts; other is never told.
-    virtual void collide(item *) {}
+    virtual void collide(world &, item &) {}
+    // Called by the list that removes the object, just before it is freed,
+    // for what the world keeps about it (a shot's count, the last mine).
+    virtual void leave(world &) {}
 
     // Sets half_w and half_h from a picture's size.
     void take_size_of(BITMAP *picture);

@@ -1,8 +1,10 @@
-// The player's ship: flown from the keyboard and joystick, bounces off
+// The player's ship: flown by its controls (the keys, the joystick, a
+// recording or an autopilot), bounces off
 // planets and ships, takes hits and collects treasure.
 #pragma once
 #include <cstdint>
 #include "world/item.h"
+#include "world/controls.h"
 #include "world/rotation_table.h"
 
 struct loadout {
@@ -30,7 +32,6 @@ public:
     int has_proton_gun = 0;
     int has_matter_cannon = 0;
     int has_afterburner = 0;
-    int quit_requested = 0;
     int kills = 0;
     rotation_table *thrust_images = nullptr;
     rotation_table *afterburner_images = nullptr;
@@ -42,6 +43,7 @@ public:
 
     playership(const loadout &start, rotation_table *thrust, rotation_table *afterburner,
                rotation_table *idle);
-    int update() override;
-    void collide(item *other) override;
+    // One tick flown by the controls.
+    virtual void fly(world &w, const controls &c);
+    void collide(world &w, item &other) override;
 };

@@ -12,5 +12,5 @@ public:
     rotation_table *images = nullptr;
 
     treasure(int cargo, int money);
-    int update() override;
+    int update(world &w) override;
 };

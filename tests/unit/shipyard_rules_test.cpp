@@ -107,10 +107,11 @@ const trade_case trades[] = {
 
 TEST(shipyard_rules, every_trade_and_refusal)
 {
+    world_on_screen on_screen;
     for (const trade_case &c : trades) {
         ship_goods g = c.before;
-        const char *message = c.key == 'b' ? shipyard_buy(&g, c.item, c.price)
-                                           : shipyard_sell(&g, c.item, c.price);
+        const char *message = c.key == 'b' ? shipyard_buy(*game_world, &g, c.item, c.price)
+                                           : shipyard_sell(*game_world, &g, c.item, c.price);
         std::string where = std::string(1, c.key) + " on item " + std::to_string(c.item) +
                             " with " + show(c.before);
         EXPECT_EQ(show(g), show(c.after)) << where;
@@ -120,9 +121,10 @@ TEST(shipyard_rules, every_trade_and_refusal)
 
 TEST(shipyard_rules, cargo_bought_cheap_and_sold_dear_earns_99_per_10_percent)
 {
+    world_on_screen on_screen;
     ship_goods g = goods(1000);
-    EXPECT_EQ(shipyard_buy(&g, YARD_CARGO, 1), nullptr);
-    EXPECT_EQ(shipyard_sell(&g, YARD_CARGO, 100), nullptr);
+    EXPECT_EQ(shipyard_buy(*game_world, &g, YARD_CARGO, 1), nullptr);
+    EXPECT_EQ(shipyard_sell(*game_world, &g, YARD_CARGO, 100), nullptr);
     EXPECT_EQ(g.money, 1099);
     EXPECT_EQ(g.cargo, 0);
 }
@@ -231,13 +233,14 @@ bool has_colour_in(BITMAP *b, int x1, int y1, int x2, int y2, int colour)
 
 TEST(shipyard_drawing, underline_values_and_text_line_go_where_they_belong)
 {
+    world_on_screen on_screen;
     require_game_data();
     BITMAP *b = create_bitmap_ex(8, 640, 480);
     const int x0 = 160, y0 = 140;
     struct { int item, left, y; } cases[] = {{0, 105, 73}, {3, 245, 97}, {8, 105, 169}, {9, 245, 169}};
     for (const auto &c : cases) {
         clear_to_color(b, 1);
-        draw_shipyard(b, c.item, 100, nullptr);
+        draw_shipyard(b, *game_world, c.item, 100, nullptr);
         for (int x = c.left; x <= c.left + 30; x++)
             ASSERT_EQ(getpixel(b, x0 + x, y0 + c.y), 70) << "item " << c.item << " x " << x;
         for (int x = c.left + 1; x <= c.left + 29; x++)
@@ -245,7 +248,7 @@ TEST(shipyard_drawing, underline_values_and_text_line_go_where_they_belong)
     }
     // Values in colour 160 beside each label; nothing of the panel outside its rectangle.
     clear_to_color(b, 1);
-    draw_shipyard(b, 0, 100, "Can't sell that");
+    draw_shipyard(b, *game_world, 0, 100, "Can't sell that");
     for (int row = 0; row < 5; row++) {
         EXPECT_TRUE(has_colour_in(b, x0 + 108, y0 + 57 + 24 * row, x0 + 140, y0 + 72 + 24 * row, 160)) << row;
         EXPECT_TRUE(has_colour_in(b, x0 + 248, y0 + 57 + 24 * row, x0 + 280, y0 + 72 + 24 * row, 160)) << row;
