@@ -58,6 +58,8 @@ std::vector<double> bradley_terry(const win_table &wins, int anchor, double anch
     }
     for (double &r : rating)
         r += offset;
+    if (anchor >= 0 && static_cast<std::size_t>(anchor) < n)
+        rating[static_cast<std::size_t>(anchor)] = anchor_rating;   // exactly, not by rounding
     return rating;
 }
 

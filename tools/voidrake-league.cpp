@@ -770,7 +770,7 @@ std::string pairwise_svg(const league_setup &l, const league_report &r)
 {
     const int left = 130, top = 60, cell = 56;
     int n = static_cast<int>(r.order.size());
-    int width = left + n * cell + 20, height = top + n * cell + 20;
+    int width = std::max(420, left + n * cell + 20), height = top + n * cell + 20;
     std::string out = svg_open("pairwise", width, height,
                                "How often the row's pilot out-harmed the column's");
     out += text_at(10, 18, "How often the row's pilot out-harmed the column's", "start",
