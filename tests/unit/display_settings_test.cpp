@@ -3,6 +3,7 @@
 // given desktop.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 
 #include <allegro.h>
@@ -52,6 +53,45 @@ TEST(display_settings, are_read_from_the_voidrake_section_of_allegros_configurat
     override_config_data(nullptr, 0);
     EXPECT_EQ(s.display, DISPLAY_WINDOW);
     EXPECT_EQ(s.scale, 3);
+}
+
+// The example in docs/playing.md, copied into a configuration as it stands,
+// is read without a complaint; a comment after a value, as the example
+// once had, becomes part of the value and is refused.
+TEST(display_settings, the_playing_guides_example_works_when_copied)
+{
+    std::ifstream in(std::string(VOIDRAKE_SOURCE_DIR) + "/docs/playing.md");
+    ASSERT_TRUE(in.is_open());
+    std::string line, example;
+    while (std::getline(in, line) && line != "    [voidrake]") {
+    }
+    ASSERT_EQ(line, "    [voidrake]") << "docs/playing.md shows no [voidrake] example";
+    example = "[voidrake]\n";
+    while (std::getline(in, line) && line.rfind("    ", 0) == 0)
+        example += line.substr(4) + "\n";
+
+    struct example_case {
+        std::string text;
+        display_kind kind;
+        const char *complaint;
+    } cases[] = {
+        {example, DISPLAY_DESKTOP, ""},
+        {"[voidrake]\ndisplay = desktop     # mode | window | desktop\n", DISPLAY_MODE,
+         "voidrake: unknown display = \"desktop     # mode | window | desktop\" in [voidrake] "
+         "(choose mode, window or desktop); using mode\n"},
+    };
+    for (const example_case &c : cases) {
+        SCOPED_TRACE(c.text);
+        override_config_data(c.text.data(), static_cast<int>(c.text.size()));
+        std::string complaints;
+        display_settings s = parse_display_settings(get_config_string("voidrake", "display", nullptr),
+                                                    get_config_string("voidrake", "scale", nullptr),
+                                                    &complaints);
+        override_config_data(nullptr, 0);
+        EXPECT_EQ(s.display, c.kind);
+        EXPECT_EQ(s.scale, 0);
+        EXPECT_EQ(complaints, c.complaint);
+    }
 }
 
 TEST(display_plan, fits_the_scaled_picture_to_the_desktop)
