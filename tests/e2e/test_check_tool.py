@@ -101,6 +101,13 @@ class CheckTool(unittest.TestCase):
         self.assertEqual(reports[2], {"file": "BAD.BRN", "ok": False, "line": 3,
                                       "message": "Expecting integer 0-2"})
 
+    def test_the_line_an_editor_shows_whatever_the_line_ends(self):
+        faulty = b"Speed=1|TurnSpeed=2|Weapon=9|Shields=2|RuleCount=0|"
+        for name, end in (("LF", b"\n"), ("CRLF", b"\r\n"), ("CR", b"\r")):
+            with self.subTest(name):
+                path = self.script(name + ".BRN", faulty.replace(b"|", end))
+                self.assertEqual(self.run_tool(path), (1, "%s:3: Expecting integer 0-2\n" % path, ""))
+
     def test_unreadable_file_is_status_two_and_the_others_are_still_checked(self):
         good = self.script("GOOD.BRN", EXAMPLE)
         bad = self.script("BAD.BRN", b"Speed =1")
