@@ -111,8 +111,15 @@ TEST(display_plan, fits_the_scaled_picture_to_the_desktop)
         {DISPLAY_WINDOW, 0, 3840, 2160, DISPLAY_WINDOW, 2560, 1920, 4, 0, 0, ""},
         {DISPLAY_WINDOW, 0, 1280, 1024, DISPLAY_WINDOW, 640, 480, 1, 0, 0, ""},
         {DISPLAY_WINDOW, 0, 0, 0, DISPLAY_WINDOW, 640, 480, 1, 0, 0, ""},
-        // A window of a chosen scale is opened as asked.
-        {DISPLAY_WINDOW, 3, 1920, 1080, DISPLAY_WINDOW, 1920, 1440, 3, 0, 0, ""},
+        // A window of a chosen scale is opened as asked when it fits, its frame
+        // included; else lowered to the largest that fits, and the player told.
+        {DISPLAY_WINDOW, 2, 1920, 1080, DISPLAY_WINDOW, 1280, 960, 2, 0, 0, ""},
+        {DISPLAY_WINDOW, 1, 3840, 2160, DISPLAY_WINDOW, 640, 480, 1, 0, 0, ""},
+        {DISPLAY_WINDOW, 3, 1920, 1080, DISPLAY_WINDOW, 1280, 960, 2, 0, 0,
+         "voidrake: a window of scale 3 does not fit the 1920x1080 desktop; using 2\n"},
+        {DISPLAY_WINDOW, 4, 1024, 768, DISPLAY_WINDOW, 640, 480, 1, 0, 0,
+         "voidrake: a window of scale 4 does not fit the 1024x768 desktop; using 1\n"},
+        {DISPLAY_WINDOW, 3, 0, 0, DISPLAY_WINDOW, 1920, 1440, 3, 0, 0, ""},
         // The full screen is the desktop's size with the picture centred.
         {DISPLAY_DESKTOP, 0, 1920, 1080, DISPLAY_DESKTOP, 1920, 1080, 2, 320, 60, ""},
         {DISPLAY_DESKTOP, 0, 1280, 960, DISPLAY_DESKTOP, 1280, 960, 2, 0, 0, ""},
