@@ -149,6 +149,29 @@ class InstalledGame(harness.GameTestCase):
                 self.assertEqual((done.returncode, done.stdout), (2, ""))
                 self.assertIn(usage, done.stderr)
 
+    def test_a_double_dash_ends_the_options_of_every_tool(self):
+        here = self.temp_dir()
+        shutil.copy(self.installed("share", "doc", "voidrake", "examples", "NOVICE.BRN"),
+                    os.path.join(here, "-odd.BRN"))
+        source = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "replays", "trade.rpl")
+        shutil.copy(source, os.path.join(here, "-odd.rpl"))
+        runs = {
+            "voidrake-check": (["--", "-odd.BRN"], "-odd.BRN: ok, 1 gene\n"),
+            "voidrake-trace": (["--ticks", "2", "--", "-odd.BRN"], "# -odd.BRN, slot 0"),
+            "voidrake-arena": (["--ticks", "10", "--quiet", "--", "-odd.BRN"], "slot 0   -odd.BRN"),
+            "voidrake-replay": (["--verify", "--", "-odd.rpl"], "end "),
+        }
+        self.assertEqual(sorted(runs), sorted(TOOLS))
+        for tool, (args, shown) in runs.items():
+            with self.subTest(tool):
+                done = harness.run([self.installed("bin", tool)] + args, cwd=here, capture_output=True, text=True)
+                self.assertEqual(done.returncode, 0, done.stderr[-1000:])
+                self.assertIn(shown, done.stdout)
+                # Without the "--" the same name is an unknown option.
+                done = harness.run([self.installed("bin", tool)] + [a for a in args if a != "--"], cwd=here,
+                                   capture_output=True, text=True)
+                self.assertEqual((done.returncode, done.stdout), (2, ""))
+
 
 if __name__ == "__main__":
     harness.main()
