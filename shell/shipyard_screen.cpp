@@ -8,6 +8,7 @@
 #include "shell/game_loop.h"
 #include "shell/input.h"
 #include "world/player_ship.h"
+#include "world/shipyard_rules.h"
 #include "world/world.h"
 
 namespace {
@@ -55,10 +56,8 @@ int shipyard_key(int scancode, int *selection, int price, const char **message)
     if (scancode == KEY_ESC || scancode == KEY_ENTER || scancode == KEY_SPACE)
         return 0;
     if (scancode == KEY_B || scancode == KEY_S) {
-        ship_goods goods = goods_of(*game_world->player);
-        *message = scancode == KEY_B ? shipyard_buy(*game_world, &goods, *selection, price)
-                                     : shipyard_sell(*game_world, &goods, *selection, price);
-        store_goods(*game_world->player, goods);
+        *message = scancode == KEY_B ? shipyard_buy(*game_world, *game_world->player, *selection, price)
+                                     : shipyard_sell(*game_world, *game_world->player, *selection, price);
         panel_dirty = -1;
     } else {
         *selection = shipyard_move(*selection, scancode);
@@ -71,7 +70,7 @@ void run_shipyard(int price)
 {
     if (!game_world || !game_world->player)
         return;
-    show_shipyard(game_screen(), *game_world, price);
+    show_shipyard(game_screen(), game_world->player, price);
     wait_for_open_keys_released();
 
     int selection = 0;
@@ -94,7 +93,7 @@ void run_shipyard(int price)
         }
         if (!shipyard_key(scancode, &selection, price, &message))
             return;
-        show_shipyard_panel(game_screen(), *game_world, selection, price, message);
+        show_shipyard_panel(game_screen(), game_world->player, selection, price, message);
         message = nullptr;   // shown until the next key only
     }
 }

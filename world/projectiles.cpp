@@ -7,22 +7,6 @@
 
 namespace {
 
-struct projectile_constants {
-    int damage;
-    int life;
-    int is_missile;
-};
-
-// By weapon number. A mine's life is never counted down: only a hit ends it.
-const projectile_constants constants[WEAPON_COUNT] = {
-    {8, 48, 0},       // laser
-    {8, 48, 0},       // proton gun
-    {35, 48, 0},      // matter cannon
-    {100, 96, -1},    // missile
-    {100, 48, -1},    // torpedo
-    {100, 48, -1},    // mine
-};
-
 // The nearest of the 32 picture directions; a heading exactly between two
 // rounds up. Shots fly along it so that they go where their picture points.
 int rounded_heading(int angle) { return (angle + 4) & 0xF8; }
@@ -55,9 +39,10 @@ bullet::bullet(world &w, int number, int a, const item *o) : weapon(number), ang
     if (owner)
         w.shots_of[owner]++;
     kind = KIND_PROJECTILE;
-    life = constants[weapon].life;
-    damage = constants[weapon].damage;
-    is_missile = constants[weapon].is_missile;
+    const weapon_row &row = weapon_row_of(weapon);
+    life = row.life;
+    damage = row.damage;
+    is_missile = row.is_missile;
     rotations = art.projectile_images[weapon];
     radius = art.projectile_radius[weapon];
     image = picture_for(rotations, angle);
@@ -180,12 +165,7 @@ int mine::update(world &)
 
 bullet *make_shot(world &w, int weapon, int a, world_pos fvx, world_pos fvy, const item *o)
 {
-    switch (weapon) {
-    case WEAPON_PROTON_GUN: return new proton_gun(w, a, fvx, fvy, o);
-    case WEAPON_MATTER_CANNON: return new matter_cannon(w, a, fvx, fvy, o);
-    case WEAPON_MISSILE: return new missile(w, a, fvx, fvy, o);
-    case WEAPON_TORPEDO: return new torpedo(w, a, fvx, fvy, o);
-    case WEAPON_MINE: return new mine(w, a);
-    }
-    return new laser(w, a, fvx, fvy, o);
+    if (weapon < 0 || weapon >= WEAPON_COUNT)
+        weapon = WEAPON_LASER;
+    return weapon_row_of(weapon).make(w, a, fvx, fvy, o);
 }

@@ -1,18 +1,13 @@
 #include "world/sprites.h"
 
 #include "core/game_data.h"
+#include "world/weapon_table.h"
 
 namespace {
 
 const int TABLE_PICTURES = 32;
 const int EXPLOSION_PARTICLES = 64;
 const int EXPLOSION_SIZE = 80;
-
-// Weapon number k shows data file object DAT_LASER_IMAGE + k.
-const int projectile_sources[PROJECTILE_KINDS] = {
-    DAT_LASER_IMAGE, DAT_PROTON_IMAGE, DAT_CANNON_IMAGE,
-    DAT_MISSILE_IMAGE, DAT_TORPEDO_IMAGE, DAT_MINE_IMAGE,
-};
 
 rotation_table *rotations_of(int object, progress_callback progress)
 {
@@ -40,7 +35,7 @@ void prepare_object_sprites(progress_callback progress)
     art.ship_thrust_images = rotations_of(DAT_SHIP_THRUST, progress);
     art.ship_afterburner_images = rotations_of(DAT_SHIP_AFTERBURNER, progress);
     for (int k = 0; k < PROJECTILE_KINDS; k++)
-        art.projectile_images[k] = rotations_of(projectile_sources[k], progress);
+        art.projectile_images[k] = rotations_of(weapon_row_of(k).shot_image, progress);
     for (int k = 0; k < PROJECTILE_KINDS; k++)
         art.projectile_radius[k] = radius_of(art.projectile_images[k]);
     art.treasure_images = rotations_of(DAT_TREASURE_IMAGE, progress);

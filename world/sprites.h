@@ -4,7 +4,9 @@
 #include "core/art.h"
 #include "core/random.h"
 #include "world/rotation_table.h"
+#include "world/weapon_table.h"
 
+static_assert(int(PROJECTILE_KINDS) == int(WEAPON_COUNT), "a picture set for every weapon");
 
 // The ship's, the shots' and the treasure's sets, and the explosion frames;
 // progress (may be null) is called once for each picture made.

@@ -52,7 +52,7 @@ TEST(commands_cheats, typed_sequences)
     game_world->player = make_player();
     for (const cheat_case &c : cases) {
         reset_cheats();
-        game_world->player->money = 1234;
+        game_world->player->gear.money = 1234;
         panel_dirty = 0;
         int completed = 0;
         for (const char *p = c.typed; *p; p++)
@@ -62,7 +62,7 @@ TEST(commands_cheats, typed_sequences)
         EXPECT_EQ(game_world->invulnerable, c.invulnerable) << where;
         EXPECT_EQ(game_world->cheated, c.cheated) << where;
         EXPECT_EQ((completed & CHEAT_GOLD) != 0, c.gold != 0) << where;
-        EXPECT_EQ(game_world->player->money, c.gold ? 100000 : 1234) << where;
+        EXPECT_EQ(game_world->player->gear.money, c.gold ? 100000 : 1234) << where;
         EXPECT_EQ(panel_dirty != 0, c.gold != 0) << where;
     }
     reset_cheats();

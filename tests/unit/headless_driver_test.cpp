@@ -37,7 +37,7 @@ struct ship_view {
 
 ship_view view_of_world()
 {
-    return {game_world->player->x, game_world->player->y, game_world->player->heading, game_world->player->money, game_world->enemy_list->count};
+    return {game_world->player->x, game_world->player->y, game_world->player->heading, game_world->player->gear.money, game_world->enemy_list->count};
 }
 
 TEST_F(headless_game, a_pass_without_ticks_leaves_the_world_as_it_was)

@@ -75,7 +75,7 @@ TEST_F(one_game, set_up_populates_the_world_and_resets_game_state)
     EXPECT_EQ(game_world->projectile_list->count, 0);
     EXPECT_EQ(game_world->effect_list->count, 0);
     EXPECT_EQ(game_world->treasure_list->count, 0);
-    EXPECT_EQ(game_world->player->money, 1000);
+    EXPECT_EQ(game_world->player->gear.money, 1000);
     EXPECT_EQ(flash, 0);
     EXPECT_EQ(game_world->game_over, 0);
     EXPECT_EQ(pending_ticks.load(), 0);

@@ -62,7 +62,7 @@ TEST_F(state_hash_world, every_kind_of_value_changes_the_hash)
     };
     const std::vector<change> changes = {
         {"player position", [] { game_world->player->x += PIXEL; }},
-        {"player money", [] { game_world->player->money += 1; }},
+        {"player money", [] { game_world->player->gear.money += 1; }},
         {"player last mine", [] { game_world->player->last_mine = game_world->projectile_list->items[0]; }},
         {"enemy heading", [] { first_enemy()->heading ^= 1; }},
         {"enemy memory value", [] { first_enemy()->frame.v2 += 1; }},

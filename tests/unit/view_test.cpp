@@ -211,8 +211,8 @@ TEST_F(small_world, cheat_notice_and_message_line)
 
 TEST_F(small_world, panel_shows_values_in_place)
 {
-    game_world->player->money = 1000;
-    game_world->player->cargo = 30;
+    game_world->player->gear.money = 1000;
+    game_world->player->gear.cargo = 30;
     draw_panel(*game_world);
     BITMAP *want = create_bitmap(80, 8);
     struct line_case {
@@ -247,13 +247,13 @@ TEST(panel_texts, every_line_ends_three_columns_inside_the_text_screen)
     world_on_screen on_screen;
     game_world->player = new playership(start_loadout, art.ship_thrust_images, art.ship_afterburner_images,
                                         art.ship_idle_images);
-    game_world->player->money = 9999999;
-    game_world->player->cargo = game_world->player->damage = 100;
-    game_world->player->shields = 99;
-    game_world->player->has_proton_gun = game_world->player->has_matter_cannon = -1;
+    game_world->player->gear.money = 9999999;
+    game_world->player->gear.cargo = game_world->player->damage = 100;
+    game_world->player->gear.shields = 99;
+    game_world->player->gear.has_proton_gun = game_world->player->gear.has_matter_cannon = -1;
     for (int weapon : {3, 4, 5}) {
         SCOPED_TRACE(weapon);
-        game_world->player->missiles = game_world->player->torpedoes = game_world->player->mines = 99;
+        game_world->player->gear.missiles = game_world->player->gear.torpedoes = game_world->player->gear.mines = 99;
         game_world->player->weapon = weapon;
         clear(back_buffer);
         draw_panel(*game_world);
@@ -268,8 +268,8 @@ TEST(panel_texts, every_line_ends_three_columns_inside_the_text_screen)
         EXPECT_LE(rightmost, 635);
     }
     for (int owned : {0, -1}) {
-        game_world->player->has_proton_gun = game_world->player->has_matter_cannon = owned;
-        game_world->player->missiles = game_world->player->torpedoes = game_world->player->mines = owned ? 1 : 0;
+        game_world->player->gear.has_proton_gun = game_world->player->gear.has_matter_cannon = owned;
+        game_world->player->gear.missiles = game_world->player->gear.torpedoes = game_world->player->gear.mines = owned ? 1 : 0;
         game_world->player->weapon = 0;
         clear(back_buffer);
         draw_panel(*game_world);
@@ -281,14 +281,14 @@ TEST_F(small_world, panel_colours_owned_and_missing_weapons)
 {
     struct weapon_line {
         int y;
-        int playership::*owned;
+        int loadout::*owned;
     } lines[] = {
-        {136, &playership::has_proton_gun}, {147, &playership::has_matter_cannon},
-        {158, &playership::missiles}, {169, &playership::torpedoes}, {180, &playership::mines},
+        {136, &loadout::has_proton_gun}, {147, &loadout::has_matter_cannon},
+        {158, &loadout::missiles}, {169, &loadout::torpedoes}, {180, &loadout::mines},
     };
     for (int owned : {0, -1, 3}) {
         for (const weapon_line &l : lines)
-            game_world->player->*l.owned = owned;
+            game_world->player->gear.*l.owned = owned;
         draw_panel(*game_world);
         int ink = owned ? 234 : 240;
         int other = owned ? 240 : 234;
@@ -304,10 +304,10 @@ TEST_F(small_world, selection_dots_and_the_ammo_line)
 {
     // Everything owned, so every line is in the same ink and only the dots
     // tell the selected line from the others.
-    game_world->player->has_proton_gun = game_world->player->has_matter_cannon = -1;
-    game_world->player->missiles = 7;
-    game_world->player->torpedoes = 8;
-    game_world->player->mines = 9;
+    game_world->player->gear.has_proton_gun = game_world->player->gear.has_matter_cannon = -1;
+    game_world->player->gear.missiles = 7;
+    game_world->player->gear.torpedoes = 8;
+    game_world->player->gear.mines = 9;
     for (int weapon = 0; weapon < 6; weapon++) {
         game_world->player->weapon = weapon;
         draw_panel(*game_world);
@@ -333,7 +333,7 @@ TEST_F(small_world, dirty_panel_is_redrawn_and_copied_once)
     emit_panel_change(*game_world);
     play_world_events(*game_world);
     ASSERT_EQ(panel_dirty, -1);
-    game_world->player->money = 4321;
+    game_world->player->gear.money = 4321;
     draw_world(screen, *game_world);
     EXPECT_EQ(panel_dirty, 0);
     EXPECT_GT(count_colour(screen, 560, 81, 639, 88, 234), 0);
