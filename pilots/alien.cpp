@@ -63,6 +63,13 @@ alien::alien(world &w, const gene_pool *p) : pool(p)
     frame.v2 = 0;
 }
 
+item *alien::clone() const
+{
+    alien *copy = new alien(*this);
+    copy->trace = nullptr;
+    return copy;
+}
+
 void alien::leave(world &w) { disown_shots(w, this); }
 
 enemy_command pilot_command(alien &ship)

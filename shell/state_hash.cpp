@@ -27,8 +27,11 @@ namespace {
 // FNV-1a over the values as 64-bit little-endian words; in dump mode every
 // value is also written out with its name.
 struct state_sink {
+    const world &w;   // the world being hashed
     std::uint64_t hash = 14695981039346656037ULL;
     std::FILE *dump = nullptr;
+
+    explicit state_sink(const world &hashed) : w(hashed) {}
 
     void add(const char *name, std::int64_t value)
     {
@@ -96,13 +99,11 @@ std::int64_t design_of(const rotation_table *table)
 // shot shows in what the shot does, not here.
 enum { OWNER_NONE = 0, OWNER_PLAYER = 1, OWNER_ENEMY = 2 };
 
-const world *hashed = nullptr;   // the world being hashed
-
-std::int64_t owner_kind(const item *owner)
+std::int64_t owner_kind(const world &hashed, const item *owner)
 {
     if (!owner)
         return OWNER_NONE;
-    return owner == hashed->player ? OWNER_PLAYER : OWNER_ENEMY;
+    return owner == hashed.player ? OWNER_PLAYER : OWNER_ENEMY;
 }
 
 void add_item(state_sink &s, const item *o)
@@ -176,7 +177,7 @@ void add_bullet(state_sink &s, const bullet *b)
     s.add("damage", b->damage);
     s.add("angle", b->angle);
     s.add("life", b->life);
-    s.add("owner", owner_kind(b->owner));
+    s.add("owner", owner_kind(s.w, b->owner));
     if (const missile *m = dynamic_cast<const missile *>(b)) {
         s.add("missile turn", m->turn);
         s.add("turn_period", m->turn_period);
@@ -290,23 +291,23 @@ void add_player(state_sink &s, const playership *p)
 
 void add_game(state_sink &s)
 {
-    s.add("random", static_cast<std::int64_t>(hashed->random.state));
-    visit_counters(hashed->carried, [&s](const char *name, int value) { s.add(name, value); });
+    s.add("random", static_cast<std::int64_t>(s.w.random.state));
+    visit_counters(s.w.carried, [&s](const char *name, int value) { s.add(name, value); });
     s.add("flash", flash);
-    s.add("game_over", hashed->game_over);
+    s.add("game_over", s.w.game_over);
     s.add("frozen", frozen.load());
-    s.add("cloak", hashed->cloak);
-    s.add("invulnerable", hashed->invulnerable);
-    s.add("cheated", hashed->cheated);
-    const alien *any = hashed->enemy_list && hashed->enemy_list->count
-                           ? dynamic_cast<const alien *>(hashed->enemy_list->items[0]) : nullptr;
-    s.add("gene cursor", any ? hashed->gene_cursor : -1);
-    add_player(s, hashed->player);
-    add_list(s, "enemy list", hashed->enemy_list);
-    add_list(s, "planet list", hashed->planet_list);
-    add_list(s, "projectile list", hashed->projectile_list);
-    add_list(s, "effect list", hashed->effect_list);
-    add_list(s, "treasure list", hashed->treasure_list);
+    s.add("cloak", s.w.cloak);
+    s.add("invulnerable", s.w.invulnerable);
+    s.add("cheated", s.w.cheated);
+    const alien *any = s.w.enemy_list && s.w.enemy_list->count
+                           ? dynamic_cast<const alien *>(s.w.enemy_list->items[0]) : nullptr;
+    s.add("gene cursor", any ? s.w.gene_cursor : -1);
+    add_player(s, s.w.player);
+    add_list(s, "enemy list", s.w.enemy_list);
+    add_list(s, "planet list", s.w.planet_list);
+    add_list(s, "projectile list", s.w.projectile_list);
+    add_list(s, "effect list", s.w.effect_list);
+    add_list(s, "treasure list", s.w.treasure_list);
 }
 
 }  // namespace
@@ -315,10 +316,8 @@ std::uint64_t world_state_hash(const world &w)
 {
     if (!w.player)
         return 0;
-    hashed = &w;
-    state_sink s;
+    state_sink s(w);
     add_game(s);
-    hashed = nullptr;
     return s.hash;
 }
 
@@ -335,9 +334,7 @@ void dump_world_state(std::FILE *out)
 {
     if (!game_world || !game_world->player)
         return;
-    hashed = game_world;
-    state_sink s;
+    state_sink s(*game_world);
     s.dump = out;
     add_game(s);
-    hashed = nullptr;
 }

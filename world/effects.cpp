@@ -54,6 +54,16 @@ yippee::yippee(const char *format, ...)
     take_size_of(image);
 }
 
+yippee::yippee(const yippee &other) : item(other), life(other.life)
+{
+    image = nullptr;
+    if (other.image) {
+        image = create_bitmap(other.image->w, other.image->h);
+        if (image)
+            blit(other.image, image, 0, 0, 0, 0, other.image->w, other.image->h);
+    }
+}
+
 yippee::~yippee()
 {
     if (image)

@@ -9,6 +9,7 @@ public:
     BITMAP **frames = nullptr;
 
     explosion(BITMAP **frames, int final);
+    ITEM_CLONE(explosion)
     int update(world &w) override;
 };
 
@@ -17,6 +18,9 @@ public:
     int life = 64;
 
     explicit yippee(const char *format, ...) __attribute__((format(printf, 2, 3)));
+    // A copy draws its own picture: each yippee frees the one it has.
+    yippee(const yippee &other);
     ~yippee() override;
+    ITEM_CLONE(yippee)
     int update(world &w) override;
 };

@@ -4,6 +4,8 @@
 // instead of first checking for this one, which no stepped object uses.
 int item::update(world &) { return 0; }
 
+item *item::clone() const { return new item(*this); }
+
 void item::take_size_of(BITMAP *picture)
 {
     if (!picture)

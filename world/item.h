@@ -51,9 +51,13 @@ public:
     int kind = KIND_OTHER;
 
     item() = default;
-    item(const item &) = delete;
     item &operator=(const item &) = delete;
     virtual ~item() = default;
+
+    // A copy of this object for a copy of its world, of its own class. The
+    // pointers it keeps to other objects of the world still point into the
+    // original: the world's copy puts them right (world/world.cpp).
+    virtual item *clone() const;
 
     // Advances one tick; nonzero asks the owning list to remove the object.
     virtual int update(world &w);
@@ -65,7 +69,15 @@ public:
 
     // Sets half_w and half_h from a picture's size.
     void take_size_of(BITMAP *picture);
+
+protected:
+    // Only clone copies an object; no object may belong to two worlds.
+    item(const item &) = default;
 };
+
+// The clone of every class that adds nothing clone must take care of.
+#define ITEM_CLONE(cls) \
+    item *clone() const override { return new cls(*this); }
 
 class spaceship : public item {
 public:

@@ -38,6 +38,7 @@ public:
 
     playership(const loadout &start, rotation_table *thrust, rotation_table *afterburner,
                rotation_table *idle);
+    ITEM_CLONE(playership)
     // One tick flown by the controls.
     virtual void fly(world &w, const controls &c);
     void collide(world &w, item &other) override;

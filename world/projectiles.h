@@ -18,6 +18,7 @@ public:
     rotation_table *rotations = nullptr;
 
     bullet(world &w, int weapon, int angle, const item *owner);
+    ITEM_CLONE(bullet)
     int update(world &w) override;
     void leave(world &w) override;
 };
@@ -28,16 +29,19 @@ void disown_shots(world &w, const item *ship);
 class laser : public bullet {
 public:
     laser(world &w, int angle, world_pos vx, world_pos vy, const item *owner);
+    ITEM_CLONE(laser)
 };
 
 class proton_gun : public bullet {
 public:
     proton_gun(world &w, int angle, world_pos vx, world_pos vy, const item *owner);
+    ITEM_CLONE(proton_gun)
 };
 
 class matter_cannon : public bullet {
 public:
     matter_cannon(world &w, int angle, world_pos vx, world_pos vy, const item *owner);
+    ITEM_CLONE(matter_cannon)
 };
 
 class missile : public bullet {
@@ -46,6 +50,7 @@ public:
     int turn_period = 0;
     int turn_count = 0;
     missile(world &w, int angle, world_pos vx, world_pos vy, const item *owner);
+    ITEM_CLONE(missile)
     int update(world &w) override;
 };
 
@@ -53,12 +58,14 @@ class torpedo : public bullet {
 public:
     world_pos accel_x = 0, accel_y = 0;
     torpedo(world &w, int angle, world_pos vx, world_pos vy, const item *owner);
+    ITEM_CLONE(torpedo)
     int update(world &w) override;
 };
 
 class mine : public bullet {
 public:
     mine(world &w, int angle);
+    ITEM_CLONE(mine)
     int update(world &w) override;
 };
 

@@ -12,5 +12,6 @@ public:
     rotation_table *images = nullptr;
 
     treasure(int cargo, int money);
+    ITEM_CLONE(treasure)
     int update(world &w) override;
 };

@@ -64,7 +64,13 @@ struct world {
     // Five empty lists, no ship, the generator and the counters as at the
     // start of the program.
     world();
-    world(const world &) = delete;
+    // A copy goes on exactly as the original would: every object is cloned,
+    // in list order, and every pointer between objects (a shot's owner, the
+    // player's last mine, the objects the pending events and the shot counts
+    // name, the departed ship) points into the copy. A pointer to nothing in
+    // the world (a shot or ship already freed, named by an event) is kept:
+    // it is only ever compared. The gene pool and the pictures are shared.
+    world(const world &original);
     world &operator=(const world &) = delete;
     // Frees every object in the lists and the player's ship.
     ~world();
