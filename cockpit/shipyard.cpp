@@ -7,6 +7,7 @@
 #include "core/game_data.h"
 #include "world/events.h"
 #include "world/player_ship.h"
+#include "world/weapon_table.h"
 #include "world/world.h"
 
 namespace {
@@ -16,25 +17,33 @@ enum {
     REPAIR_PRICE = 1000,
 };
 
+enum { NOT_A_WEAPON = -1 };
+
 struct equipment_rule {
-    int price;
+    int weapon;           // the weapon whose price it is, or NOT_A_WEAPON
+    int price;            // the price of what is not a weapon
     const char *help;     // with the price in %d
     const char *owned;    // the refusal when the ship already has it; null for counted goods
 };
 
 // Help lines and prices by item; money, cargo and repairs have rules of their own.
 const equipment_rule equipment[YARD_ITEMS] = {
-    {0, "", nullptr},
-    {0, "Cargo is $%d per 10%%: b=buy, s=sell", nullptr},
-    {REPAIR_PRICE, "Repairs cost $%d per 10%%: b=buy", nullptr},
-    {10000, "Shields cost $%d each: b=buy", nullptr},
-    {100, "Missiles cost $%d each: b=buy", nullptr},
-    {250, "Torpedoes cost $%d each: b=buy", nullptr},
-    {50, "Mines cost $%d each: b=buy", nullptr},
-    {8000, "Proton gun costs $%d: b=buy", "You already have a proton gun"},
-    {20000, "Matter cannon costs $%d: b=buy", "You already have a matter cannon"},
-    {3000, "Afterburner costs $%d: b=buy", "You already have an afterburner"},
+    {NOT_A_WEAPON, 0, "", nullptr},
+    {NOT_A_WEAPON, 0, "Cargo is $%d per 10%%: b=buy, s=sell", nullptr},
+    {NOT_A_WEAPON, REPAIR_PRICE, "Repairs cost $%d per 10%%: b=buy", nullptr},
+    {NOT_A_WEAPON, 10000, "Shields cost $%d each: b=buy", nullptr},
+    {WEAPON_MISSILE, 0, "Missiles cost $%d each: b=buy", nullptr},
+    {WEAPON_TORPEDO, 0, "Torpedoes cost $%d each: b=buy", nullptr},
+    {WEAPON_MINE, 0, "Mines cost $%d each: b=buy", nullptr},
+    {WEAPON_PROTON_GUN, 0, "Proton gun costs $%d: b=buy", "You already have a proton gun"},
+    {WEAPON_MATTER_CANNON, 0, "Matter cannon costs $%d: b=buy", "You already have a matter cannon"},
+    {NOT_A_WEAPON, 3000, "Afterburner costs $%d: b=buy", "You already have an afterburner"},
 };
+
+int price_of(const equipment_rule &rule)
+{
+    return rule.weapon == NOT_A_WEAPON ? rule.price : weapon_row_of(rule.weapon).price;
+}
 
 const char *const cannot_afford = "You can't afford that";
 
@@ -141,10 +150,11 @@ const char *shipyard_buy(ship_goods *goods, int item, int price)
     if (item < 0 || item >= YARD_ITEMS)
         return nullptr;
     const equipment_rule &rule = equipment[item];
+    const int price_asked = price_of(rule);
     if (int *count = counted_good(goods, item)) {
-        if (goods->money < rule.price)
+        if (goods->money < price_asked)
             return cannot_afford;
-        goods->money -= rule.price;
+        goods->money -= price_asked;
         *count += 1;
         return nullptr;
     }
@@ -152,9 +162,9 @@ const char *shipyard_buy(ship_goods *goods, int item, int price)
     // Owning it is told before the price: an owned gun is never "can't afford".
     if (*flag)
         return rule.owned;
-    if (goods->money < rule.price)
+    if (goods->money < price_asked)
         return cannot_afford;
-    goods->money -= rule.price;
+    goods->money -= price_asked;
     *flag = -1;
     return nullptr;
 }
@@ -213,7 +223,7 @@ void shipyard_help_line(const ship_goods &g, int item, int price, char *text, in
         std::snprintf(text, size, "%s", "No damage to repair");
         return;
     }
-    int shown = item == YARD_CARGO ? price : equipment[item].price;
+    int shown = item == YARD_CARGO ? price : price_of(equipment[item]);
     std::snprintf(text, size, equipment[item].help, shown);
 }
 

@@ -2,7 +2,7 @@
 //
 // A player asks for a recording with the environment variable
 // VOIDRAKE_RECORD=FILE: the first game of the run is written to FILE, the
-// next ones to FILE.2, FILE.3 and so on. The command line stays ignored.
+// next ones to FILE.2, FILE.3 and so on.
 //
 // A recording holds the pilot (a preset's number, or a script file's name
 // and whole text), the state a game inherits from before it (the generator,
