@@ -28,6 +28,14 @@ SMALL = ["--seeds", "3", "--ticks", "4000", "--player", "sit", "--player", "figh
          "Novice", "Master", "Guru"]
 
 
+def shots_dir():
+    """The build tree, unless VOIDRAKE_UPDATE_SCREENSHOTS=1 asks to renew
+    the pictures in docs/screenshots/."""
+    if os.environ.get("VOIDRAKE_UPDATE_SCREENSHOTS") == "1":
+        return os.path.join(SOURCE, "docs", "screenshots")
+    return os.path.join(harness.build_dir(), "screenshots")
+
+
 def tool():
     return os.path.join(harness.build_dir(), "voidrake-league")
 
@@ -81,7 +89,9 @@ def hex_colour(text):
 class LeagueTest(harness.GameTestCase):
 
     def test_the_presets_rate_in_their_order_with_intervals_apart(self):
-        result = league_json("--jobs", "0", *PRESETS)
+        directory = self.temp_dir()
+        page = os.path.join(directory, "league.html")
+        result = league_json("--jobs", "0", "--html", page, *PRESETS)
         self.assertEqual([p["pilot"] for p in result["pilots"]], ["Guru", "Master", "Pilot", "Novice"],
                          json.dumps(result["pilots"], indent=1))
         for upper, lower in zip(result["pilots"], result["pilots"][1:]):
@@ -90,6 +100,14 @@ class LeagueTest(harness.GameTestCase):
             self.assertFalse(upper["overlaps_next"])
         novice = result["pilots"][-1]
         self.assertEqual((novice["rating"], novice["low"], novice["high"]), (1000, 1000, 1000))
+        # The pictures of the docs: the page's ratings and pairwise plots,
+        # as rsvg-convert draws them.
+        plots = {svg.get("id"): svg for svg in ET.parse(page).getroot().iter(SVG + "svg")}
+        os.makedirs(shots_dir(), exist_ok=True)
+        for name in ("ratings", "pairwise"):
+            subprocess.run(["rsvg-convert", "-f", "png", "-o",
+                            os.path.join(shots_dir(), "league-%s.png" % name)],
+                           input=ET.tostring(plots[name]), check=True)
 
     def test_every_way_of_running_prints_the_same(self):
         directory = self.temp_dir()
