@@ -2,6 +2,7 @@
 
 #include <sstream>
 
+#include "core/printable_name.h"
 #include "core/random.h"
 #include "pilots/alien.h"
 #include "pilots/script_parser.h"
@@ -114,7 +115,7 @@ std::vector<std::unique_ptr<gene_pool>> parse_pilots(const char *tool,
         int ok = p.preset >= 0 ? load_preset_pilot(pool.get(), p.preset)
                                : parse_script(pool.get(), p.text.data(), p.text.size());
         if (!ok) {
-            std::fprintf(stderr, "%s: %s: the script cannot be used\n", tool, p.name.c_str());
+            std::fprintf(stderr, "%s: %s: the script cannot be used\n", tool, printable_name(p.name).c_str());
             pools.clear();
             break;
         }
