@@ -405,8 +405,7 @@ int make_recording(const char *keys_path, const char *out_path)
     }
     // A game that ended by itself has written its end; otherwise it ends here.
     recording_finish();
-    std::printf("%s: %ld ticks, damage %d, kills %d, money %d, cargo %d, mines %d
-", printable_name(out_path).c_str(),
+    std::printf("%s: %ld ticks, damage %d, kills %d, money %d, cargo %d, mines %d\n", printable_name(out_path).c_str(),
                 headless_ticks(), player->damage, player->kills, player->gear.money, player->gear.cargo,
                 player->gear.mines);
     headless_end_game();
