@@ -226,6 +226,23 @@ class LeagueTest(harness.GameTestCase):
                     self.assertTrue(any(r == 255 and g < 200 and b < 200 for r, g, b in colours))
                     self.assertTrue(any(b == 255 and r < 200 and g < 200 for r, g, b in colours))
 
+    def test_an_odd_file_name_keeps_every_output_whole(self):
+        directory = self.temp_dir()
+        odd = b"o\n<\xff>.BRN"
+        shutil.copy(os.path.join(SOURCE, "assets", "pilots", "GURU.BRN"),
+                    os.path.join(directory.encode(), odd))
+        args = [b"--quiet", b"--seeds", b"1", b"--ticks", b"1000", b"--player", b"sit",
+                b"--html", b"page.html", odd, b"Novice"]
+        run = subprocess.run([tool().encode(), *args], capture_output=True, cwd=directory)
+        self.assertEqual(run.returncode, 0, run.stderr)
+        rows = [l for l in run.stdout.splitlines() if l.split()[:1] in ([b"1"], [b"2"])]
+        self.assertEqual(len(rows), 2, run.stdout)
+        self.assertTrue(any(b"o\\n<\\xff>.BRN" in r for r in rows), rows)
+        root = ET.parse(os.path.join(directory, "page.html")).getroot()
+        self.assertIn("o\\n<\\xff>.BRN", "".join(root.itertext()))
+        csv_run = subprocess.run([tool().encode(), b"--csv", *args], capture_output=True, cwd=directory)
+        self.assertEqual(len(csv_run.stdout.splitlines()), 3)
+
     def test_progress_is_a_line_or_a_bar(self):
         run = league(*SMALL)
         self.assertEqual(run.returncode, 0, run.stderr)
