@@ -299,9 +299,11 @@ int parse_script(gene_pool *pool, const char *text, std::size_t length)
     return 1;
 }
 
-void set_script_error_handler(script_error_handler handler)
+script_error_handler set_script_error_handler(script_error_handler handler)
 {
+    script_error_handler before = error_handler;
     error_handler = handler ? handler : print_on_console;
+    return before;
 }
 
 const char *sensor_name(std::int32_t number)

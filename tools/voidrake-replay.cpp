@@ -54,6 +54,7 @@
 #include "world/cargo_price.h"
 #include "world/planet.h"
 #include "world/player_ship.h"
+#include "world/shipyard_rules.h"
 #include "world/world.h"
 
 namespace {
@@ -210,8 +211,8 @@ const item *nearest_in(const object_list *list, planet_wish wish)
 
 bool in_docking_range(planet_wish wish)
 {
-    const item *found = list_find_in_box(planet_list, player->x, player->y, 31 * PIXEL);
-    return found && cargo_price(static_cast<const planet *>(found)) && planet_fits(found, wish);
+    const docking at = dock_at(*player, *planet_list);
+    return at.price && planet_fits(at.where, wish);
 }
 
 // Holds the keys that turn the ship towards the target and thrust while it
@@ -405,8 +406,8 @@ int make_recording(const char *keys_path, const char *out_path)
     // A game that ended by itself has written its end; otherwise it ends here.
     recording_finish();
     std::printf("%s: %ld ticks, damage %d, kills %d, money %d, cargo %d, mines %d\n", printable_name(out_path).c_str(),
-                headless_ticks(), player->damage, player->kills, player->money, player->cargo,
-                player->mines);
+                headless_ticks(), player->damage, player->kills, player->gear.money, player->gear.cargo,
+                player->gear.mines);
     headless_end_game();
     headless_stop();
     return status;
