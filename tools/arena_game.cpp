@@ -79,7 +79,7 @@ bool parse_pilot(const pilot_source &pilot, gene_pool &pool, std::string *failur
     script_error error;
     int ok = parse_script(&pool, pilot.text.data(), pilot.text.size(), &error);
     if (!ok && failure)
-        *failure = pilot.name + ":" + std::to_string(error.line) + ": " + error.text;
+        *failure = printable_name(pilot.name) + ":" + std::to_string(error.line) + ": " + error.text;
     return ok != 0;
 }
 

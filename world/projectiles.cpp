@@ -165,7 +165,12 @@ int mine::update(world &)
 
 bullet *make_shot(world &w, int weapon, int a, world_pos fvx, world_pos fvy, const item *o)
 {
-    if (weapon < 0 || weapon >= WEAPON_COUNT)
-        weapon = WEAPON_LASER;
-    return weapon_row_of(weapon).make(w, a, fvx, fvy, o);
+    switch (weapon) {
+    case WEAPON_PROTON_GUN: return new proton_gun(w, a, fvx, fvy, o);
+    case WEAPON_MATTER_CANNON: return new matter_cannon(w, a, fvx, fvy, o);
+    case WEAPON_MISSILE: return new missile(w, a, fvx, fvy, o);
+    case WEAPON_TORPEDO: return new torpedo(w, a, fvx, fvy, o);
+    case WEAPON_MINE: return new mine(w, a);
+    }
+    return new laser(w, a, fvx, fvy, o);
 }

@@ -79,7 +79,7 @@ void fire_weapon(world &w, playership *ship)
         return;
     }
     const weapon_row &row = weapon_row_of(weapon);
-    launch_at_muzzle(w, ship, row.make(w, ship->heading, ship->vx, ship->vy, ship));
+    launch_at_muzzle(w, ship, make_shot(w, weapon, ship->heading, ship->vx, ship->vy, ship));
     if (row.uses_rounds)
         use_round(w, ship, row);
     ship->fire_delay = row.cooldown;
@@ -108,7 +108,7 @@ int enemy_launch(world &w, spaceship *ship, int weapon, world_pos vx, world_pos 
     if (weapon < 0 || weapon >= WEAPON_COUNT || weapon_row_of(weapon).enemy_frequency == 0)
         return 0;
     const weapon_row &row = weapon_row_of(weapon);
-    launch_at_muzzle(w, ship, row.make(w, ship->heading, vx, vy, ship));
+    launch_at_muzzle(w, ship, make_shot(w, weapon, ship->heading, vx, vy, ship));
     emit_sound_at(w, ship, row.sound, row.enemy_frequency);
     return row.cooldown;
 }
