@@ -1,5 +1,6 @@
 #include "tools/arena_game.h"
 
+#include <algorithm>
 #include <sstream>
 
 #include "core/printable_name.h"
@@ -81,6 +82,32 @@ bool parse_pilot(const pilot_source &pilot, gene_pool &pool, std::string *failur
     if (!ok && failure)
         *failure = printable_name(pilot.name) + ":" + std::to_string(error.line) + ": " + error.text;
     return ok != 0;
+}
+
+long preset_shields_cap()
+{
+    long cap = 0;
+    for (int preset = 0; preset < 4; preset++) {
+        gene_pool pool;
+        if (!load_preset_pilot(&pool, preset))
+            return -1;
+        for (int k = 0; k < GENE_SLOTS; k++)
+            cap = std::max(cap, static_cast<long>(pool.slots[k]->shields));
+    }
+    return cap;
+}
+
+bool cap_shields(gene_pool &pool, long cap)
+{
+    bool capped = false;
+    for (int k = 0; k < GENE_SLOTS; k++) {
+        gene &g = *pool.slots[k];
+        if (g.shields > cap) {
+            g.shields = static_cast<std::int32_t>(cap);
+            capped = true;
+        }
+    }
+    return capped;
 }
 
 std::vector<std::unique_ptr<gene_pool>> parse_pilots(const char *tool,

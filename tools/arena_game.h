@@ -84,6 +84,14 @@ struct pilot_source {
 // and *failure is then the checker's message, "NAME:LINE: TEXT".
 bool parse_pilot(const pilot_source &pilot, gene_pool &pool, std::string *failure);
 
+// The class rule of the league and the breeder: no gene's Shields above the
+// highest Shields of any gene of the four presets (the language gives
+// shields no cost). The game and the arena fly scripts as written.
+// -1 when a preset cannot be loaded.
+long preset_shields_cap();
+// Caps the pool's genes; true when any was above the cap.
+bool cap_shields(gene_pool &pool, long cap);
+
 // Each pilot parsed into a pool of its own. A script the parser refuses has
 // its errors and "TOOL: NAME: the script cannot be used" printed on stderr,
 // and the result is empty.
