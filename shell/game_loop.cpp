@@ -45,6 +45,13 @@ enum {
 
 gene_pool *pool = nullptr;
 
+// What the last pass left that a pass with no tick would show or do: the
+// message it drew (one set since would be drawn, or one gone erased) and
+// whether it took a typed character (a cheat word or the inspector may have
+// changed the picture, and the next character waits).
+const char *shown_message = nullptr;
+bool took_a_character = false;
+
 void add_enemy()
 {
     list_add_random(enemy_list, new alien(pool), player);
@@ -180,13 +187,23 @@ int game_pass(int n)
     acquire_bitmap(shown);
     draw_world(shown);
     screen_update(shown);
+    shown_message = message;
     message = nullptr;
     if (carried.radar_age > RADAR_REFRESH_STEPS)
         refresh_radar();
     release_bitmap(shown);
 
+    took_a_character = typed_ready();
     handle_commands();
     return -1;
+}
+
+int pass_without_tick_changes_something()
+{
+    if (player->quit_requested || game_over || enemy_list->count < ENEMY_TARGET || panel_dirty ||
+        message != shown_message || took_a_character)
+        return -1;
+    return input_news() ? -1 : 0;
 }
 
 void game_cleanup()
@@ -231,12 +248,19 @@ void play_game()
     install_int_ex(game_tick, BPS_TO_TIMER(GAME_TICKS_PER_SECOND));
 
     // Taking the ticks with an exchange loses none that arrive meanwhile.
+    // A pass with no tick and nothing new to show or do would draw the same
+    // picture again: the loop rests instead, until a tick is due or an
+    // input comes.
+    shown_message = nullptr;
+    took_a_character = false;
     for (;;) {
         int n = pending_ticks.exchange(0);
+        if (n == 0 && !pass_without_tick_changes_something()) {
+            rest(1);
+            continue;
+        }
         if (!game_pass(n))
             break;
-        if (n == 0)
-            rest(0);   // give the timer thread its turn while nothing has elapsed
     }
 
     remove_int(game_tick);

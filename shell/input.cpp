@@ -19,22 +19,24 @@ int (*typed_source)(int take) = nullptr;
 const std::chrono::milliseconds close_press_length{100};
 std::chrono::steady_clock::time_point escape_held_until;
 
-void snapshot_live()
+void read_live(input_frame &frame)
 {
     poll_joystick();
     for (int k = 0; k < KEY_MAX; k++)
-        current.held[k] = key[k] ? 1 : 0;   // a pressed key reads -1 in key[]
+        frame.held[k] = key[k] ? 1 : 0;   // a pressed key reads -1 in key[]
     if (std::chrono::steady_clock::now() < escape_held_until)
-        current.held[KEY_ESC] = 1;
+        frame.held[KEY_ESC] = 1;
     const JOYSTICK_INFO &j = joy[0];
     bool present = num_joysticks > 0;
-    current.joy[JOY_LEFT] = present && j.stick[0].axis[0].d1;
-    current.joy[JOY_RIGHT] = present && j.stick[0].axis[0].d2;
-    current.joy[JOY_UP] = present && j.stick[0].axis[1].d1;
-    current.joy[JOY_DOWN] = present && j.stick[0].axis[1].d2;
-    current.joy[JOY_BUTTON0] = present && j.button[0].b;
-    current.joy[JOY_BUTTON1] = present && j.button[1].b;
+    frame.joy[JOY_LEFT] = present && j.stick[0].axis[0].d1;
+    frame.joy[JOY_RIGHT] = present && j.stick[0].axis[0].d2;
+    frame.joy[JOY_UP] = present && j.stick[0].axis[1].d1;
+    frame.joy[JOY_DOWN] = present && j.stick[0].axis[1].d2;
+    frame.joy[JOY_BUTTON0] = present && j.button[0].b;
+    frame.joy[JOY_BUTTON1] = present && j.button[1].b;
 }
+
+void snapshot_live() { read_live(current); }
 }
 
 void input_answer_close_request()
@@ -58,6 +60,15 @@ void input_refresh()
     }
     if (refresh_watcher)
         refresh_watcher(current);
+}
+
+bool input_news()
+{
+    if (active_feeder || stop_or_close_pending() || keypressed())
+        return true;
+    input_frame now;
+    read_live(now);
+    return std::memcmp(&now, &current, sizeof now) != 0;
 }
 
 bool key_held(int scancode)

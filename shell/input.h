@@ -24,6 +24,13 @@ void input_refresh();
 // a stop signal has come (shell/stop_requests.h).
 void input_answer_close_request();
 
+// Whether input_refresh() would now find something new: other keys or
+// joystick controls than the last snapshot shows, a typed character, a stop
+// signal or the close button. Takes no snapshot and tells no watcher, so a
+// loop that idles may ask as often as it likes. Fed input always has news:
+// only its feeder knows what comes next.
+bool input_news();
+
 bool key_held(int scancode);
 bool joy_held(joy_control control);
 bool typed_ready();          // keypressed()

@@ -140,4 +140,6 @@ void release_stop_signals()
         signal(number, SIG_DFL);
 }
 
+bool stop_or_close_pending() { return stop_signal != 0 || close_pressed.load() != 0; }
+
 bool take_close_request() { return close_pressed.exchange(0) != 0; }
