@@ -79,14 +79,10 @@ int load_data(const char *data_path)
         path = from_environment;
     else
         path = data_file_of_executable();
-    std::string damage = data_file_damage(path.c_str());
-    if (!damage.empty()) {
-        std::fprintf(stderr, "%s: %s\n", path.c_str(), damage.c_str());
-        return 0;
-    }
-    game_data = load_datafile(path.c_str());
+    std::string damage;
+    game_data = load_whole_datafile(path.c_str(), damage);
     if (!game_data) {
-        std::fprintf(stderr, "%s: cannot be loaded\n", path.c_str());
+        std::fprintf(stderr, "%s: %s\n", path.c_str(), damage.c_str());
         return 0;
     }
     std::string fault = data_file_fault(game_data);
