@@ -66,7 +66,7 @@ void wait_while(Held held)
 {
     do {
         input_refresh();
-        rest(1);
+        input_wait();
     } while (held());
 }
 

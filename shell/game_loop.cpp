@@ -63,7 +63,7 @@ void wait_while_held(int k1, int k2)
         input_refresh();
         if (!key_held(k1) && !key_held(k2))
             return;
-        rest(1);
+        input_wait();
     }
 }
 
@@ -73,7 +73,7 @@ void wait_until_held(int k1, int k2)
         input_refresh();
         if (key_held(k1) || key_held(k2))
             return;
-        rest(1);
+        input_wait();
     }
 }
 
@@ -109,6 +109,7 @@ void game_tick()
 {
     if (!frozen.load())
         pending_ticks.fetch_add(1);
+    input_wake();
 }
 END_OF_FUNCTION(game_tick)
 
@@ -228,7 +229,7 @@ void end_of_game_screen()
         input_refresh();
         if (!joy_held(JOY_BUTTON0) && !joy_held(JOY_BUTTON1))
             break;
-        rest(1);
+        input_wait();
     }
     rest(20);
     for (;;) {
@@ -236,7 +237,7 @@ void end_of_game_screen()
         if (key_held(KEY_ENTER) || key_held(KEY_SPACE) || key_held(KEY_ESC) ||
             joy_held(JOY_BUTTON0) || joy_held(JOY_BUTTON1))
             break;
-        rest(1);
+        input_wait();
     }
 }
 
@@ -249,14 +250,14 @@ void play_game()
 
     // Taking the ticks with an exchange loses none that arrive meanwhile.
     // A pass with no tick and nothing new to show or do would draw the same
-    // picture again: the loop rests instead, until a tick is due or an
-    // input comes.
+    // picture again: the loop rests instead, until the next tick or an
+    // input wakes it.
     shown_message = nullptr;
     took_a_character = false;
     for (;;) {
         int n = pending_ticks.exchange(0);
         if (n == 0 && !pass_without_tick_changes_something()) {
-            rest(1);
+            input_wait();
             continue;
         }
         if (!game_pass(n))

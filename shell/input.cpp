@@ -1,5 +1,9 @@
 #include "shell/input.h"
 
+#include <semaphore.h>
+#include <time.h>
+
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <deque>
@@ -18,6 +22,16 @@ int (*typed_source)(int take) = nullptr;
 // enough to be over before the next screen reads it.
 const std::chrono::milliseconds close_press_length{100};
 std::chrono::steady_clock::time_point escape_held_until;
+
+// Posted whenever the input may have changed or a timer has ticked: from
+// Allegro's keyboard thread, the timer thread and a signal handler, so only
+// sem_post is done there.
+sem_t news_posted;
+volatile bool news_ready = false;
+enum { LONGEST_LOOK_MS = 20, JOYSTICK_LOOK_MS = 5 };
+
+void on_key_event(int) { input_wake(); }
+END_OF_FUNCTION(on_key_event)
 
 void read_live(input_frame &frame)
 {
@@ -60,6 +74,41 @@ void input_refresh()
     }
     if (refresh_watcher)
         refresh_watcher(current);
+}
+
+void input_listen()
+{
+    if (!news_ready) {
+        sem_init(&news_posted, 0, 0);
+        news_ready = true;
+    }
+    LOCK_FUNCTION(on_key_event);
+    keyboard_lowlevel_callback = on_key_event;
+}
+
+void input_wake()
+{
+    if (news_ready)
+        sem_post(&news_posted);
+}
+
+void input_wait()
+{
+    if (active_feeder || !news_ready) {
+        rest(1);
+        return;
+    }
+    // A joystick is only read by polling, so it is looked at more often.
+    long ms = num_joysticks > 0 ? JOYSTICK_LOOK_MS : LONGEST_LOOK_MS;
+    timespec until;
+    clock_gettime(CLOCK_MONOTONIC, &until);
+    until.tv_nsec += ms * 1000000L;
+    until.tv_sec += until.tv_nsec / 1000000000L;
+    until.tv_nsec %= 1000000000L;
+    while (sem_clockwait(&news_posted, CLOCK_MONOTONIC, &until) != 0 && errno == EINTR) {
+    }
+    while (sem_trywait(&news_posted) == 0) {
+    }
 }
 
 bool input_news()

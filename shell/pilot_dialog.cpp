@@ -337,7 +337,7 @@ static int run_dialog_resting(DIALOG *dialog, int focus)
     show_mouse(gui_get_screen());
     DIALOG_PLAYER *player = init_dialog(dialog, focus);
     while (update_dialog(player))
-        rest(1);
+        input_wait();
     return shutdown_dialog(player);
 }
 
@@ -360,7 +360,7 @@ int choose_pilot(gene_pool *pool)
     // The Enter or Space that started the game must not press a button.
     do {
         input_refresh();
-        rest(1);
+        input_wait();
     } while (key_held(KEY_ENTER) || key_held(KEY_SPACE));
     typed_clear();
 

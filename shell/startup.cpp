@@ -16,6 +16,7 @@
 #include "shell/datafile_scan.h"
 #include "shell/display.h"
 #include "shell/game_loop.h"
+#include "shell/input.h"
 #include "shell/palette_fade.h"
 #include "shell/pictures.h"
 #include "shell/pilot_dialog.h"
@@ -70,6 +71,7 @@ void start_allegro()
     catch_stop_signals();
     watch_the_display();
     install_keyboard();
+    input_listen();
     install_timer();
 }
 
