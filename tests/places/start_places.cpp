@@ -6,7 +6,9 @@
 //   shipyard  the ship at rest beside a planet with a shipyard, in reach of
 //             its docking (Enter opens the yard);
 //   doomed    the ship at 99% damage moving inside a planet: the first
-//             contact destroys it, and the end screen follows by itself.
+//             contact destroys it, and the end screen follows by itself;
+//   worn      the ship at 99% damage where it starts: the first hit
+//             destroys it.
 // Anything else, or nothing: the game as it is.
 #include <allegro.h>
 
@@ -43,6 +45,10 @@ const item *planet_with_shipyard()
 
 void put_the_ship_in_place()
 {
+    if (!std::strcmp(place, "worn")) {
+        player->damage = DESTROYED_DAMAGE - 1;
+        return;
+    }
     const item *p = planet_with_shipyard();
     if (!p)
         return;
@@ -78,7 +84,11 @@ void place_at_first_pass(int)
 int main()
 {
     place = std::getenv("VOIDRAKE_START_PLACE");
-    if (place && (!std::strcmp(place, "shipyard") || !std::strcmp(place, "doomed"))) {
+    static const char *const known[] = {"shipyard", "doomed", "worn"};
+    bool is_known = false;
+    for (const char *name : known)
+        is_known = is_known || (place && !std::strcmp(place, name));
+    if (is_known) {
         game_chooser = pilot_chooser;
         pilot_chooser = choose_and_mark;
         pass_watcher = place_at_first_pass;
