@@ -267,15 +267,7 @@ void add_player(state_sink &s, const playership *p)
     s.add("player", 0);
     add_ship(s, p);
     s.add("picture", player_picture(p));
-    s.add("money", p->money);
-    s.add("cargo", p->cargo);
-    s.add("shields", p->shields);
-    s.add("missiles", p->missiles);
-    s.add("torpedoes", p->torpedoes);
-    s.add("mines", p->mines);
-    s.add("has_proton_gun", p->has_proton_gun);
-    s.add("has_matter_cannon", p->has_matter_cannon);
-    s.add("has_afterburner", p->has_afterburner);
+    visit_loadout(p->gear, [&s](const char *name, int value) { s.add(name, value); });
     s.add("quit_requested", p->quit_requested);
     s.add("panel_dirty", panel_dirty);   // the cockpit's: the panel waits to be redrawn
     s.add("kills", p->kills);

@@ -44,7 +44,6 @@
 // world step; ships flown, their lifetimes and shots fired from the lists
 // before and after it.
 #include <allegro.h>
-#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <time.h>
@@ -56,96 +55,24 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <map>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
-#include "core/game_data.h"
-#include "core/random.h"
-#include "pilots/alien.h"
+#include "core/printable_name.h"
 #include "pilots/gene.h"
-#include "pilots/script_parser.h"
 #include "shell/autopilot.h"
-#include "shell/commands.h"
 #include "shell/headless.h"
-#include "shell/pilot_dialog.h"
 #include "shell/stop_requests.h"
+#include "tools/arena_game.h"
 #include "tools/command_line.h"
 #include "tools/pilot_options.h"
-#include "world/events.h"
-#include "world/game_state.h"
-#include "world/player_ship.h"
-#include "world/projectiles.h"
-#include "world/world.h"
-#include "world/world_step.h"
 
 namespace {
 
-// ---- What is counted -------------------------------------------------------
-
-struct slot_tally {
-    long ships = 0;
-    long lost = 0;
-    long lost_to_shots = 0;
-    long lost_to_planets = 0;
-    long shots = 0;
-    long hits = 0;
-    long treasure = 0;
-    long trade_income = 0;
-    long repairs = 0;
-    long lifetime = 0;   // ticks, summed over the ships flown
-    long player_hits = 0;
-    long harm = 0;       // damage done to the player's ship by shots
-    long kills = 0;      // ships destroyed by the player's shots
-    long rams = 0;       // damage the player's ship took bumping into ships
-};
-
-// Every count by name, in the order of the output's columns; a member
-// pointer each, since walking the fields by pointer arithmetic is undefined.
-struct tally_field {
-    const char *name;
-    long slot_tally::*count;
-};
-
-const tally_field tally_fields[] = {
-    {"ships", &slot_tally::ships},
-    {"lost", &slot_tally::lost},
-    {"lost_to_shots", &slot_tally::lost_to_shots},
-    {"lost_to_planets", &slot_tally::lost_to_planets},
-    {"shots", &slot_tally::shots},
-    {"hits", &slot_tally::hits},
-    {"treasure", &slot_tally::treasure},
-    {"trade_income", &slot_tally::trade_income},
-    {"repairs", &slot_tally::repairs},
-    {"lifetime", &slot_tally::lifetime},
-    {"player_hits", &slot_tally::player_hits},
-    {"harm", &slot_tally::harm},
-    {"kills", &slot_tally::kills},
-    {"rams", &slot_tally::rams},
-};
-
-void add_tally(slot_tally &to, const slot_tally &from)
-{
-    for (const tally_field &f : tally_fields)
-        to.*f.count += from.*f.count;
-}
-
-struct arena_result {
-    slot_tally slots[GENE_SLOTS];
-};
-
 // ---- Options ---------------------------------------------------------------
-
-struct pilot_source {
-    std::string name;
-    int preset;          // 0..3, or -1 for a file
-    std::string text;
-};
 
 struct arena_options {
     std::vector<pilot_source> pilots;
@@ -180,280 +107,23 @@ int usage(const char *problem)
 
 std::vector<std::unique_ptr<gene_pool>> pilot_pools;
 
-void print_script_error(int line, const char *text, int)
-{
-    std::fprintf(stderr, "voidrake-arena: error at line %d: %s\n", line, text);
-}
-
-// Each pilot parsed into its own pool, once per process.
-int parse_pilots()
-{
-    set_script_error_handler(print_script_error);
-    for (const pilot_source &p : options.pilots) {
-        auto pool = std::make_unique<gene_pool>();
-        int ok = p.preset >= 0 ? load_preset_pilot(pool.get(), p.preset)
-                               : parse_script(pool.get(), p.text.data(), p.text.size());
-        if (!ok) {
-            std::fprintf(stderr, "voidrake-arena: %s: the script cannot be used\n", p.name.c_str());
-            return 0;
-        }
-        pilot_pools.push_back(std::move(pool));
-    }
-    set_script_error_handler(nullptr);
-    return -1;
-}
-
 int pilot_of_slot(int slot) { return slot % static_cast<int>(options.pilots.size()); }
 
-int deal_slots(gene_pool *pool)
+// The arena of the behaviour being run: slot k flies gene k of pilot k mod
+// (number of pilots).
+arena_setup current_setup()
 {
+    arena_setup setup;
     for (int k = 0; k < GENE_SLOTS; k++)
-        pool->slots[k] = std::make_unique<gene>(*pilot_pools[pilot_of_slot(k)]->slots[k]);
-    pool->script_genes = GENE_SLOTS;
-    return -1;
-}
-
-struct ship_seen {
-    const alien *ship;
-    int slot;
-    long born;
-};
-
-struct shot_seen {
-    const bullet *shot;
-    int owner_slot;   // -1: not an enemy's
-};
-
-// The ships and shots as they were before a step. A shot keeps the slot of
-// the ship that fired it after that ship is gone.
-std::vector<ship_seen> ships;
-std::vector<shot_seen> shots;
-
-// The lists keep their order from one step to the next but for a few
-// moves, so a search that starts where its object stood before is over at
-// once: every tick looks up every ship and shot.
-template <typename T, typename F>
-const T *find_seen(const std::vector<T> &seen, F same, std::size_t hint = 0)
-{
-    std::size_t n = seen.size();
-    for (std::size_t k = 0, i = n ? hint % n : 0; k < n; k++, i = i + 1 < n ? i + 1 : 0)
-        if (same(seen[i]))
-            return &seen[i];
-    return nullptr;
-}
-
-bool in_list(const object_list *list, const item *object, std::size_t hint)
-{
-    std::size_t n = static_cast<std::size_t>(list->count);
-    for (std::size_t k = 0, i = n ? hint % n : 0; k < n; k++, i = i + 1 < n ? i + 1 : 0)
-        if (list->items[i] == object)
-            return true;
-    return false;
-}
-
-// The slot of a ship seen before the step; -1 for anything else (the
-// player's ship, a planet, a ship since gone).
-int slot_of_ship(const item *ship)
-{
-    const ship_seen *s = find_seen(ships, [ship](const ship_seen &seen) { return seen.ship == ship; });
-    return s ? s->slot : -1;
-}
-
-int slot_of_shot(const item *shot)
-{
-    const shot_seen *s = find_seen(shots, [shot](const shot_seen &seen) { return seen.shot == shot; });
-    return s ? s->owner_slot : -1;
-}
-
-// The next snapshot is built beside the last, which it reads, in buffers
-// kept from tick to tick.
-std::vector<ship_seen> ships_now;
-std::vector<shot_seen> shots_now;
-
-void take_snapshot(long tick)
-{
-    ships_now.clear();
-    for (int i = 0; i < enemy_list->count; i++) {
-        const alien *a = static_cast<const alien *>(enemy_list->items[i]);
-        const ship_seen *before = find_seen(ships, [a](const ship_seen &s) { return s.ship == a; }, i);
-        ships_now.push_back({a, a->design_slot, before ? before->born : tick});
-    }
-    ships.swap(ships_now);
-    shots_now.clear();
-    for (int i = 0; i < projectile_list->count; i++) {
-        const bullet *b = static_cast<const bullet *>(projectile_list->items[i]);
-        const shot_seen *before = find_seen(shots, [b](const shot_seen &s) { return s.shot == b; }, i);
-        shots_now.push_back({b, before ? before->owner_slot : slot_of_ship(b->owner)});
-    }
-    shots.swap(shots_now);
-}
-
-// A hit on anything counts for the slot that fired the shot; on the player's
-// ship it is harm, and a bump into an enemy there is that enemy's ram.
-void count_hit(arena_result &r, const world_event &e)
-{
-    if (!e.shot) {
-        int slot = slot_of_ship(e.by);
-        if (e.whom == player && slot >= 0)
-            r.slots[slot].rams += e.amount;
-        return;
-    }
-    int slot = slot_of_shot(e.shot);
-    if (slot < 0)
-        return;
-    slot_tally &t = r.slots[slot];
-    t.hits++;
-    if (e.whom == player) {
-        t.player_hits++;
-        t.harm += e.amount;
-    }
-}
-
-void count_event(arena_result &r, const world_event &e)
-{
-    if (e.kind == EVENT_HIT) {
-        count_hit(r, e);
-        return;
-    }
-    int slot = slot_of_ship(e.kind == EVENT_KILL ? e.whom : e.by);
-    if (slot < 0)
-        return;
-    slot_tally &t = r.slots[slot];
-    switch (e.kind) {
-    case EVENT_KILL:
-        t.lost++;
-        if (e.shot)
-            t.lost_to_shots++;
-        else
-            t.lost_to_planets++;
-        if (e.by == player)
-            t.kills++;
-        break;
-    case EVENT_PICK_UP: t.treasure++; break;
-    case EVENT_TRADE:
-        if (e.trade == TRADE_SELL_CARGO)
-            t.trade_income += e.money;
-        else if (e.trade == TRADE_REPAIR)
-            t.repairs += e.amount / 10;   // repairs are sold by the 10 %
-        break;
-    default: break;
-    }
-}
-
-// What one step did: the shots that are new by their owner's slot, the rest
-// by the world's events, which the step leaves in the queue.
-void count_step(arena_result &r, long tick)
-{
-    for (int i = 0; i < projectile_list->count; i++) {
-        const bullet *b = static_cast<const bullet *>(projectile_list->items[i]);
-        if (!find_seen(shots, [b](const shot_seen &s) { return s.shot == b; }, i)) {
-            int slot = slot_of_ship(b->owner);
-            if (slot >= 0)
-                r.slots[slot].shots++;
-        }
-    }
-    for (const world_event &e : world_events)
-        count_event(r, e);
-    for (std::size_t i = 0; i < ships.size(); i++)
-        if (!in_list(enemy_list, ships[i].ship, i))
-            r.slots[ships[i].slot].lifetime += tick + 1 - ships[i].born;
-}
-
-// Lifetime of the ships still flying at the end.
-void count_survivors(arena_result &r, long ticks)
-{
-    for (const ship_seen &s : ships)
-        r.slots[s.slot].lifetime += ticks - s.born;
-}
-
-// Lost ships leave the snapshot before the top-up, which may put a new
-// ship in the same memory.
-void forget_lost_ships()
-{
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < ships.size(); i++)
-        if (in_list(enemy_list, ships[i].ship, i))
-            ships[kept++] = ships[i];
-    ships.resize(kept);
-}
-
-// Counts the ships not in the snapshot; with all 0 it counts every ship.
-void count_births(arena_result &r, int after_a_step)
-{
-    for (int i = 0; i < enemy_list->count; i++) {
-        const alien *a = static_cast<const alien *>(enemy_list->items[i]);
-        if (!after_a_step || !find_seen(ships, [a](const ship_seen &s) { return s.ship == a; }, i))
-            r.slots[a->design_slot].ships++;
-    }
-}
-
-int run_arena(std::uint64_t seed, arena_result &r, void (*progress)(long tick))
-{
-    set_random_state(seed);
-    headless_use_chooser(deal_slots);
-    if (!headless_begin_game())
-        return 0;
-    cloak = options.invisible ? -1 : 0;
-    invulnerable = options.invulnerable ? -1 : 0;
-    ships.clear();
-    shots.clear();
-    count_births(r, 0);
-    take_snapshot(0);
-    for (long tick = 0; tick < options.ticks; tick++) {
-        // The step without the enemy top-up, so that lost ships are seen
-        // before new ones can take their memory.
-        world_step(1);
-        count_step(r, tick);
-        player->damage = 0;   // repaired: a target that stays in play
-        forget_lost_ships();
-        // The autopilot sees the world before the top-up; its controls take
-        // the place of the keys the pass has just read.
-        controls flight = autopilot_step(options.behaviour, *player, tick + 1);
-        headless_world_pass(0);   // the top-up, as a pass does it
-        player_controls = flight;
-        count_births(r, -1);
-        take_snapshot(tick + 1);
-        if (progress && (tick + 1) % 1000 == 0)
-            progress(tick + 1);
-    }
-    count_survivors(r, options.ticks);
-    headless_release_all();
-    headless_end_game();
-    return -1;
+        setup.slot_pool[k] = pilot_pools[pilot_of_slot(k)].get();
+    setup.ticks = options.ticks;
+    setup.invisible = options.invisible != 0;
+    setup.invulnerable = options.invulnerable != 0;
+    setup.behaviour = options.behaviour;
+    return setup;
 }
 
 // ---- Running many --------------------------------------------------------------
-
-std::string serialise(const arena_result &r)
-{
-    std::ostringstream out;
-    out << "result";
-    for (const slot_tally &t : r.slots) {
-        for (const tally_field &f : tally_fields)
-            out << ' ' << t.*f.count;
-    }
-    return out.str();
-}
-
-bool deserialise(const std::string &line, arena_result &r)
-{
-    std::istringstream in(line);
-    std::string word;
-    if (!(in >> word) || word != "result")
-        return false;
-    for (slot_tally &t : r.slots) {
-        for (const tally_field &f : tally_fields)
-            if (!(in >> t.*f.count))
-                return false;
-    }
-    return true;
-}
-
-void add_result(arena_result &to, const arena_result &from)
-{
-    for (int k = 0; k < GENE_SLOTS; k++)
-        add_tally(to.slots[k], from.slots[k]);
-}
 
 int progress_fd = -1;
 void report_progress(long tick)
@@ -532,8 +202,8 @@ int run_all(arena_result &total)
                 close(fds[0]);
                 progress_fd = fds[1];
                 arena_result r;
-                int ok = run_arena(options.seed + static_cast<std::uint64_t>(next), r,
-                                   report_progress);
+                int ok = run_arena(current_setup(), options.seed + static_cast<std::uint64_t>(next),
+                                   r, report_progress, nullptr);
                 std::string line = ok ? serialise(r) + "\n" : "failed\n";
                 if (write(fds[1], line.data(), line.size()) < 0)
                     _exit(1);
@@ -679,9 +349,11 @@ void print_text(const std::vector<table_row> &rows, bool first)
         char to_100[16] = "never";
         if (t.harm)
             std::snprintf(to_100, sizeof to_100, "%.0f", seconds_to_100(t));
-        std::printf("%-8s %-12.12s %6ld %6ld %6ld %6ld %7ld %6ld %6ld %6ld %8.1f %7s %6ld %6.2f %8ld "
+        std::string pilot = printable_name(r.pilot);
+        pilot.resize(printable_prefix(pilot, 12));
+        std::printf("%-8s %-12s %6ld %6ld %6ld %6ld %7ld %6ld %6ld %6ld %8.1f %7s %6ld %6.2f %8ld "
                     "%8ld %7ld %8.0f %4s\n",
-                    r.slot >= 0 ? r.label.c_str() : "all", r.pilot.c_str(), t.ships, t.lost,
+                    r.slot >= 0 ? r.label.c_str() : "all", pilot.c_str(), t.ships, t.lost,
                     t.lost_to_shots, t.lost_to_planets, t.shots, t.hits, t.player_hits, t.harm,
                     per_minute(t.harm), to_100, t.kills, per_minute(t.kills), t.treasure,
                     t.trade_income, t.repairs, mean_lifetime(t), rank);
@@ -697,7 +369,7 @@ void print_csv(const std::vector<table_row> &rows, bool header)
         std::printf(",mean_lifetime,harm_per_minute,seconds_to_100,kills_per_minute,rank,player\n");
     }
     for (const table_row &r : rows) {
-        std::string pilot = r.pilot;
+        std::string pilot = printable_name(r.pilot);
         std::replace(pilot.begin(), pilot.end(), '"', '\'');
         std::printf("%s,\"%s\"", r.slot >= 0 ? std::to_string(r.slot).c_str() : "all",
                     pilot.c_str());
@@ -744,16 +416,25 @@ nlohmann::json json_table(const std::vector<table_row> &rows)
 
 int parse_options(int argc, char **argv)
 {
+    option_end end;
     for (int i = 1; i < argc; i++) {
         std::string a = argv[i];
         long long v = 0;
+        if (end.ends_here(argv[i]))
+            continue;
+        const bool operand = !end.is_option(argv[i]);
         auto value = [&](long long low, long long high) {
             if (i + 1 >= argc || !read_number(argv[i + 1], low, high, &v))
                 return false;
             i++;
             return true;
         };
-        if (a == "--ticks") {
+        if (operand) {
+            pilot_source p{a, preset_named(a), ""};
+            if (p.preset < 0 && !read_script_file(a, p.text))
+                return usage((printable_name(a) + " is neither a preset nor a readable file").c_str());
+            options.pilots.push_back(p);
+        } else if (a == "--ticks") {
             if (!value(1, 1000000000))
                 return usage("--ticks needs a number of ticks from 1");
             options.ticks = static_cast<long>(v);
@@ -793,13 +474,8 @@ int parse_options(int argc, char **argv)
             options.json = -1;
         } else if (a == "--quiet") {
             options.quiet = -1;
-        } else if (!a.empty() && a[0] == '-') {
-            return usage(("unknown option " + a).c_str());
         } else {
-            pilot_source p{a, preset_named(a), ""};
-            if (p.preset < 0 && !read_script_file(a, p.text))
-                return usage((a + " is neither a preset nor a readable file").c_str());
-            options.pilots.push_back(p);
+            return usage(("unknown option " + printable_name(a)).c_str());
         }
     }
     if (options.pilots.empty())
@@ -828,7 +504,8 @@ int main(int argc, char **argv)
     catch_stop_signals();
     if (!headless_start(nullptr))
         return 2;
-    if (!parse_pilots())
+    pilot_pools = parse_pilots("voidrake-arena", options.pilots);
+    if (pilot_pools.empty())
         return 2;
     std::vector<std::vector<table_row>> tables;
     int ok = -1;

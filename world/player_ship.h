@@ -5,31 +5,42 @@
 #include "world/item.h"
 #include "world/rotation_table.h"
 
+// What a ship carries: the money, the hold, the shields and what it may
+// fire. The shipyard trades in it, the weapon step spends it and the status
+// panel shows it; a game starts the player's ship from start_loadout.
 struct loadout {
-    int money;
-    int cargo;
-    int shields;
-    int missiles;
-    int torpedoes;
-    int mines;
-    int has_proton_gun;
-    int has_matter_cannon;
-    int has_afterburner;
-};
-
-extern const loadout start_loadout;
-
-class playership : public spaceship {
-public:
     int money = 0;
-    int cargo = 0;
+    int cargo = 0;              // percent of the hold, 0..100
     int shields = 0;
     int missiles = 0;
     int torpedoes = 0;
     int mines = 0;
-    int has_proton_gun = 0;
+    int has_proton_gun = 0;     // flags: 0 or -1
     int has_matter_cannon = 0;
     int has_afterburner = 0;
+};
+
+extern const loadout start_loadout;
+
+// Calls visit(name, field) for each field of a loadout, always in this
+// order: the order of the state hash.
+template <typename Gear, typename Visit>
+void visit_loadout(Gear &g, Visit visit)
+{
+    visit("money", g.money);
+    visit("cargo", g.cargo);
+    visit("shields", g.shields);
+    visit("missiles", g.missiles);
+    visit("torpedoes", g.torpedoes);
+    visit("mines", g.mines);
+    visit("has_proton_gun", g.has_proton_gun);
+    visit("has_matter_cannon", g.has_matter_cannon);
+    visit("has_afterburner", g.has_afterburner);
+}
+
+class playership : public spaceship {
+public:
+    loadout gear;
     int quit_requested = 0;
     int kills = 0;
     rotation_table *thrust_images = nullptr;
