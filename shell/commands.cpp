@@ -67,7 +67,7 @@ void wait_while(Held held)
 {
     do {
         input_refresh();
-        rest(1);
+        input_wait();
     } while (held());
 }
 
