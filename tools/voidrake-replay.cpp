@@ -17,6 +17,7 @@
 #include <allegro.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -290,9 +291,12 @@ int make_recording(const char *keys_path, const char *out_path)
     else
         headless_use_script(script_text.data(), script_text.size());
     if (!recording_open(out_path)) {
-        std::fprintf(stderr, "voidrake-replay: cannot write %s\n", out_path);
+        std::fprintf(stderr, "voidrake-replay: cannot write %s: %s\n", out_path, std::strerror(errno));
         return 2;
     }
+    if (recording_path() != out_path)
+        std::fprintf(stderr, "voidrake-replay: a game is recording into %s; this one is recorded into %s\n",
+                     out_path, recording_path().c_str());
     recording_begin_game(preset, script_name.c_str(), script_text.data(), script_text.size());
     if (!headless_begin_game())
         return 2;
@@ -307,9 +311,15 @@ int make_recording(const char *keys_path, const char *out_path)
     }
     // A game that ended by itself has written its end; otherwise it ends here.
     recording_finish();
-    std::printf("%s: %ld ticks, damage %d, kills %d, money %d, cargo %d, mines %d\n", out_path,
-                headless_ticks(), player->damage, player->kills, player->money, player->cargo,
-                player->mines);
+    if (!recording_fault().empty()) {
+        std::fprintf(stderr, "voidrake-replay: %s\n", recording_fault().c_str());
+        status = 2;
+    } else {
+        std::printf("%s: %ld ticks, damage %d, kills %d, money %d, cargo %d, mines %d\n",
+                    recording_path().c_str(), headless_ticks(), player->damage, player->kills,
+                    player->money, player->cargo,
+                    player->mines);
+    }
     headless_end_game();
     headless_stop();
     return status;
