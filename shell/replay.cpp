@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/printable_name.h"
 #include "pilots/script_file.h"
 #include "shell/game_loop.h"
 #include "shell/pilot_dialog.h"
@@ -73,7 +74,7 @@ recorder_state rec;
 
 void note_fault(int error)
 {
-    rec.fault = "cannot write " + rec.path + ": " + std::strerror(error);
+    rec.fault = "cannot write " + printable_name(rec.path) + ": " + std::strerror(error);
     if (rec.game_chooser)
         std::fprintf(stderr, "voidrake: %s; the game goes on unrecorded\n", rec.fault.c_str());
 }
@@ -102,7 +103,7 @@ void close_file()
     rec.file = nullptr;
     if (!rec.fault.empty() && rec.game_chooser)
         std::fprintf(stderr, "voidrake: the recording of this game in %s is lost\n",
-                     rec.path.c_str());
+                     printable_name(rec.path).c_str());
 }
 
 // Opens a recording's file without harming what another running game
@@ -282,13 +283,13 @@ int recording_chooser(gene_pool *pool)
         path += "." + std::to_string(rec.games + 1);
     rec.games++;
     if (!recording_open(path.c_str())) {
-        std::fprintf(stderr, "voidrake: cannot record into %s: %s\n", path.c_str(),
+        std::fprintf(stderr, "voidrake: cannot record into %s: %s\n", printable_name(path).c_str(),
                      std::strerror(errno));
         return -1;
     }
     if (rec.path != path)
         std::fprintf(stderr, "voidrake: another game is recording into %s; this one is recorded into %s\n",
-                     path.c_str(), rec.path.c_str());
+                     printable_name(path).c_str(), printable_name(rec.path).c_str());
     int preset = chosen_pilot_preset();
     if (preset >= 0) {
         recording_begin_game(preset, nullptr, nullptr, 0);

@@ -4,6 +4,8 @@
 
 #include <sstream>
 
+#include "core/printable_name.h"
+
 namespace {
 
 // What a recording can hold.
@@ -83,7 +85,7 @@ key_command read_command(const std::string &name, const std::vector<std::string>
             throw fault{name + ": " + what + " is missing"};
         if (!number_in(args[i], least, most, &value))
             throw fault{name + ": " + what + " must be " + std::to_string(least) + " to " +
-                        std::to_string(most) + ", not " + args[i]};
+                        std::to_string(most) + ", not " + printable_name(args[i])};
         return value;
     };
     auto keys_from = [&](std::size_t first, bool typed) {
@@ -91,7 +93,7 @@ key_command read_command(const std::string &name, const std::vector<std::string>
             int readkey_value = 0;
             int scancode = key_of(args[i], &readkey_value);
             if (!scancode)
-                throw fault{"unknown key " + args[i]};
+                throw fault{"unknown key " + printable_name(args[i])};
             c.keys.push_back(typed ? readkey_value : scancode);
         }
     };
@@ -126,7 +128,7 @@ key_command read_command(const std::string &name, const std::vector<std::string>
         c.what = key_command::DOCK;
         keys_from(0, true);
     } else {
-        throw fault{"unknown command " + name};
+        throw fault{"unknown command " + printable_name(name)};
     }
     return c;
 }
@@ -175,7 +177,7 @@ std::string read_key_script(const std::string &text, key_script *script)
                 if (name == "pilot") {
                     script->pilot = args[0];
                 } else if (!hex_start(args[0], &script->start)) {
-                    throw fault{"start: the generator is 1 to 16 hex digits, not " + args[0]};
+                    throw fault{"start: the generator is 1 to 16 hex digits, not " + printable_name(args[0])};
                 } else {
                     script->has_start = true;
                 }

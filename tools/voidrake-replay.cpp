@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "core/printable_name.h"
 #include "core/random.h"
 #include "pilots/script_file.h"
 #include "shell/game_loop.h"
@@ -40,6 +41,7 @@
 #include "world/cargo_price.h"
 #include "world/planet.h"
 #include "world/player_ship.h"
+#include "world/shipyard_rules.h"
 #include "world/world.h"
 
 namespace {
@@ -164,8 +166,8 @@ const item *nearest_in(const object_list *list, planet_wish wish)
 
 bool in_docking_range(planet_wish wish)
 {
-    const item *found = list_find_in_box(planet_list, player->x, player->y, 31 * PIXEL);
-    return found && cargo_price(static_cast<const planet *>(found)) && planet_fits(found, wish);
+    const docking at = dock_at(*player, *planet_list);
+    return at.price && planet_fits(at.where, wish);
 }
 
 // Holds the keys that turn the ship towards the target and thrust while it
@@ -263,13 +265,13 @@ int make_recording(const char *keys_path, const char *out_path)
 {
     std::string text;
     if (read_script_file(keys_path, &text) != SCRIPT_FILE_READ) {
-        std::fprintf(stderr, "voidrake-replay: cannot open %s\n", keys_path);
+        std::fprintf(stderr, "voidrake-replay: cannot open %s\n", printable_name(keys_path).c_str());
         return 2;
     }
     key_script script;
     std::string fault = read_key_script(text, &script);
     if (!fault.empty()) {
-        std::fprintf(stderr, "voidrake-replay: %s: %s\n", keys_path, fault.c_str());
+        std::fprintf(stderr, "voidrake-replay: %s: %s\n", printable_name(keys_path).c_str(), fault.c_str());
         return 2;
     }
     if (!headless_start(nullptr))
@@ -279,7 +281,7 @@ int make_recording(const char *keys_path, const char *out_path)
     if (preset < 0) {
         if (read_script_file(script.pilot.c_str(), &script_text) != SCRIPT_FILE_READ) {
             std::fprintf(stderr, "voidrake-replay: %s: cannot be read as a pilot script\n",
-                         script.pilot.c_str());
+                         printable_name(script.pilot).c_str());
             return 2;
         }
         script_name = script.pilot;
@@ -291,12 +293,13 @@ int make_recording(const char *keys_path, const char *out_path)
     else
         headless_use_script(script_text.data(), script_text.size());
     if (!recording_open(out_path)) {
-        std::fprintf(stderr, "voidrake-replay: cannot write %s: %s\n", out_path, std::strerror(errno));
+        std::fprintf(stderr, "voidrake-replay: cannot write %s: %s\n", printable_name(out_path).c_str(),
+                     std::strerror(errno));
         return 2;
     }
     if (recording_path() != out_path)
         std::fprintf(stderr, "voidrake-replay: a game is recording into %s; this one is recorded into %s\n",
-                     out_path, recording_path().c_str());
+                     printable_name(out_path).c_str(), printable_name(recording_path()).c_str());
     recording_begin_game(preset, script_name.c_str(), script_text.data(), script_text.size());
     if (!headless_begin_game())
         return 2;
@@ -306,7 +309,7 @@ int make_recording(const char *keys_path, const char *out_path)
             if (!play_command(c))
                 break;
     } catch (const key_script_error &e) {
-        std::fprintf(stderr, "%s:%d: %s\n", keys_path, e.line, e.text.c_str());
+        std::fprintf(stderr, "%s:%d: %s\n", printable_name(keys_path).c_str(), e.line, e.text.c_str());
         status = 1;
     }
     // A game that ended by itself has written its end; otherwise it ends here.
@@ -316,9 +319,8 @@ int make_recording(const char *keys_path, const char *out_path)
         status = 2;
     } else {
         std::printf("%s: %ld ticks, damage %d, kills %d, money %d, cargo %d, mines %d\n",
-                    recording_path().c_str(), headless_ticks(), player->damage, player->kills,
-                    player->money, player->cargo,
-                    player->mines);
+                    printable_name(recording_path()).c_str(), headless_ticks(), player->damage,
+                    player->kills, player->gear.money, player->gear.cargo, player->gear.mines);
     }
     headless_end_game();
     headless_stop();
@@ -335,32 +337,43 @@ int main(int argc, char **argv)
     // A stop signal ends a playback at its next pass, with what it has
     // printed or recorded so far flushed.
     catch_stop_signals();
-    if (argc == 4 && !std::strcmp(argv[1], "--make"))
-        return make_recording(argv[2], argv[3]);
     const char *file = nullptr;
-    int verify = 0, dump = 0;
+    int verify = 0, dump = 0, make = 0;
+    std::vector<const char *> operands;
+    option_end end;
     for (int i = 1; i < argc; i++) {
-        if (!std::strcmp(argv[i], "--verify"))
+        if (end.ends_here(argv[i]))
+            continue;
+        if (!end.is_option(argv[i]))
+            operands.push_back(argv[i]);
+        else if (!std::strcmp(argv[i], "--verify"))
             verify = -1;
         else if (!std::strcmp(argv[i], "--dump"))
             dump = -1;
-        else if (argv[i][0] == '-' || file)
-            return usage();
+        else if (!std::strcmp(argv[i], "--make"))
+            make = -1;
         else
-            file = argv[i];
+            return usage();
     }
+    if (make) {
+        if (verify || dump || operands.size() != 2)
+            return usage();
+        return make_recording(operands[0], operands[1]);
+    }
+    if (operands.size() == 1)
+        file = operands[0];
     if (!file)
         return usage();
 
     replay_record record;
     std::string error;
     if (!read_replay(file, &record, &error)) {
-        std::fprintf(stderr, "voidrake-replay: %s: %s\n", file, error.c_str());
+        std::fprintf(stderr, "voidrake-replay: %s: %s\n", printable_name(file).c_str(), error.c_str());
         return 2;
     }
     if (verify && !record.has_end) {
         std::fprintf(stderr, "voidrake-replay: %s: the recording has no end hash to verify\n",
-                     file);
+                     printable_name(file).c_str());
         return 2;
     }
     if (!headless_start(nullptr))
