@@ -276,6 +276,7 @@ int make_recording(const char *keys_path, const char *out_path)
     }
     if (!headless_start(nullptr))
         return 2;
+    check_output_at_exit("voidrake-replay");   // before Allegro's exit handler
     std::string script_text, script_name;
     int preset = script.pilot.empty() ? 0 : pilot_number(script.pilot);
     if (preset < 0) {
@@ -331,6 +332,7 @@ int make_recording(const char *keys_path, const char *out_path)
 
 int main(int argc, char **argv)
 {
+    check_output_at_exit("voidrake-replay");
     int answered = answer_help_or_version(argc, argv, "voidrake-replay", usage_text);
     if (answered >= 0)
         return answered;
@@ -378,6 +380,7 @@ int main(int argc, char **argv)
     }
     if (!headless_start(nullptr))
         return 2;
+    check_output_at_exit("voidrake-replay");   // before Allegro's exit handler
 
     verification v{&record, verify, dump};
     int played = play_replay(record, on_checkpoint, &v, &error);
