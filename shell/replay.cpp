@@ -353,7 +353,17 @@ struct playback_state {
     std::size_t typed = 0;
     long way_out = 0;           // snapshots made up after the recording's ran out
     int way_out_typed = 0;      // a Space typed in one of them, not yet read
+
+    // Where the playback stands: the pass to play next, and how often it
+    // has been played of its run.
+    bool begun = false;
+    bool finished = false;
+    long long repeated = 0;
+    long long done = 0, total = 0;   // passes played, and in the recording
+    long ticks = 0, last_checkpoint = 0;
 };
+
+void (*modal_watcher)() = nullptr;
 
 playback_state play;
 
@@ -375,6 +385,8 @@ void playback_refresh(int pass_start)
     const replay_pass &p = play.record->passes[play.pass];
     if (pass_start)
         play.snapshot = play.snapshot_taken = 0;
+    else if (modal_watcher)
+        modal_watcher();
     if (play.snapshot >= p.snapshots.size()) {
         make_up_a_way_out();
         return;
@@ -599,8 +611,7 @@ int read_replay(const char *path, replay_record *record, std::string *error)
     return -1;
 }
 
-int play_replay(const replay_record &record, checkpoint_callback on_checkpoint, void *data,
-                std::string *error)
+int replay_begin(const replay_record &record, std::string *error)
 {
     restore_carried_state(record.start);
     if (record.preset >= 0)
@@ -613,38 +624,78 @@ int play_replay(const replay_record &record, checkpoint_callback on_checkpoint, 
         *error = "the recording holds no pass";
         return 0;
     }
+    for (const replay_pass &p : record.passes)
+        play.total += p.repeat;
     headless_set_input_hook(playback_refresh);
     input_feed_typed_source(playback_typed);
-    int played = headless_begin_game();
-    if (!played)
+    if (!headless_begin_game()) {
         *error = "the recording's pilot could not be loaded";
-    long long total = 0, done = 0;
-    for (const replay_pass &p : record.passes)
-        total += p.repeat;
-    long ticks = 0, last_checkpoint = 0;
-    for (std::size_t i = 0; played && i < record.passes.size(); i++) {
-        play.pass = i;
-        int n = record.passes[i].ticks;
-        for (long long k = 0; played && k < record.passes[i].repeat; k++) {
-            bool steps = steps_the_world(n);
-            int going_on = headless_pass(n);
-            done++;
-            if (steps)
-                ticks += n;
-            if (reached_checkpoint(ticks, last_checkpoint)) {
-                on_checkpoint({ticks, world_state_hash()}, 0, data);
-                last_checkpoint = ticks;
-            }
-            if (!going_on && done < total) {
-                *error = "the game ended at pass " + std::to_string(done) + " of " + std::to_string(total);
-                played = 0;
-            }
-        }
+        replay_end();
+        return 0;
     }
+    play.begun = true;
+    return -1;
+}
+
+replay_step_result replay_step(checkpoint_callback on_checkpoint, void *data, std::string *error)
+{
+    if (!play.begun || play.finished)
+        return REPLAY_FAILED;
+    const replay_record &record = *play.record;
+    int n = record.passes[play.pass].ticks;
+    bool steps = steps_the_world(n);
+    int going_on = headless_pass(n);
+    play.done++;
+    if (steps)
+        play.ticks += n;
+    if (reached_checkpoint(play.ticks, play.last_checkpoint)) {
+        on_checkpoint({play.ticks, world_state_hash()}, 0, data);
+        play.last_checkpoint = play.ticks;
+    }
+    if (++play.repeated == record.passes[play.pass].repeat) {
+        play.repeated = 0;
+        play.pass++;
+    }
+    bool failed = !going_on && play.done < play.total;
+    if (failed)
+        *error = "the game ended at pass " + std::to_string(play.done) + " of " + std::to_string(play.total);
+    if (!failed && play.done < play.total)
+        return REPLAY_GOING_ON;
+    play.finished = true;
     if (player)
-        on_checkpoint({ticks, world_state_hash()}, -1, data);
-    headless_end_game();
+        on_checkpoint({play.ticks, world_state_hash()}, -1, data);
+    return failed ? REPLAY_FAILED : REPLAY_ENDED;
+}
+
+long replay_ticks() { return play.ticks; }
+
+int replay_next_pass_ticks()
+{
+    if (!play.begun || play.finished)
+        return 0;
+    int n = play.record->passes[play.pass].ticks;
+    return steps_the_world(n) ? n : 0;
+}
+
+void replay_end()
+{
+    if (play.begun)
+        headless_end_game();
+    play.begun = false;
     headless_set_input_hook(nullptr);
     input_feed_typed_source(nullptr);
-    return played;
+}
+
+void replay_watch_modal_refreshes(void (*watcher)()) { modal_watcher = watcher; }
+
+int play_replay(const replay_record &record, checkpoint_callback on_checkpoint, void *data,
+                std::string *error)
+{
+    if (!replay_begin(record, error))
+        return 0;
+    replay_step_result result = REPLAY_GOING_ON;
+    while (result == REPLAY_GOING_ON)
+        result = replay_step(on_checkpoint, data, error);
+    replay_end();
+    return result == REPLAY_ENDED ? -1 : 0;
 }

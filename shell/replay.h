@@ -96,3 +96,20 @@ int recording_active();
 typedef void (*checkpoint_callback)(const replay_checkpoint &checkpoint, int end, void *data);
 int play_replay(const replay_record &record, checkpoint_callback on_checkpoint, void *data,
                 std::string *error);
+
+// The same pass by pass, for a viewer that paces the playback itself.
+// replay_begin restores the recording's start and begins its game (0, with
+// *error, when it cannot); each replay_step plays one pass, calling
+// on_checkpoint as play_replay does; replay_end ends the game whatever its
+// state. One playback at a time.
+enum replay_step_result { REPLAY_GOING_ON, REPLAY_ENDED, REPLAY_FAILED };
+int replay_begin(const replay_record &record, std::string *error);
+replay_step_result replay_step(checkpoint_callback on_checkpoint, void *data, std::string *error);
+void replay_end();
+// Ticks played so far, and the ticks the next pass will step the world by
+// (0 for a pass that steps nothing, and once the playback is over).
+long replay_ticks();
+int replay_next_pass_ticks();
+// Told of every input refresh of a modal loop (pause, shipyard) inside a
+// played pass, where a viewer shows what the loop drew. nullptr: nobody.
+void replay_watch_modal_refreshes(void (*watcher)());
