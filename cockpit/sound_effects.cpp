@@ -10,6 +10,8 @@
 
 namespace {
 
+void (*event_watcher)(const world_event &) = nullptr;
+
 void play_effect(int object, int volume, int pan, int frequency)
 {
     if (game_data && object >= 0 && object < DAT_OBJECT_COUNT)
@@ -38,7 +40,12 @@ void play_event(const world_event &e)
 
 void play_world_events()
 {
-    for (const world_event &e : world_events)
+    for (const world_event &e : world_events) {
+        if (event_watcher)
+            event_watcher(e);
         play_event(e);
+    }
     world_events.clear();
 }
+
+void watch_world_events(void (*watcher)(const world_event &e)) { event_watcher = watcher; }

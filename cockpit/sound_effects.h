@@ -7,3 +7,8 @@
 // Plays the events of the last world step in the order they were emitted,
 // then empties the queue.
 void play_world_events();
+
+// Told of every event just before it is played, for a viewer that marks
+// what happened; nullptr: nobody.
+struct world_event;
+void watch_world_events(void (*watcher)(const world_event &e));

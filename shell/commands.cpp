@@ -76,6 +76,8 @@ void show_world_view()
 }
 }
 
+void (*docking_watcher)() = nullptr;
+
 void reset_cheats()
 {
     cloak = invulnerable = cheated = 0;
@@ -128,6 +130,8 @@ void dock()
         return;
     }
     frozen = -1;
+    if (docking_watcher)
+        docking_watcher();
     run_shipyard(price);
     redraw_all();
     // Leaving with Enter held must not dock again, nor Esc end the game.
