@@ -427,7 +427,13 @@ int watch_replay(const replay_record &record, const watch_options &options)
     v.reported.assign(record.checkpoints.size() + 1, 0);
     if (!open_viewer_display())
         return 2;
+    // Unset, the volumes read -1, which set_volume takes as "leave as it is".
     get_volume(&v.full_digi, &v.full_midi);
+    int saved_digi = v.full_digi, saved_midi = v.full_midi;
+    if (v.full_digi < 0)
+        v.full_digi = 255;
+    if (v.full_midi < 0)
+        v.full_midi = 255;
     v.frame = create_bitmap(SCREEN_WIDTH, SCREEN_HEIGHT);
     replay_watch_modal_refreshes(show_modal_loop);
     inspector_keep_clear_below(SCREEN_HEIGHT - TIMELINE_TOP);
@@ -463,7 +469,7 @@ int watch_replay(const replay_record &record, const watch_options &options)
 
     replay_watch_modal_refreshes(nullptr);
     inspector_keep_clear_below(0);
-    set_volume(v.full_digi, v.full_midi);
+    set_volume(saved_digi < 0 ? v.full_digi : saved_digi, saved_midi < 0 ? v.full_midi : saved_midi);
     destroy_bitmap(v.frame);
     v.frame = nullptr;
     close_viewer_display();

@@ -121,6 +121,28 @@ class ReplayViewerTest(harness.GameTestCase):
         self.assertEqual(viewer.wait_exit(30), 0)
         self.assertEqual(viewer.output.splitlines()[-1], "watched to tick %d of %d" % (middle, m))
 
+    def test_sound_plays_at_1x_only_and_s_turns_it_off(self):
+        # The combat's last five seconds: the laser fires all the time.
+        path = os.path.join(REPLAYS, "combat.rpl")
+        # options, keys typed once the viewer stands at its start, sound heard
+        cases = [
+            (["--speed", "1"], [], True),
+            (["--speed", "2"], [], False),
+            (["--speed", "1", "--paused"], ["s", "space"], False),
+        ]
+        for options, keys, audible in cases:
+            with self.subTest(options=options, keys=keys):
+                viewer = self.start_game(executable=tool(), sound="capture",
+                                         args=["--watch", path, "--start", "55", "--quit-at-end"] + options)
+                viewer.wait_for_output("at tick 2750\n")
+                for key in keys:
+                    viewer.tap_key(key)
+                self.assertEqual(viewer.wait_exit(60), 0, viewer.errors[-2000:])
+                if audible:
+                    self.assertTrue(viewer.played_sound(), viewer.sound_rms())
+                else:
+                    self.assertLess(viewer.sound_rms(), 1.0)
+
     def test_a_damaged_recording_is_refused_as_verify_refuses_it(self):
         work = self.temp_dir()
         good = read_text(os.path.join(REPLAYS, "trade.rpl"))
