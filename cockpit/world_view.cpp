@@ -9,6 +9,7 @@
 #include "core/game_data.h"
 #include "world/game_state.h"
 #include "world/player_ship.h"
+#include "world/weapon_table.h"
 #include "world/world.h"
 
 int panel_dirty = 0;
@@ -48,15 +49,13 @@ void panel_text(int y, int colour, const char *text)
 
 int weapon_colour(int owned) { return owned ? PANEL_INK : PANEL_MISSING; }
 
-// The ammunition count of the selected weapon; none for the guns, which need none.
+// The rounds left of the selected weapon; none for the guns, which use none.
 const int *selected_ammo(const playership &ship)
 {
-    switch (ship.weapon) {
-    case 3: return &ship.missiles;
-    case 4: return &ship.torpedoes;
-    case 5: return &ship.mines;
-    default: return nullptr;
-    }
+    if (ship.weapon < 0 || ship.weapon >= WEAPON_COUNT)
+        return nullptr;
+    const weapon_row &row = weapon_row_of(ship.weapon);
+    return row.uses_rounds ? &(ship.gear.*row.held) : nullptr;
 }
 
 void draw_message(const char *text)
@@ -126,17 +125,14 @@ void draw_panel()
     blit(data_bitmap(DAT_STATUS_PANEL), back_buffer, 0, PANEL_TOP, left, PANEL_TOP, COCKPIT_WIDTH,
          SCREEN_HEIGHT - PANEL_TOP);
 
-    panel_line(MONEY_Y, PANEL_INK, "$%d", ship.money);
-    panel_line(MONEY_Y + LINE_STEP, PANEL_INK, "carg:%d%%", ship.cargo);
+    panel_line(MONEY_Y, PANEL_INK, "$%d", ship.gear.money);
+    panel_line(MONEY_Y + LINE_STEP, PANEL_INK, "carg:%d%%", ship.gear.cargo);
     panel_line(MONEY_Y + 2 * LINE_STEP, PANEL_INK, "damg:%d%%", ship.damage);
-    panel_line(MONEY_Y + 3 * LINE_STEP, PANEL_INK, "shld:%d", ship.shields);
+    panel_line(MONEY_Y + 3 * LINE_STEP, PANEL_INK, "shld:%d", ship.gear.shields);
 
-    static const char *const weapon_names[6] = {"1:laser", "2:ptn.gun", "3:cannon",
-                                                "4:missile", "5:torpedo", "6:mine"};
-    const int owned[6] = {-1, ship.has_proton_gun, ship.has_matter_cannon,
-                          ship.missiles, ship.torpedoes, ship.mines};
-    for (int n = 0; n < 6; n++)
-        panel_text(FIRST_WEAPON_Y + LINE_STEP * n, weapon_colour(owned[n]), weapon_names[n]);
+    for (int n = 0; n < WEAPON_COUNT; n++)
+        panel_text(FIRST_WEAPON_Y + LINE_STEP * n, weapon_colour(weapon_held(ship.gear, n)),
+                   weapon_row_of(n).panel_label);
 
     int selected = ship.weapon;
     circlefill(back_buffer, left + 17, 128 + LINE_STEP * selected, 2, PANEL_INK);

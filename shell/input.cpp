@@ -5,6 +5,7 @@
 #include <deque>
 
 #include "shell/stop_requests.h"
+#include "world/weapon_table.h"
 
 namespace {
 input_frame current;
@@ -149,14 +150,14 @@ void input_feed_typed_source(int (*source)(int take)) { typed_source = source; }
 
 controls read_controls()
 {
-    static const int weapon_keys[] = {KEY_1, KEY_2, KEY_3, KEY_4, KEY_5, KEY_6};
+    static const int weapon_keys[WEAPON_COUNT] = {KEY_1, KEY_2, KEY_3, KEY_4, KEY_5, KEY_6};
     controls c;
     c.turn_left = key_held(KEY_LEFT) || joy_held(JOY_LEFT);
     c.turn_right = key_held(KEY_RIGHT) || joy_held(JOY_RIGHT);
     c.thrust = key_held(KEY_UP) || joy_held(JOY_UP);
     c.fire = key_held(KEY_SPACE) || joy_held(JOY_BUTTON0);
     c.quit = key_held(KEY_ESC);
-    for (int w = 0; w < static_cast<int>(sizeof weapon_keys / sizeof weapon_keys[0]); w++)
+    for (int w = 0; w < WEAPON_COUNT; w++)
         if (key_held(weapon_keys[w])) {
             c.weapon_chosen = w;
             break;

@@ -9,22 +9,6 @@
 
 namespace {
 
-struct projectile_constants {
-    int damage;
-    int life;
-    int is_missile;
-};
-
-// By weapon number. A mine's life is never counted down: only a hit ends it.
-const projectile_constants constants[WEAPON_COUNT] = {
-    {8, 48, 0},       // laser
-    {8, 48, 0},       // proton gun
-    {35, 48, 0},      // matter cannon
-    {100, 96, -1},    // missile
-    {100, 48, -1},    // torpedo
-    {100, 48, -1},    // mine
-};
-
 // The nearest of the 32 picture directions; a heading exactly between two
 // rounds up. Shots fly along it so that they go where their picture points.
 int rounded_heading(int angle) { return (angle + 4) & 0xF8; }
@@ -59,9 +43,10 @@ bullet::bullet(int w, int a, const item *o) : weapon(w), angle(a), owner(o)
     if (owner)
         shots_of[owner]++;
     kind = KIND_PROJECTILE;
-    life = constants[weapon].life;
-    damage = constants[weapon].damage;
-    is_missile = constants[weapon].is_missile;
+    const weapon_row &row = weapon_row_of(weapon);
+    life = row.life;
+    damage = row.damage;
+    is_missile = row.is_missile;
     rotations = projectile_images[weapon];
     radius = projectile_radius[weapon];
     image = picture_for(rotations, angle);
@@ -185,12 +170,7 @@ int mine::update()
 
 bullet *make_shot(int weapon, int a, world_pos fvx, world_pos fvy, const item *o)
 {
-    switch (weapon) {
-    case WEAPON_PROTON_GUN: return new proton_gun(a, fvx, fvy, o);
-    case WEAPON_MATTER_CANNON: return new matter_cannon(a, fvx, fvy, o);
-    case WEAPON_MISSILE: return new missile(a, fvx, fvy, o);
-    case WEAPON_TORPEDO: return new torpedo(a, fvx, fvy, o);
-    case WEAPON_MINE: return new mine(a);
-    }
-    return new laser(a, fvx, fvy, o);
+    if (weapon < 0 || weapon >= WEAPON_COUNT)
+        weapon = WEAPON_LASER;
+    return weapon_row_of(weapon).make(a, fvx, fvy, o);
 }

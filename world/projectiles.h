@@ -2,9 +2,7 @@
 #pragma once
 #include "world/item.h"
 #include "world/rotation_table.h"
-
-enum weapon_number { WEAPON_LASER, WEAPON_PROTON_GUN, WEAPON_MATTER_CANNON,
-                     WEAPON_MISSILE, WEAPON_TORPEDO, WEAPON_MINE, WEAPON_COUNT };
+#include "world/weapon_table.h"
 
 class bullet : public item {
 public:

@@ -1,6 +1,7 @@
 #include "world/sprites.h"
 
 #include "core/game_data.h"
+#include "world/weapon_table.h"
 
 rotation_table *ship_idle_images = nullptr;
 rotation_table *ship_thrust_images = nullptr;
@@ -16,12 +17,6 @@ namespace {
 const int TABLE_PICTURES = 32;
 const int EXPLOSION_PARTICLES = 64;
 const int EXPLOSION_SIZE = 80;
-
-// Weapon number k shows data file object DAT_LASER_IMAGE + k.
-const int projectile_sources[PROJECTILE_KINDS] = {
-    DAT_LASER_IMAGE, DAT_PROTON_IMAGE, DAT_CANNON_IMAGE,
-    DAT_MISSILE_IMAGE, DAT_TORPEDO_IMAGE, DAT_MINE_IMAGE,
-};
 
 rotation_table *rotations_of(int object, progress_callback progress)
 {
@@ -49,7 +44,7 @@ void prepare_object_sprites(progress_callback progress)
     ship_thrust_images = rotations_of(DAT_SHIP_THRUST, progress);
     ship_afterburner_images = rotations_of(DAT_SHIP_AFTERBURNER, progress);
     for (int k = 0; k < PROJECTILE_KINDS; k++)
-        projectile_images[k] = rotations_of(projectile_sources[k], progress);
+        projectile_images[k] = rotations_of(weapon_row_of(k).shot_image, progress);
     for (int k = 0; k < PROJECTILE_KINDS; k++)
         projectile_radius[k] = radius_of(projectile_images[k]);
     treasure_images = rotations_of(DAT_TREASURE_IMAGE, progress);

@@ -2,8 +2,9 @@
 // once at start-up (the whole order: shell/pictures.h).
 #pragma once
 #include "world/rotation_table.h"
+#include "world/weapon_table.h"
 
-enum { PROJECTILE_KINDS = 6 };
+enum { PROJECTILE_KINDS = WEAPON_COUNT };
 
 extern rotation_table *ship_idle_images;        // data file object 32
 extern rotation_table *ship_thrust_images;      // object 31

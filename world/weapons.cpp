@@ -14,48 +14,13 @@ namespace {
 // expire, so without a limit the list could only grow.
 enum { MINE_LIMIT = 49, MINE_GRACE_TICKS = 8 };
 
-// The cooldown of a weapon that fires once per press: wait for fire's
-// release.
-enum { WAIT_FOR_RELEASE = -1 };
-
-// Cooldown, sample and its frequency when the player fires, and when an
-// enemy does (only the three guns), by weapon number.
-struct weapon_entry {
-    int cooldown;
-    int sound;
-    int frequency;
-    int enemy_frequency;
-};
-
-const weapon_entry weapon_table[WEAPON_COUNT] = {
-    {10, DAT_LASER_SOUND, 600, 600},
-    {5, DAT_PROTON_SOUND, 1000, 800},
-    {8, DAT_CANNON_SOUND, 1000, 800},
-    {WAIT_FOR_RELEASE, DAT_LAUNCH_SOUND, 1000, 0},
-    {WAIT_FOR_RELEASE, DAT_LAUNCH_SOUND, 800, 0},
-    {WAIT_FOR_RELEASE, DAT_MINE_SOUND, 1600, 0},
-};
-
-int weapon_available(const playership *ship, int weapon)
-{
-    switch (weapon) {
-    case WEAPON_LASER: return 1;
-    case WEAPON_PROTON_GUN: return ship->has_proton_gun != 0;
-    case WEAPON_MATTER_CANNON: return ship->has_matter_cannon != 0;
-    case WEAPON_MISSILE: return ship->missiles != 0;
-    case WEAPON_TORPEDO: return ship->torpedoes != 0;
-    case WEAPON_MINE: return ship->mines != 0;
-    }
-    return 0;
-}
-
 // The first selection key held decides, even when its weapon is missing.
 void select_weapon(playership *ship)
 {
     int w = player_controls.weapon_chosen;
     if (w < 0 || w >= WEAPON_COUNT)
         return;
-    if (weapon_available(ship, w) && ship->weapon != w) {
+    if (weapon_held(ship->gear, w) && ship->weapon != w) {
         ship->weapon = w;
         emit_panel_change();
     }
@@ -77,11 +42,13 @@ void launch_at_muzzle(const spaceship *ship, bullet *shot)
     list_add_at(projectile_list, shot, mx, my);
 }
 
-// One unit of ammunition used; the last one switches back to the laser.
-void use_round(playership *ship, int *count)
+// One round of the selected weapon used; the last one switches back to the
+// laser.
+void use_round(playership *ship, const weapon_row &row)
 {
-    *count -= 1;
-    if (*count <= 0)
+    int &rounds = ship->gear.*row.held;
+    rounds -= 1;
+    if (rounds <= 0)
         ship->weapon = WEAPON_LASER;
     emit_panel_change();
 }
@@ -90,8 +57,8 @@ void use_round(playership *ship, int *count)
 // on every tick while fire is held.
 void lay_mine(playership *ship)
 {
-    const weapon_entry &entry = weapon_table[WEAPON_MINE];
-    emit_sound(entry.sound, 255, 128, entry.frequency);
+    const weapon_row &row = weapon_row_of(WEAPON_MINE);
+    emit_sound(row.sound, 255, 128, row.frequency);
     if (ship->mine_grace != 0)
         return;
     if (projectile_list->count > MINE_LIMIT) {
@@ -102,17 +69,8 @@ void lay_mine(playership *ship)
     list_add_at(projectile_list, laid, ship->x, ship->y);
     ship->last_mine = laid;
     ship->mine_grace = MINE_GRACE_TICKS;
-    use_round(ship, &ship->mines);
-    ship->fire_delay = entry.cooldown;
-}
-
-int *rounds_of(playership *ship, int weapon)
-{
-    switch (weapon) {
-    case WEAPON_MISSILE: return &ship->missiles;
-    case WEAPON_TORPEDO: return &ship->torpedoes;
-    }
-    return nullptr;
+    use_round(ship, row);
+    ship->fire_delay = row.cooldown;
 }
 
 void fire_weapon(playership *ship)
@@ -122,12 +80,12 @@ void fire_weapon(playership *ship)
         lay_mine(ship);
         return;
     }
-    const weapon_entry &entry = weapon_table[weapon];
-    launch_at_muzzle(ship, make_shot(weapon, ship->heading, ship->vx, ship->vy, ship));
-    if (int *rounds = rounds_of(ship, weapon))
-        use_round(ship, rounds);
-    ship->fire_delay = entry.cooldown;
-    emit_sound(entry.sound, 255, 128, entry.frequency);
+    const weapon_row &row = weapon_row_of(weapon);
+    launch_at_muzzle(ship, row.make(ship->heading, ship->vx, ship->vy, ship));
+    if (row.uses_rounds)
+        use_round(ship, row);
+    ship->fire_delay = row.cooldown;
+    emit_sound(row.sound, 255, 128, row.frequency);
 }
 
 }
@@ -149,10 +107,10 @@ void player_weapon_step(playership *ship)
 int enemy_launch(spaceship *ship, int weapon, world_pos vx, world_pos vy)
 {
     // Scripts only allow the three guns; anything else fires nothing.
-    if (weapon < WEAPON_LASER || weapon > WEAPON_MATTER_CANNON)
+    if (weapon < 0 || weapon >= WEAPON_COUNT || weapon_row_of(weapon).enemy_frequency == 0)
         return 0;
-    const weapon_entry &entry = weapon_table[weapon];
-    launch_at_muzzle(ship, make_shot(weapon, ship->heading, vx, vy, ship));
-    emit_sound_at(ship, entry.sound, entry.enemy_frequency);
-    return entry.cooldown;
+    const weapon_row &row = weapon_row_of(weapon);
+    launch_at_muzzle(ship, row.make(ship->heading, vx, vy, ship));
+    emit_sound_at(ship, row.sound, row.enemy_frequency);
+    return row.cooldown;
 }
