@@ -18,6 +18,7 @@
 #include "pilots/alien.h"
 #include "pilots/gene.h"
 #include "pilots/script_parser.h"
+#include "shell/autopilot.h"
 #include "shell/datafile_check.h"
 #include "shell/datafile_path.h"
 #include "shell/datafile_scan.h"
@@ -27,6 +28,7 @@
 #include "shell/pictures.h"
 #include "shell/pilot_dialog.h"
 #include "world/controls.h"
+#include "world/game_state.h"
 #include "world/planet.h"
 #include "world/player_ship.h"
 #include "world/sprites.h"
@@ -293,6 +295,23 @@ void headless_world_pass(int ticks)
     play_world_events();
     if (enemy_list->count <= 15)
         list_add_random(enemy_list, new alien(game_pool), player);
+}
+
+void arena_game_begun(bool hidden, bool unharmed)
+{
+    cloak = hidden ? -1 : 0;
+    invulnerable = unharmed ? -1 : 0;
+    player_controls = controls();
+}
+
+void arena_tick_rest(int behaviour, long ticks_done)
+{
+    player->damage = 0;   // repaired: a target that stays in play
+    // The autopilot sees the world before the top-up; its controls take
+    // the place of the keys the pass has just read.
+    controls flight = autopilot_step(behaviour, *player, ticks_done);
+    headless_world_pass(0);   // the top-up, as a pass does it
+    player_controls = flight;
 }
 
 void headless_end_game()

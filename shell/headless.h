@@ -67,6 +67,17 @@ int headless_pass(int ticks);
 // no commands, no end-of-game check, no flash shown. For the arena and the
 // benchmarks, which need the world as the game runs it and nothing else.
 void headless_world_pass(int ticks);
+// An arena game just begun (headless_begin_game): the player's ship hidden
+// from the pilots or not, harmed by them or not, and holding no controls
+// whatever the game before in this process left in them.
+void arena_game_begun(bool hidden, bool unharmed);
+// The rest of one tick of an arena game after its world_step(1) (a tool
+// counts what the step did in between): the player's ship is repaired, the
+// autopilot's behaviour chooses its controls for the next tick from the
+// world before the top-up, and headless_world_pass(0) hands on the events
+// and tops the enemies up. ticks_done counts this tick. voidrake-arena
+// plays its games so, and its recordings play back so.
+void arena_tick_rest(int behaviour, long ticks_done);
 // Ends the game whatever its state: game_cleanup, input back to released.
 void headless_end_game();
 

@@ -4,13 +4,20 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
+#include "cockpit/world_view.h"
+#include "pilots/gene.h"
 #include "pilots/script_file.h"
+#include "pilots/script_parser.h"
+#include "shell/autopilot.h"
 #include "shell/game_loop.h"
 #include "shell/pilot_dialog.h"
 #include "shell/state_hash.h"
+#include "world/game_state.h"
 #include "world/player_ship.h"
 #include "world/world.h"
+#include "world/world_step.h"
 
 namespace {
 
@@ -241,8 +248,58 @@ struct playback_state {
 };
 
 void (*modal_watcher)() = nullptr;
-
 playback_state play;
+
+bool draw_arena_passes = false;
+
+// An arena recording's pilots, parsed at its start, one pool each; the
+// game's pool takes slot k's gene from the pool its arena start names.
+std::vector<std::unique_ptr<gene_pool>> arena_pools;
+const replay_arena *arena_playing = nullptr;
+
+int deal_arena_slots(gene_pool *pool)
+{
+    for (int k = 0; k < GENE_SLOTS; k++)
+        pool->slots[k] = std::make_unique<gene>(*arena_pools[arena_playing->slot_pilot[k]]->slots[k]);
+    pool->script_genes = GENE_SLOTS;
+    return -1;
+}
+
+bool parse_arena_pilots(const replay_record &record)
+{
+    std::vector<replay_pilot> pilots = {{record.preset, record.script_name, record.script_text}};
+    pilots.insert(pilots.end(), record.arena.more_pilots.begin(), record.arena.more_pilots.end());
+    arena_pools.clear();
+    for (const replay_pilot &p : pilots) {
+        auto pool = std::make_unique<gene_pool>();
+        int parsed = p.preset >= 0 ? load_preset_pilot(pool.get(), p.preset)
+                                   : parse_script(pool.get(), p.text.data(), p.text.size());
+        if (!parsed)
+            return false;
+        arena_pools.push_back(std::move(pool));
+    }
+    arena_playing = &record.arena;
+    return true;
+}
+
+// One pass of an arena recording, as voidrake-arena played it. Shown, the
+// picture is drawn whole; the drawing is no part of the arena's game, so
+// what it changes of the hashed state (the radar's ring, the panel's
+// redraw flag) is put back.
+void arena_pass(int n)
+{
+    for (int t = 0; t < n; t++) {
+        world_step(1);
+        arena_tick_rest(arena_playing->behaviour, play.ticks + t + 1);
+    }
+    if (!draw_arena_passes)
+        return;
+    carried_counters counters = carried;
+    int dirty = panel_dirty;
+    redraw_all();
+    carried = counters;
+    panel_dirty = dirty;
+}
 const replay_snapshot nothing_changed;   // a plain pass's
 
 // The frame as every snapshot before `end` leaves it, those of a pass the
@@ -322,17 +379,21 @@ int recording_open(const char *path)
     return rec.file ? -1 : 0;
 }
 
-void recording_begin_game(int preset, const char *script_name, const char *script_text,
-                          std::size_t length)
+namespace {
+
+void write_pilot(const char *prefix, int preset, const std::string &name, const std::string &text,
+                 char between)
 {
-    if (!rec.file)
-        return;
-    std::fprintf(rec.file, "%s %d\n", REPLAY_MAGIC, REPLAY_VERSION);
     if (preset >= 0)
-        std::fprintf(rec.file, "pilot preset %d\n", preset);
+        std::fprintf(rec.file, "%spreset%c%d", prefix, between, preset);
     else
-        std::fprintf(rec.file, "pilot script %s %s\n", to_hex(script_name ? script_name : "").c_str(),
-                     to_hex(std::string(script_text ? script_text : "", length)).c_str());
+        std::fprintf(rec.file, "%sscript%c%s%c%s", prefix, between, to_hex(name).c_str(), between,
+                     to_hex(text).c_str());
+}
+
+// The start line, and the recorder watching the game from here on.
+void write_start_and_watch()
+{
     carried_state s = carried_state_now();
     std::fprintf(rec.file, "start %016" PRIx64, s.random);
     visit_counters(s.counters, [](const char *, int value) { std::fprintf(rec.file, " %d", value); });
@@ -348,6 +409,38 @@ void recording_begin_game(int preset, const char *script_name, const char *scrip
     input_watch(watch_refresh, watch_typed);
     pass_watcher = watch_pass;
 }
+
+}  // namespace
+
+void recording_begin_game(int preset, const char *script_name, const char *script_text,
+                          std::size_t length)
+{
+    if (!rec.file)
+        return;
+    std::fprintf(rec.file, "%s %d\n", REPLAY_MAGIC, REPLAY_VERSION);
+    write_pilot("pilot ", preset, script_name ? script_name : "",
+                std::string(script_text ? script_text : "", length), ' ');
+    std::fputc('\n', rec.file);
+    write_start_and_watch();
+}
+
+void recording_begin_arena(const replay_arena &arena, const std::vector<replay_pilot> &pilots)
+{
+    if (!rec.file || pilots.empty())
+        return;
+    std::fprintf(rec.file, "%s %d\n", REPLAY_MAGIC, REPLAY_VERSION);
+    write_pilot("pilot ", pilots[0].preset, pilots[0].name, pilots[0].text, ' ');
+    std::fprintf(rec.file, "\narena %s %d %d", player_behaviour_name(arena.behaviour),
+                 arena.invisible ? 1 : 0, arena.invulnerable ? 1 : 0);
+    for (int pilot : arena.slot_pilot)
+        std::fprintf(rec.file, " %d", pilot);
+    for (std::size_t k = 1; k < pilots.size(); k++)
+        write_pilot(" ", pilots[k].preset, pilots[k].name, pilots[k].text, ':');
+    std::fputc('\n', rec.file);
+    write_start_and_watch();
+}
+
+void recording_pass(int ticks) { watch_pass(ticks); }
 
 void recording_finish()
 {
@@ -369,17 +462,24 @@ void record_games_if_asked()
 
 int replay_begin(const replay_record &record, std::string *error)
 {
-    restore_carried_state(record.start);
-    if (record.preset >= 0)
-        headless_use_preset(record.preset);
-    else
-        headless_use_script(record.script_text.data(), record.script_text.size());
     play = playback_state();
     play.record = &record;
     if (record.passes.empty()) {
         *error = "the recording holds no pass";
         return 0;
     }
+    if (record.arena.present) {
+        if (!parse_arena_pilots(record)) {
+            *error = "the recording's pilots could not be loaded";
+            return 0;
+        }
+        headless_use_chooser(deal_arena_slots);
+    } else if (record.preset >= 0) {
+        headless_use_preset(record.preset);
+    } else {
+        headless_use_script(record.script_text.data(), record.script_text.size());
+    }
+    restore_carried_state(record.start);
     for (const replay_pass &p : record.passes)
         play.total += p.repeat;
     headless_set_input_hook(playback_refresh);
@@ -389,6 +489,8 @@ int replay_begin(const replay_record &record, std::string *error)
         replay_end();
         return 0;
     }
+    if (record.arena.present)
+        arena_game_begun(record.arena.invisible, record.arena.invulnerable);
     play.begun = true;
     return -1;
 }
@@ -400,7 +502,11 @@ replay_step_result replay_step(checkpoint_callback on_checkpoint, void *data, st
     const replay_record &record = *play.record;
     int n = record.passes[play.pass].ticks;
     bool steps = steps_the_world(n);
-    int going_on = headless_pass(n);
+    int going_on = -1;
+    if (record.arena.present)
+        arena_pass(n);
+    else
+        going_on = headless_pass(n);
     play.done++;
     if (steps)
         play.ticks += n;
@@ -437,12 +543,15 @@ void replay_end()
 {
     if (play.begun)
         headless_end_game();
+    arena_pools.clear();
     play.begun = false;
     headless_set_input_hook(nullptr);
     input_feed_typed_source(nullptr);
 }
 
 void replay_watch_modal_refreshes(void (*watcher)()) { modal_watcher = watcher; }
+
+void replay_draw_arena_passes(bool draw) { draw_arena_passes = draw; }
 
 int play_replay(const replay_record &record, checkpoint_callback on_checkpoint, void *data,
                 std::string *error)

@@ -436,6 +436,7 @@ int watch_replay(const replay_record &record, const watch_options &options)
         v.full_midi = 255;
     v.frame = create_bitmap(SCREEN_WIDTH, SCREEN_HEIGHT);
     replay_watch_modal_refreshes(show_modal_loop);
+    replay_draw_arena_passes(true);
     inspector_keep_clear_below(SCREEN_HEIGHT - TIMELINE_TOP);
 
     read_ahead();
@@ -468,6 +469,7 @@ int watch_replay(const replay_record &record, const watch_options &options)
     std::fflush(stdout);
 
     replay_watch_modal_refreshes(nullptr);
+    replay_draw_arena_passes(false);
     inspector_keep_clear_below(0);
     set_volume(saved_digi < 0 ? v.full_digi : saved_digi, saved_midi < 0 ? v.full_midi : saved_midi);
     destroy_bitmap(v.frame);

@@ -1,5 +1,8 @@
 #include "tools/arena_game.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <iterator>
 #include <sstream>
 
 #include "core/printable_name.h"
@@ -8,6 +11,7 @@
 #include "pilots/script_parser.h"
 #include "shell/headless.h"
 #include "shell/pilot_dialog.h"
+#include "shell/replay.h"
 #include "world/events.h"
 #include "world/game_state.h"
 #include "world/player_ship.h"
@@ -322,6 +326,26 @@ void count_births(arena_result &r, int after_a_step)
     }
 }
 
+// The recording's first lines, with the generator as the seed has set it.
+bool begin_recording(const arena_recording &recording, const arena_setup &setup)
+{
+    if (!recording_open(recording.path.c_str())) {
+        std::fprintf(stderr, "cannot write the recording %s\n", printable_name(recording.path).c_str());
+        return false;
+    }
+    replay_arena arena;
+    arena.present = true;
+    arena.behaviour = setup.behaviour;
+    arena.invisible = setup.invisible;
+    arena.invulnerable = setup.invulnerable;
+    std::copy(std::begin(recording.slot_pilot), std::end(recording.slot_pilot), arena.slot_pilot);
+    std::vector<replay_pilot> pilots;
+    for (const pilot_source &p : recording.pilots)
+        pilots.push_back({p.preset, p.name, p.text});
+    recording_begin_arena(arena, pilots);
+    return true;
+}
+
 }  // namespace
 
 int run_arena(const arena_setup &setup, std::uint64_t seed, arena_result &r,
@@ -330,34 +354,34 @@ int run_arena(const arena_setup &setup, std::uint64_t seed, arena_result &r,
     playing = &setup;
     watching = watcher;
     set_random_state(seed);
+    if (setup.record && !begin_recording(*setup.record, setup))
+        return 0;
     headless_use_chooser(deal_slots);
     if (!headless_begin_game())
         return 0;
-    cloak = setup.invisible ? -1 : 0;
-    invulnerable = setup.invulnerable ? -1 : 0;
+    arena_game_begun(setup.invisible, setup.invulnerable);
     ships.clear();
     shots.clear();
     count_births(r, 0);
     take_snapshot(0);
     for (long tick = 0; tick < setup.ticks; tick++) {
         ticks_done = tick;
+        if (setup.record)
+            recording_pass(1);
         // The step without the enemy top-up, so that lost ships are seen
         // before new ones can take their memory.
         world_step(1);
         count_step(r, tick);
-        player->damage = 0;   // repaired: a target that stays in play
         forget_lost_ships();
-        // The autopilot sees the world before the top-up; its controls take
-        // the place of the keys the pass has just read.
-        controls flight = autopilot_step(setup.behaviour, *player, tick + 1);
-        headless_world_pass(0);   // the top-up, as a pass does it
-        player_controls = flight;
+        arena_tick_rest(setup.behaviour, tick + 1);
         count_births(r, -1);
         take_snapshot(tick + 1);
         if (progress && (tick + 1) % 1000 == 0)
             progress(tick + 1);
     }
     count_survivors(r, setup.ticks);
+    if (setup.record)
+        recording_finish();
     headless_release_all();
     headless_end_game();
     playing = nullptr;
