@@ -261,7 +261,8 @@ int deal_arena_slots(gene_pool *pool)
 {
     for (int k = 0; k < GENE_SLOTS; k++)
         pool->slots[k] = std::make_unique<gene>(*arena_pools[arena_playing->slot_pilot[k]]->slots[k]);
-    pool->script_genes = GENE_SLOTS;
+    // One pilot in every slot keeps its count of genes, for the inspector.
+    pool->script_genes = arena_pools.size() == 1 ? arena_pools[0]->script_genes : GENE_SLOTS;
     return -1;
 }
 

@@ -450,8 +450,9 @@ std::string read_replay_line(const std::string &line, replay_reading *reading)
         fault = read_replay_pilot(rest, &record);
         break;
     case replay_reading::START:
-        if (kind == "arena" && !record.arena.present)
-            return read_replay_arena(rest, &record.arena);
+        if (kind == "arena")
+            return record.arena.present ? "an arena start comes once, before the start line"
+                                        : read_replay_arena(rest, &record.arena);
         if (kind != "start")
             return "no start line after the pilot";
         fault = read_replay_start(rest, &record.start);

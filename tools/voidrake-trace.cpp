@@ -17,6 +17,8 @@
 //   --invisible      the player's ship is hidden from the pilots (cloak)
 //   --invulnerable   the player's ship takes no damage
 //   --json           one JSON object per line instead of the table
+//   --record FILE    the game also recorded into FILE, for voidrake-replay
+//                    --verify and --watch
 //
 // Exit status 0; 2 for bad arguments or a script that cannot be read or
 // used (with the checker's message); 1 when the game cannot be started.
@@ -37,9 +39,11 @@
 #include "pilots/rule_eval.h"
 #include "pilots/rule_trace.h"
 #include "pilots/script_parser.h"
+#include "shell/autopilot.h"
 #include "shell/commands.h"
 #include "shell/headless.h"
 #include "shell/pilot_dialog.h"
+#include "shell/replay.h"
 #include "shell/stop_requests.h"
 #include "tools/command_line.h"
 #include "tools/pilot_options.h"
@@ -65,6 +69,7 @@ struct trace_options {
     int invisible = 0;
     int invulnerable = 0;
     int json = 0;
+    std::string record;   // empty: not recorded
 };
 
 trace_options options;
@@ -72,7 +77,7 @@ gene_pool pilot_pool;    // the pilot as parsed once; each game copies it
 
 const char usage_text[] =
     "usage: voidrake-trace [--slot N] [--ticks N] [--seed S] [--from T] [--to T]\n"
-    "                      [--invisible] [--invulnerable] [--json]\n"
+    "                      [--invisible] [--invulnerable] [--json] [--record FILE]\n"
     "                      PILOT   (Novice, Pilot, Master, Guru or a script file)\n"
     "Follows one enemy ship in a headless arena: what each evaluation of its rules read and fired.\n";
 
@@ -128,6 +133,10 @@ int parse_options(int argc, char **argv)
             options.invulnerable = -1;
         } else if (a == "--json") {
             options.json = -1;
+        } else if (a == "--record") {
+            if (i + 1 >= argc || !*argv[i + 1])
+                return usage("--record needs a file");
+            options.record = argv[++i];
         } else {
             return usage("unknown option " + printable_name(a));
         }
@@ -357,16 +366,34 @@ void print_note(long tick, const char *text)
 
 // ---- The run ------------------------------------------------------------------------
 
+// The recording's first lines: an arena of the one pilot, the player's ship
+// sitting still.
+bool begin_recording()
+{
+    if (!recording_open(options.record.c_str())) {
+        std::fprintf(stderr, "voidrake-trace: cannot write %s\n", printable_name(options.record).c_str());
+        return false;
+    }
+    replay_arena arena;
+    arena.present = true;
+    arena.behaviour = PLAYER_SIT;
+    arena.invisible = options.invisible != 0;
+    arena.invulnerable = options.invulnerable != 0;
+    recording_begin_arena(arena, {{options.preset, options.pilot, options.script}});
+    return true;
+}
+
 int run_trace()
 {
     set_random_state(options.seed);
+    if (!options.record.empty() && !begin_recording())
+        return 0;
     headless_use_chooser(copy_pilot);
     if (!headless_begin_game()) {
         std::fprintf(stderr, "voidrake-trace: the game could not begin\n");
         return 0;
     }
-    cloak = options.invisible ? -1 : 0;
-    invulnerable = options.invulnerable ? -1 : 0;
+    arena_game_begun(options.invisible, options.invulnerable);
 
     rule_trace trace;
     alien *followed = new_ship_of_slot({});
@@ -376,9 +403,9 @@ int run_trace()
     for (long tick = 0; tick < options.ticks; tick++) {
         end_if_signalled();   // with the lines so far flushed
         long evaluations = trace.evaluations;
+        if (!options.record.empty())
+            recording_pass(1);
         world_step(1);
-        if (!options.invulnerable)
-            player->damage = 0;   // repaired: a target that stays in play
         if (followed && !list_holds(enemy_list, followed)) {
             char note[96];
             std::snprintf(note, sizeof note, "the ship of slot %d was destroyed; following the "
@@ -397,12 +424,14 @@ int run_trace()
         }
         std::vector<const item *> before_top_up(enemy_list->items,
                                                 enemy_list->items + enemy_list->count);
-        headless_world_pass(0);   // the top-up, as a pass does it
+        arena_tick_rest(PLAYER_SIT, tick + 1);   // repaired, then the top-up
         if (!followed && (followed = new_ship_of_slot(before_top_up)))
             followed->trace = &trace;
     }
     if (followed)
         followed->trace = nullptr;
+    if (!options.record.empty())
+        recording_finish();
     headless_end_game();
     return -1;
 }
