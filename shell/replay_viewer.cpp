@@ -210,8 +210,10 @@ void return_to_copy_before(long)
         inspector_key(KEY_F1);
 }
 
+// The picture first, so that whoever reads the line finds it on the screen.
 void say_where()
 {
+    show();
     std::printf("at tick %ld\n", replay_ticks());
     std::fflush(stdout);
 }

@@ -209,9 +209,14 @@ class ReplayViewerTest(harness.GameTestCase):
                 behind = shot.count(colour(BACKGROUND), box=MISMATCH_BOX)
                 if name:
                     self.assertLess(behind, 20)
-                    # The inspector too, for the picture in the docs.
-                    shot = viewer.press_until(lambda: viewer.tap_key("F1"),
-                                              lambda s: s.count(colour(234), box=(0, 300, 560, STRIP_TOP)) > 40)
+                    # The inspector too, for the picture in the docs, once its
+                    # ship has thought: "." steps on a pass at a time.
+                    inspector_ink = lambda s: s.count(colour(234), box=(0, 300, 560, STRIP_TOP))
+                    shot = viewer.press_until(lambda: viewer.tap_key("F1"), lambda s: inspector_ink(s) > 40)
+                    for step in range(1, 11):
+                        viewer.tap_key("period")
+                        viewer.wait_for_output("at tick %d\n" % (at + 2 * step))
+                    shot = viewer.wait_for_screen(lambda s: inspector_ink(s) > 80)
                     os.makedirs(shots_dir(), exist_ok=True)
                     shot.save(os.path.join(shots_dir(), name))
                     viewer.tap_key("Escape")
