@@ -1,0 +1,1238 @@
+// voidrake-breed: pilot scripts bred by a genetic search, in arena games
+// against a field of opponents.
+//
+//   voidrake-breed --out DIR [options] (--from-scratch | START...)
+//   voidrake-breed --resume DIR [--jobs J] [--generations G] [--minutes M]
+//
+// A START is a preset ("Novice", "Pilot", "Master", "Guru") or a script
+// file; --from-scratch starts from genes with no rules at all. Each
+// generation every candidate shares arenas with every opponent of
+// --against (by default the four presets and the hand-written pilots of
+// tests/pilots/): eight gene slots each, both ways round, for each player
+// behaviour of --player (default sit and fight) on the generation's own
+// seeds. Its fitness is the harm its ships did to the player's ship per
+// minute of those games, and candidates are ranked by it (ties: more games
+// in which it out-harmed the opponent, then fewer rules, then the earlier
+// candidate).
+//
+// The class rule of the league holds throughout: Shields are capped at the
+// highest Shields of the four presets, in candidates and opponents alike
+// (--open lifts it).
+//
+// Each generation keeps its best two unchanged; the rest are children of
+// parents chosen by tournaments of three, a crossover of two in three
+// cases out of ten, always mutated. All choices come from the breeder's own
+// generator, seeded by --seed; each game is a pure function of its pilots
+// and seed, so --jobs changes nothing but the time.
+//
+// In --out DIR: best-GEN.BRN for every generation and best.BRN (the best of
+// the last), log.csv (generation, best, mean and worst fitness, the share
+// of its games the best out-harmed its opponent in, the rules in the best,
+// and the seconds of play simulated), times.csv (the wall-clock seconds of
+// each generation, kept apart so that log.csv is the same on every run),
+// curve.svg (the learning curve) and state (what --resume needs; it is
+// written after every generation and when the run is stopped). At the end
+// the best is rated on fresh seeds, which no fitness game used, in a league
+// against the opponents; that table is printed and kept in league.txt.
+#include <sched.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/datafile_ids.h"
+#include "core/game_data.h"
+#include "pilots/gene.h"
+#include "pilots/script_parser.h"
+#include "shell/autopilot.h"
+#include "shell/headless.h"
+#include "shell/pilot_dialog.h"
+#include "shell/stop_requests.h"
+#include "tools/arena_game.h"
+#include "tools/breed/genome.h"
+#include "tools/command_line.h"
+#include "tools/pilot_options.h"
+#include "world/controls.h"
+#include "world/game_state.h"
+
+namespace {
+
+const char tool[] = "voidrake-breed";
+
+// ---- Options -----------------------------------------------------------------
+
+struct breed_options {
+    bool from_scratch = false;
+    std::vector<pilot_source> starts;
+    std::vector<pilot_source> against;   // empty: the default field
+    std::vector<int> behaviours;         // empty: sit and fight
+    bool open = false;
+    std::uint64_t seed = 1;
+    long jobs = 1;
+    long generations = 0;                // 0: until --minutes runs out
+    double minutes = 0;                  // 0: no time limit
+    std::string out;
+    std::string resume;
+    long population = 24;
+    long max_rules = 20;
+    long genes = 1;                      // per genome, from scratch
+    long ticks = 3000;                   // per fitness game
+    long seeds = 1;                      // fitness seeds per generation
+    long final_seeds = 8;
+    long final_ticks = 6000;
+    bool quiet = false;
+};
+
+breed_options options;
+
+const char usage_text[] =
+    "usage: voidrake-breed --out DIR [--from-scratch | START...] [--against PILOT]...\n"
+    "                      [--player B]... [--open] [--seed S] [--jobs J]\n"
+    "                      [--generations G] [--minutes M] [--population N] [--rules N]\n"
+    "                      [--genes N] [--ticks T] [--seeds N] [--final-seeds N]\n"
+    "                      [--final-ticks T] [--quiet]\n"
+    "       voidrake-breed --resume DIR [--jobs J] [--generations G] [--minutes M] [--quiet]\n"
+    "Breeds pilot scripts that harm the player's ship most in arenas shared with the\n"
+    "opponents (default: Novice Pilot Master Guru and tests/pilots/*.BRN).\n";
+
+int usage(const std::string &problem) { return bad_usage(tool, usage_text, problem.c_str()); }
+
+// ---- Pilots -----------------------------------------------------------------
+
+bool read_pilot(const std::string &name, pilot_source &p)
+{
+    p = pilot_source{name, preset_named(name), ""};
+    return p.preset >= 0 || read_script_file(name, p.text);
+}
+
+// The name a pilot goes by in the tables: a file's last part.
+std::string short_name(const std::string &name)
+{
+    std::size_t slash = name.find_last_of('/');
+    return slash == std::string::npos ? name : name.substr(slash + 1);
+}
+
+// tests/pilots beside the current directory, else the one of the source
+// tree this tool was built from.
+std::string benchmark_directory()
+{
+    struct stat st;
+    if (stat("tests/pilots", &st) == 0 && S_ISDIR(st.st_mode))
+        return "tests/pilots";
+#ifdef VOIDRAKE_SOURCE_DIR
+    std::string built = std::string(VOIDRAKE_SOURCE_DIR) + "/tests/pilots";
+    if (stat(built.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+        return built;
+#endif
+    return "";
+}
+
+std::vector<std::string> default_field()
+{
+    std::vector<std::string> names;
+    for (int p = 0; p < 4; p++)
+        names.push_back(preset_pilot_name(p));
+    std::string dir = benchmark_directory();
+    std::vector<std::string> files;
+    if (DIR *d = dir.empty() ? nullptr : opendir(dir.c_str())) {
+        while (dirent *e = readdir(d)) {
+            std::string n = e->d_name;
+            if (n.size() > 4 && n.compare(n.size() - 4, 4, ".BRN") == 0)
+                files.push_back(dir + "/" + n);
+        }
+        closedir(d);
+    }
+    std::sort(files.begin(), files.end());
+    names.insert(names.end(), files.begin(), files.end());
+    return names;
+}
+
+std::string preset_text(int preset)
+{
+    int object = DAT_PRESET_SCRIPT + preset;
+    return std::string(static_cast<const char *>(data_object(object)),
+                       static_cast<std::size_t>(data_size(object)));
+}
+
+std::string text_of(const pilot_source &p) { return p.preset >= 0 ? preset_text(p.preset) : p.text; }
+
+// ---- Games ---------------------------------------------------------------------
+
+// Two pilots in one arena: a flies the even slots, b the odd ones.
+struct game_task {
+    int a, b;   // indexes into the pools of the games being run
+    std::uint64_t seed;
+    int behaviour;
+    long ticks;
+};
+
+struct game_outcome {
+    long harm_a = 0, harm_b = 0;
+};
+
+std::vector<const gene_pool *> game_pools;
+
+// Every game starts from the same carried counters (the cadence of the
+// contact tests and the planets' types read them) and with the player's
+// controls let go (the first tick would fly by the last controls of the
+// game before), so that its outcome is a function of its task alone,
+// whatever ran before it in the process.
+bool play(const game_task &t, game_outcome &o)
+{
+    arena_setup setup;
+    for (int k = 0; k < GENE_SLOTS; k++)
+        setup.slot_pool[k] = game_pools[static_cast<std::size_t>(k % 2 ? t.b : t.a)];
+    setup.ticks = t.ticks;
+    setup.behaviour = t.behaviour;
+    carried = carried_counters();
+    player_controls = controls();
+    arena_result r;
+    if (!run_arena(setup, t.seed, r, nullptr, nullptr))
+        return false;
+    o = game_outcome();
+    for (int k = 0; k < GENE_SLOTS; k++)
+        (k % 2 ? o.harm_b : o.harm_a) += r.slots[k].harm;
+    return true;
+}
+
+bool progress_on_terminal() { return !options.quiet && isatty(STDERR_FILENO); }
+
+void show_games(const std::string &label, std::size_t done, std::size_t total)
+{
+    static time_t last = 0;
+    time_t now = time(nullptr);
+    if (!progress_on_terminal() || (now == last && done < total))
+        return;
+    last = now;
+    std::fprintf(stderr, "\r%s: games %zu/%zu   ", label.c_str(), done, total);
+    std::fflush(stderr);
+}
+
+struct child {
+    pid_t pid;
+    int fd;
+    std::string buffer;
+    bool done;
+};
+
+void stop_children(std::vector<child> &running)
+{
+    for (const child &c : running)
+        kill(c.pid, SIGTERM);
+    for (const child &c : running) {
+        close(c.fd);
+        waitpid(c.pid, nullptr, 0);
+    }
+    running.clear();
+}
+
+long job_count()
+{
+    if (options.jobs > 0)
+        return options.jobs;
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0)
+        return std::max(1, CPU_COUNT(&set));
+    return std::max(1L, sysconf(_SC_NPROCESSORS_ONLN));
+}
+
+// A child plays the games k, k + jobs, k + 2 jobs, ... and sends a line
+// "index harm_a harm_b" for each.
+[[noreturn]] void play_share(const std::vector<game_task> &tasks, std::size_t k, std::size_t jobs,
+                             int fd)
+{
+    release_stop_signals();
+    for (std::size_t i = k; i < tasks.size(); i += jobs) {
+        game_outcome o;
+        if (!play(tasks[i], o))
+            _exit(1);
+        std::string line = std::to_string(i) + " " + std::to_string(o.harm_a) + " " +
+                           std::to_string(o.harm_b) + "\n";
+        if (write(fd, line.data(), line.size()) != static_cast<ssize_t>(line.size()))
+            _exit(1);
+    }
+    close(fd);
+    _exit(0);
+}
+
+// Plays every task; false when stopped by a signal or when a game failed
+// (said on stderr).
+bool run_games(const std::vector<game_task> &tasks, std::vector<game_outcome> &outcomes,
+               const std::string &label)
+{
+    outcomes.assign(tasks.size(), game_outcome());
+    std::size_t jobs = static_cast<std::size_t>(std::min<long>(job_count(), std::max<long>(1, static_cast<long>(tasks.size()))));
+    if (jobs == 1) {
+        for (std::size_t i = 0; i < tasks.size(); i++) {
+            if (stop_signal_number())
+                return false;
+            if (!play(tasks[i], outcomes[i])) {
+                std::fprintf(stderr, "%s: a game could not begin\n", tool);
+                return false;
+            }
+            show_games(label, i + 1, tasks.size());
+        }
+        return !stop_signal_number();
+    }
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::vector<child> running;
+    for (std::size_t k = 0; k < jobs; k++) {
+        int fds[2];
+        if (pipe(fds) != 0) {
+            std::perror("voidrake-breed: pipe");
+            stop_children(running);
+            return false;
+        }
+        pid_t pid = fork();
+        if (pid < 0) {
+            std::perror("voidrake-breed: fork");
+            close(fds[0]);
+            close(fds[1]);
+            stop_children(running);
+            return false;
+        }
+        if (pid == 0) {
+            close(fds[0]);
+            for (const child &c : running)
+                close(c.fd);
+            play_share(tasks, k, jobs, fds[1]);
+        }
+        close(fds[1]);
+        running.push_back({pid, fds[0], "", false});
+    }
+    std::size_t done = 0;
+    bool failed = false;
+    while (!running.empty()) {
+        std::vector<pollfd> waiting;
+        for (child &c : running)
+            waiting.push_back({c.fd, POLLIN, 0});
+        if (poll(waiting.data(), waiting.size(), 1000) < 0 && errno != EINTR)
+            failed = true;
+        if (stop_signal_number() || failed) {
+            stop_children(running);
+            return false;
+        }
+        for (std::size_t i = 0; i < running.size(); i++) {
+            child &c = running[i];
+            if (!(waiting[i].revents & (POLLIN | POLLHUP)))
+                continue;
+            char chunk[4096];
+            ssize_t got = read(c.fd, chunk, sizeof chunk);
+            if (got > 0) {
+                c.buffer.append(chunk, static_cast<std::size_t>(got));
+                std::size_t end;
+                while ((end = c.buffer.find('\n')) != std::string::npos) {
+                    std::istringstream line(c.buffer.substr(0, end));
+                    c.buffer.erase(0, end + 1);
+                    std::size_t index;
+                    game_outcome o;
+                    if (line >> index >> o.harm_a >> o.harm_b && index < tasks.size()) {
+                        outcomes[index] = o;
+                        done++;
+                    } else {
+                        failed = true;
+                    }
+                }
+                continue;
+            }
+            close(c.fd);
+            int status = 0;
+            waitpid(c.pid, &status, 0);
+            if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+                failed = true;
+            c.done = true;
+        }
+        running.erase(std::remove_if(running.begin(), running.end(), [](const child &c) { return c.done; }),
+                      running.end());
+        show_games(label, done, tasks.size());
+    }
+    if (stop_signal_number())
+        return false;
+    if (failed || done != tasks.size()) {
+        std::fprintf(stderr, "%s: %zu of %zu games failed\n", tool, tasks.size() - done, tasks.size());
+        return false;
+    }
+    return true;
+}
+
+// ---- Seeds ----------------------------------------------------------------------
+
+std::uint64_t mix(std::uint64_t x)
+{
+    breed_random r{x};
+    return r.next();
+}
+
+// Fitness games and the final league draw their seeds from two halves of
+// the seeds, so the league's are fresh.
+const std::uint64_t FINAL_HALF = 1ull << 63;
+
+std::uint64_t fitness_seed(long generation, long k)
+{
+    return mix(mix(options.seed) ^ (static_cast<std::uint64_t>(generation) << 24) ^
+               static_cast<std::uint64_t>(k)) & ~FINAL_HALF;
+}
+
+std::uint64_t final_seed(long k)
+{
+    return mix(mix(options.seed ^ 0x5EED5EED5EEDull) ^ static_cast<std::uint64_t>(k)) | FINAL_HALF;
+}
+
+// ---- The run's state -------------------------------------------------------------
+
+struct log_row {
+    long generation;
+    double best, mean, worst;
+    double best_out_harmed;   // 0..1
+    int rules;
+    double game_seconds;
+    double wall_seconds;
+};
+
+struct breed_state {
+    long generation = 0;        // generations done
+    breed_random random;
+    std::vector<genome> population;
+    std::vector<log_row> rows;
+    double elapsed = 0;         // wall-clock seconds of the generations done
+    genome best;
+};
+
+breed_state state;
+
+// The opponents, their pools and the class rule.
+std::vector<pilot_source> field;
+std::vector<std::unique_ptr<gene_pool>> field_pools;
+std::vector<bool> field_capped;
+genome_limits limits;
+
+std::string csv_row(const log_row &r)
+{
+    char line[256];
+    std::snprintf(line, sizeof line, "%ld,%.1f,%.1f,%.1f,%.3f,%d,%.0f", r.generation, r.best, r.mean,
+                  r.worst, r.best_out_harmed, r.rules, r.game_seconds);
+    return line;
+}
+
+bool write_file(const std::string &path, const std::string &text)
+{
+    std::string partial = path + ".partial";
+    {
+        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
+        out << text;
+        out.flush();
+        if (!out) {
+            std::fprintf(stderr, "%s: cannot write %s\n", tool, partial.c_str());
+            return false;
+        }
+    }
+    if (std::rename(partial.c_str(), path.c_str()) != 0) {
+        std::fprintf(stderr, "%s: cannot write %s: %s\n", tool, path.c_str(), std::strerror(errno));
+        return false;
+    }
+    return true;
+}
+
+std::string path_in(const std::string &name) { return options.out + "/" + name; }
+
+// Records of "key value" lines; a text goes as "key LENGTH", a line end,
+// the bytes and a line end.
+void put_text(std::string &out, const char *key, const std::string &text)
+{
+    out += key;
+    out += ' ' + std::to_string(text.size()) + "\n" + text + "\n";
+}
+
+std::string state_text()
+{
+    std::ostringstream o;
+    o << "voidrake-breed state 1\n";
+    o << "seed " << options.seed << "\n";
+    o << "open " << options.open << "\n";
+    o << "generations " << options.generations << "\n";
+    char minutes[32];
+    std::snprintf(minutes, sizeof minutes, "%.17g", options.minutes);
+    o << "minutes " << minutes << "\n";
+    o << "population " << options.population << "\n";
+    o << "rules " << options.max_rules << "\n";
+    o << "genes " << options.genes << "\n";
+    o << "ticks " << options.ticks << "\n";
+    o << "seeds " << options.seeds << "\n";
+    o << "final-seeds " << options.final_seeds << "\n";
+    o << "final-ticks " << options.final_ticks << "\n";
+    for (int b : options.behaviours)
+        o << "player " << player_behaviour_name(b) << "\n";
+    std::string out = o.str();
+    for (const pilot_source &p : field) {
+        out += "against-name " + std::to_string(p.preset) + " " + p.name + "\n";
+        put_text(out, "against-text", p.text);
+    }
+    out += "generation " + std::to_string(state.generation) + "\n";
+    out += "random " + std::to_string(state.random.state) + "\n";
+    char elapsed[32];
+    std::snprintf(elapsed, sizeof elapsed, "%.3f", state.elapsed);
+    out += std::string("elapsed ") + elapsed + "\n";
+    for (const log_row &r : state.rows) {
+        char wall[32];
+        std::snprintf(wall, sizeof wall, "%.3f", r.wall_seconds);
+        out += "row " + csv_row(r) + "," + wall + "\n";
+    }
+    put_text(out, "best", write_genome(state.best));
+    for (const genome &g : state.population)
+        put_text(out, "pilot", write_genome(g));
+    out += "end\n";
+    return out;
+}
+
+bool save_state() { return write_file(path_in("state"), state_text()); }
+
+// Reads what save_state wrote; a message on stderr and false for anything else.
+bool load_state(const std::string &dir)
+{
+    std::ifstream in(dir + "/state", std::ios::binary);
+    if (!in) {
+        std::fprintf(stderr, "%s: %s/state cannot be read: nothing to resume\n", tool, dir.c_str());
+        return false;
+    }
+    std::ostringstream all;
+    all << in.rdbuf();
+    std::string text = all.str();
+    std::size_t pos = 0;
+    auto fail = [&](const std::string &why) {
+        std::fprintf(stderr, "%s: %s/state: %s\n", tool, dir.c_str(), why.c_str());
+        return false;
+    };
+    auto next_line = [&](std::string &line) {
+        std::size_t end = text.find('\n', pos);
+        if (end == std::string::npos)
+            return false;
+        line = text.substr(pos, end - pos);
+        pos = end + 1;
+        return true;
+    };
+    auto take_text = [&](const std::string &length, std::string &to) {
+        char *end = nullptr;
+        unsigned long long n = std::strtoull(length.c_str(), &end, 10);
+        if (length.empty() || *end || n > text.size() - pos || text.size() - pos - n < 1 ||
+            text[pos + n] != '\n')
+            return false;
+        to = text.substr(pos, n);
+        pos += n + 1;
+        return true;
+    };
+    std::string line;
+    if (!next_line(line) || line != "voidrake-breed state 1")
+        return fail("not a breeder's state");
+    options.behaviours.clear();
+    field.clear();
+    state = breed_state();
+    bool ended = false;
+    while (!ended && next_line(line)) {
+        std::size_t space = line.find(' ');
+        std::string key = line.substr(0, space), value = space == std::string::npos ? "" : line.substr(space + 1);
+        long long v = 0;
+        auto number = [&](long long low, long long high) { return read_number(value.c_str(), low, high, &v); };
+        if (key == "end") {
+            ended = true;
+        } else if (key == "seed" && number(0, INT64_MAX)) {
+            options.seed = static_cast<std::uint64_t>(v);
+        } else if (key == "open" && number(0, 1)) {
+            options.open = v != 0;
+        } else if (key == "generations" && number(0, 1000000000)) {
+            if (!options.generations)
+                options.generations = static_cast<long>(v);
+        } else if (key == "minutes") {
+            if (!options.minutes)
+                options.minutes = std::atof(value.c_str());
+        } else if (key == "population" && number(3, 100000)) {
+            options.population = static_cast<long>(v);
+        } else if (key == "rules" && number(1, MAX_RULES)) {
+            options.max_rules = static_cast<long>(v);
+        } else if (key == "genes" && number(1, GENE_SLOTS)) {
+            options.genes = static_cast<long>(v);
+        } else if (key == "ticks" && number(1, 1000000000)) {
+            options.ticks = static_cast<long>(v);
+        } else if (key == "seeds" && number(1, 100000)) {
+            options.seeds = static_cast<long>(v);
+        } else if (key == "final-seeds" && number(0, 100000)) {
+            options.final_seeds = static_cast<long>(v);
+        } else if (key == "final-ticks" && number(1, 1000000000)) {
+            options.final_ticks = static_cast<long>(v);
+        } else if (key == "player" && player_behaviour_named(value.c_str()) >= 0) {
+            options.behaviours.push_back(player_behaviour_named(value.c_str()));
+        } else if (key == "against-name") {
+            std::size_t sp = value.find(' ');
+            if (sp == std::string::npos)
+                return fail("a faulty opponent line");
+            field.push_back(pilot_source{value.substr(sp + 1), std::atoi(value.substr(0, sp).c_str()), ""});
+            if (field.back().preset < -1 || field.back().preset > 3)
+                return fail("a faulty opponent line");
+        } else if (key == "against-text") {
+            if (field.empty() || !take_text(value, field.back().text))
+                return fail("a faulty opponent text");
+        } else if (key == "generation" && number(0, 1000000000)) {
+            state.generation = static_cast<long>(v);
+        } else if (key == "random") {
+            char *end = nullptr;
+            state.random.state = std::strtoull(value.c_str(), &end, 10);
+            if (value.empty() || *end)
+                return fail("a faulty generator state");
+        } else if (key == "elapsed") {
+            state.elapsed = std::atof(value.c_str());
+        } else if (key == "row") {
+            log_row r{};
+            if (std::sscanf(value.c_str(), "%ld,%lf,%lf,%lf,%lf,%d,%lf,%lf", &r.generation, &r.best,
+                            &r.mean, &r.worst, &r.best_out_harmed, &r.rules, &r.game_seconds,
+                            &r.wall_seconds) != 8)
+                return fail("a faulty log row");
+            state.rows.push_back(r);
+        } else if (key == "best" || key == "pilot") {
+            std::string script, error;
+            genome g;
+            if (!take_text(value, script) || !read_genome(script, g, error))
+                return fail("a faulty pilot: " + error);
+            if (key == "best")
+                state.best = g;
+            else
+                state.population.push_back(g);
+        } else {
+            return fail("a faulty line: " + line.substr(0, 60));
+        }
+    }
+    if (!ended || static_cast<long>(state.population.size()) != options.population || field.empty() ||
+        options.behaviours.empty())
+        return fail("cut short");
+    return true;
+}
+
+// ---- Outputs --------------------------------------------------------------------
+
+std::string log_csv()
+{
+    std::string out = "generation,best,mean,worst,best_out_harmed,rules,game_seconds\n";
+    for (const log_row &r : state.rows)
+        out += csv_row(r) + "\n";
+    return out;
+}
+
+std::string times_csv()
+{
+    std::string out = "generation,seconds\n";
+    for (const log_row &r : state.rows) {
+        char line[64];
+        std::snprintf(line, sizeof line, "%ld,%.2f\n", r.generation, r.wall_seconds);
+        out += line;
+    }
+    return out;
+}
+
+// The learning curve: best and mean fitness by generation.
+std::string curve_svg()
+{
+    const int width = 640, height = 360, left = 60, right = 20, top = 30, bottom = 40;
+    double high = 1;
+    for (const log_row &r : state.rows)
+        high = std::max(high, r.best);
+    long last = state.rows.empty() ? 1 : std::max(1L, state.rows.back().generation);
+    auto x = [&](long g) { return left + (width - left - right) * double(g) / double(last); };
+    auto y = [&](double v) { return height - bottom - (height - top - bottom) * v / high; };
+    std::ostringstream o;
+    o.setf(std::ios::fixed);
+    o.precision(1);
+    o << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << width << "\" height=\"" << height
+      << "\" viewBox=\"0 0 " << width << " " << height << "\" font-family=\"sans-serif\" font-size=\"12\">\n";
+    o << "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n";
+    o << "<text x=\"" << left << "\" y=\"18\">voidrake-breed: harm per minute by generation (seed "
+      << options.seed << ")</text>\n";
+    o << "<line x1=\"" << left << "\" y1=\"" << y(0) << "\" x2=\"" << width - right << "\" y2=\"" << y(0)
+      << "\" stroke=\"black\"/>\n";
+    o << "<line x1=\"" << left << "\" y1=\"" << y(0) << "\" x2=\"" << left << "\" y2=\"" << top
+      << "\" stroke=\"black\"/>\n";
+    for (int i = 0; i <= 4; i++) {
+        double v = high * i / 4;
+        o << "<text x=\"" << left - 6 << "\" y=\"" << y(v) + 4 << "\" text-anchor=\"end\">" << v << "</text>\n";
+    }
+    o << "<text x=\"" << x(last) << "\" y=\"" << height - bottom + 16 << "\" text-anchor=\"end\">generation "
+      << last << "</text>\n";
+    auto series = [&](double log_row::*field_of, const char *colour, const char *name, int row) {
+        o << "<polyline fill=\"none\" stroke=\"" << colour << "\" stroke-width=\"2\" points=\"";
+        for (const log_row &r : state.rows)
+            o << x(r.generation) << "," << y(r.*field_of) << " ";
+        o << "\"/>\n";
+        o << "<text x=\"" << left + 10 << "\" y=\"" << top + 14 * row << "\" fill=\"" << colour << "\">" << name
+          << "</text>\n";
+    };
+    series(&log_row::best, "#c0392b", "best", 1);
+    series(&log_row::mean, "#2471a3", "mean", 2);
+    o << "</svg>\n";
+    return o.str();
+}
+
+bool write_outputs(long generation, const genome &best)
+{
+    char name[32];
+    std::snprintf(name, sizeof name, "best-%04ld.BRN", generation);
+    std::string script = write_genome(best);
+    return write_file(path_in(name), script) && write_file(path_in("best.BRN"), script) &&
+           write_file(path_in("log.csv"), log_csv()) && write_file(path_in("times.csv"), times_csv()) &&
+           write_file(path_in("curve.svg"), curve_svg());
+}
+
+// ---- One generation ------------------------------------------------------------
+
+double now_seconds()
+{
+    timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return double(t.tv_sec) + t.tv_nsec / 1e9;
+}
+
+// Parses a genome's script into a pool, the class rule applied already.
+std::unique_ptr<gene_pool> pool_of(const genome &g)
+{
+    auto pool = std::make_unique<gene_pool>();
+    std::string text = write_genome(g);
+    if (!parse_script(pool.get(), text.data(), text.size()))
+        return nullptr;
+    return pool;
+}
+
+struct scored {
+    double fitness = 0;     // harm per minute
+    long out_harmed = 0;    // games in which it did more harm than the opponent
+    long games = 0;
+};
+
+// The tasks of a set of pilot pairs: every behaviour, every seed, both ways
+// round.
+void add_pair_tasks(std::vector<game_task> &tasks, int a, int b, const std::vector<std::uint64_t> &seeds,
+                    long ticks)
+{
+    for (int behaviour : options.behaviours)
+        for (std::uint64_t seed : seeds) {
+            tasks.push_back({a, b, seed, behaviour, ticks});
+            tasks.push_back({b, a, seed, behaviour, ticks});
+        }
+}
+
+void add_outcome(scored &s, const game_task &t, const game_outcome &o, int who)
+{
+    long mine = t.a == who ? o.harm_a : o.harm_b, theirs = t.a == who ? o.harm_b : o.harm_a;
+    s.fitness += double(mine);
+    s.out_harmed += mine > theirs;
+    s.games++;
+}
+
+const int TICKS_PER_MINUTE = 3000;
+
+bool evaluate(long generation, std::vector<scored> &scores)
+{
+    std::vector<std::unique_ptr<gene_pool>> candidates;
+    game_pools.clear();
+    for (const auto &p : field_pools)
+        game_pools.push_back(p.get());
+    int first = static_cast<int>(game_pools.size());
+    for (const genome &g : state.population) {
+        candidates.push_back(pool_of(g));
+        if (!candidates.back()) {
+            std::fprintf(stderr, "%s: a candidate's script was refused:\n%s", tool, write_genome(g).c_str());
+            return false;
+        }
+        game_pools.push_back(candidates.back().get());
+    }
+    std::vector<std::uint64_t> seeds;
+    for (long k = 0; k < options.seeds; k++)
+        seeds.push_back(fitness_seed(generation, k));
+    std::vector<game_task> tasks;
+    for (std::size_t c = 0; c < state.population.size(); c++)
+        for (int o = 0; o < first; o++)
+            add_pair_tasks(tasks, first + static_cast<int>(c), o, seeds, options.ticks);
+    std::vector<game_outcome> outcomes;
+    std::string label = "generation " + std::to_string(generation);
+    if (!run_games(tasks, outcomes, label))
+        return false;
+    scores.assign(state.population.size(), scored());
+    for (std::size_t i = 0; i < tasks.size(); i++) {
+        int c = std::max(tasks[i].a, tasks[i].b) - first;
+        add_outcome(scores[static_cast<std::size_t>(c)], tasks[i], outcomes[i], first + c);
+    }
+    for (scored &s : scores)
+        s.fitness = s.games ? s.fitness * TICKS_PER_MINUTE / (double(options.ticks) * s.games) : 0;
+    return true;
+}
+
+std::vector<std::size_t> ranking(const std::vector<scored> &scores)
+{
+    std::vector<std::size_t> order(scores.size());
+    for (std::size_t i = 0; i < order.size(); i++)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        if (scores[a].fitness != scores[b].fitness)
+            return scores[a].fitness > scores[b].fitness;
+        if (scores[a].out_harmed != scores[b].out_harmed)
+            return scores[a].out_harmed > scores[b].out_harmed;
+        return rule_total(state.population[a]) < rule_total(state.population[b]);
+    });
+    return order;
+}
+
+const int ELITES = 2, TOURNAMENT = 3, CROSSOVER_PER_MILLE = 300;
+
+std::vector<genome> next_population(const std::vector<std::size_t> &order)
+{
+    std::vector<std::size_t> rank_of(order.size());
+    for (std::size_t r = 0; r < order.size(); r++)
+        rank_of[order[r]] = r;
+    breed_random &r = state.random;
+    auto tournament = [&]() {
+        std::size_t best = static_cast<std::size_t>(r.between(0, static_cast<int>(order.size()) - 1));
+        for (int k = 1; k < TOURNAMENT; k++) {
+            std::size_t other = static_cast<std::size_t>(r.between(0, static_cast<int>(order.size()) - 1));
+            if (rank_of[other] < rank_of[best])
+                best = other;
+        }
+        return best;
+    };
+    std::vector<genome> next;
+    for (int e = 0; e < ELITES && e < static_cast<int>(order.size()); e++)
+        next.push_back(state.population[order[static_cast<std::size_t>(e)]]);
+    while (static_cast<long>(next.size()) < options.population) {
+        const genome &a = state.population[tournament()];
+        genome child = r.chance(CROSSOVER_PER_MILLE) ? crossover(a, state.population[tournament()], r, limits) : a;
+        mutate(child, r, limits);
+        next.push_back(child);
+    }
+    return next;
+}
+
+void show_generation(const log_row &row)
+{
+    if (options.quiet)
+        return;
+    std::fprintf(stderr, "%sgeneration %ld%s: best %.1f, mean %.1f, worst %.1f harm per minute; "
+                 "best out-harmed %.0f%% of its games, %d rules; %.1f s\n",
+                 progress_on_terminal() ? "\r" : "", row.generation,
+                 options.generations ? ("/" + std::to_string(options.generations)).c_str() : "",
+                 row.best, row.mean, row.worst, row.best_out_harmed * 100, row.rules, row.wall_seconds);
+}
+
+// ---- The final league -------------------------------------------------------------
+
+struct league_row {
+    std::string name;
+    double mean = 0, low = 0, high = 0;
+    double out_harmed = 0;
+    bool capped = false;
+};
+
+// Every pair of pilots shares arenas on fresh seeds; a pilot's score is its
+// harm per minute, the mean over the seeds of its games on each, with a 95%
+// interval from their spread (normal approximation).
+bool final_league(const genome &best, std::string &table)
+{
+    auto best_pool = pool_of(best);
+    if (!best_pool)
+        return false;
+    game_pools.clear();
+    game_pools.push_back(best_pool.get());
+    std::vector<std::string> names{"best.BRN"};
+    std::vector<bool> capped{false};
+    for (std::size_t i = 0; i < field_pools.size(); i++) {
+        game_pools.push_back(field_pools[i].get());
+        names.push_back(short_name(field[i].name));
+        capped.push_back(field_capped[i]);
+    }
+    int n = static_cast<int>(game_pools.size());
+    std::vector<std::uint64_t> seeds;
+    for (long k = 0; k < options.final_seeds; k++)
+        seeds.push_back(final_seed(k));
+    std::vector<game_task> tasks;
+    for (int a = 0; a < n; a++)
+        for (int b = a + 1; b < n; b++)
+            add_pair_tasks(tasks, a, b, seeds, options.final_ticks);
+    std::vector<game_outcome> outcomes;
+    if (!run_games(tasks, outcomes, "final league"))
+        return false;
+    std::vector<league_row> rows(static_cast<std::size_t>(n));
+    for (int p = 0; p < n; p++) {
+        std::vector<double> harm(seeds.size()), games(seeds.size());
+        long wins = 0, played = 0;
+        for (std::size_t i = 0; i < tasks.size(); i++) {
+            const game_task &t = tasks[i];
+            if (t.a != p && t.b != p)
+                continue;
+            std::size_t s = static_cast<std::size_t>(std::find(seeds.begin(), seeds.end(), t.seed) - seeds.begin());
+            long mine = t.a == p ? outcomes[i].harm_a : outcomes[i].harm_b;
+            long theirs = t.a == p ? outcomes[i].harm_b : outcomes[i].harm_a;
+            harm[s] += double(mine) * TICKS_PER_MINUTE / double(options.final_ticks);
+            games[s] += 1;
+            wins += mine > theirs;
+            played++;
+        }
+        league_row &row = rows[static_cast<std::size_t>(p)];
+        row.name = names[static_cast<std::size_t>(p)];
+        row.capped = capped[static_cast<std::size_t>(p)];
+        double sum = 0, squares = 0;
+        for (std::size_t s = 0; s < seeds.size(); s++) {
+            double m = games[s] ? harm[s] / games[s] : 0;
+            sum += m;
+            squares += m * m;
+        }
+        double k = double(seeds.size());
+        row.mean = k ? sum / k : 0;
+        double var = k > 1 ? std::max(0.0, (squares - sum * sum / k) / (k - 1)) : 0;
+        double half = k > 1 ? 1.96 * std::sqrt(var / k) : 0;
+        row.low = row.mean - half;
+        row.high = row.mean + half;
+        row.out_harmed = played ? double(wins) / double(played) : 0;
+    }
+    std::stable_sort(rows.begin(), rows.end(), [](const league_row &a, const league_row &b) { return a.mean > b.mean; });
+    std::ostringstream o;
+    std::string players;
+    for (int b : options.behaviours)
+        players += std::string(players.empty() ? "" : ", ") + player_behaviour_name(b);
+    o << "final league on " << options.final_seeds << " fresh seeds (no fitness game used them), "
+      << options.final_ticks << " ticks a game, player " << players << "; every pair shares arenas both ways round\n";
+    if (options.open)
+        o << "class rule lifted (--open)\n";
+    else
+        o << "class rule: Shields at most " << limits.max_shields << " (* capped)\n";
+    o << "ranked by harm per minute to the player's ship, mean over the seeds, with its 95% interval\n";
+    char line[200];
+    std::snprintf(line, sizeof line, "%-4s %-16s %9s  %-19s %10s  %s\n", "rank", "pilot", "harm/min", "95% interval",
+                  "out-harmed", "");
+    o << line;
+    for (std::size_t i = 0; i < rows.size(); i++) {
+        const league_row &r = rows[i];
+        bool overlaps = i + 1 < rows.size() && rows[i + 1].high >= r.low;
+        char interval[40];
+        std::snprintf(interval, sizeof interval, "[%.1f, %.1f]", r.low, r.high);
+        std::snprintf(line, sizeof line, "%-4zu %-16.16s %9.1f  %-19s %9.0f%%  %s\n", i + 1,
+                      (r.name + (r.capped ? "*" : "")).c_str(), r.mean, interval, r.out_harmed * 100,
+                      overlaps ? "overlaps the next" : "");
+        o << line;
+    }
+    table = o.str();
+    return true;
+}
+
+// ---- Setting up -------------------------------------------------------------------
+
+int parse_options(int argc, char **argv)
+{
+    std::vector<std::string> against_names;
+    bool resume_overrides_only = true;
+    bool options_done = false;
+    for (int i = 1; i < argc; i++) {
+        std::string a = argv[i];
+        long long v = 0;
+        auto value = [&](long long low, long long high) {
+            if (i + 1 >= argc || !read_number(argv[i + 1], low, high, &v))
+                return false;
+            i++;
+            return true;
+        };
+        auto text = [&](std::string &to) {
+            if (i + 1 >= argc)
+                return false;
+            to = argv[++i];
+            return true;
+        };
+        if (options_done || a.empty() || a[0] != '-') {
+            pilot_source p;
+            if (!read_pilot(a, p))
+                return usage(a + " is neither a preset nor a readable file");
+            options.starts.push_back(p);
+            resume_overrides_only = false;
+        } else if (a == "--") {
+            options_done = true;
+        } else if (a == "--jobs") {
+            if (!value(0, 1024))
+                return usage("--jobs needs a number from 0 (the processors this process may use)");
+            options.jobs = static_cast<long>(v);
+        } else if (a == "--generations") {
+            if (!value(1, 1000000000))
+                return usage("--generations needs a number from 1");
+            options.generations = static_cast<long>(v);
+        } else if (a == "--minutes") {
+            std::string m;
+            char *end = nullptr;
+            if (!text(m) || (options.minutes = std::strtod(m.c_str(), &end), *end) || !(options.minutes > 0) ||
+                options.minutes > 1e6)
+                return usage("--minutes needs a number of minutes above 0");
+        } else if (a == "--quiet") {
+            options.quiet = true;
+        } else if (a == "--resume") {
+            if (!text(options.resume))
+                return usage("--resume needs the directory of a run");
+        } else {
+            resume_overrides_only = false;
+            if (a == "--from-scratch") {
+                options.from_scratch = true;
+            } else if (a == "--against") {
+                std::string name;
+                if (!text(name))
+                    return usage("--against needs a preset or a script file");
+                against_names.push_back(name);
+            } else if (a == "--player") {
+                std::string name;
+                if (!text(name) || player_behaviour_named(name.c_str()) < 0)
+                    return usage("--player needs sit, cruise, circle, flee or fight");
+                options.behaviours.push_back(player_behaviour_named(name.c_str()));
+            } else if (a == "--open") {
+                options.open = true;
+            } else if (a == "--seed") {
+                if (!value(0, INT64_MAX))
+                    return usage("--seed needs a number from 0");
+                options.seed = static_cast<std::uint64_t>(v);
+            } else if (a == "--out") {
+                if (!text(options.out))
+                    return usage("--out needs a directory");
+            } else if (a == "--population") {
+                if (!value(3, 100000))
+                    return usage("--population needs a number from 3");
+                options.population = static_cast<long>(v);
+            } else if (a == "--rules") {
+                if (!value(1, MAX_RULES))
+                    return usage("--rules needs a number from 1 to 99");
+                options.max_rules = static_cast<long>(v);
+            } else if (a == "--genes") {
+                if (!value(1, GENE_SLOTS))
+                    return usage("--genes needs a number from 1 to 16");
+                options.genes = static_cast<long>(v);
+            } else if (a == "--ticks") {
+                if (!value(1, 1000000000))
+                    return usage("--ticks needs a number of ticks from 1");
+                options.ticks = static_cast<long>(v);
+            } else if (a == "--seeds") {
+                if (!value(1, 100000))
+                    return usage("--seeds needs a number from 1");
+                options.seeds = static_cast<long>(v);
+            } else if (a == "--final-seeds") {
+                if (!value(0, 100000))
+                    return usage("--final-seeds needs a number from 0 (no final league)");
+                options.final_seeds = static_cast<long>(v);
+            } else if (a == "--final-ticks") {
+                if (!value(1, 1000000000))
+                    return usage("--final-ticks needs a number of ticks from 1");
+                options.final_ticks = static_cast<long>(v);
+            } else {
+                return usage("unknown option " + a);
+            }
+        }
+    }
+    if (!options.resume.empty()) {
+        if (!resume_overrides_only)
+            return usage("--resume takes the run's own options; only --jobs, --generations, --minutes "
+                         "and --quiet may be given with it");
+        options.out = options.resume;
+        return 0;
+    }
+    if (options.out.empty())
+        return usage("--out needs a directory for the run's files");
+    if (options.from_scratch == !options.starts.empty())
+        return usage("start --from-scratch or from pilots, one of the two");
+    if (!options.generations && !options.minutes)
+        return usage("say when to stop: --generations G or --minutes M");
+    if (options.behaviours.empty())
+        options.behaviours = {PLAYER_SIT, PLAYER_FIGHT};
+    if (against_names.empty())
+        against_names = default_field();
+    for (const std::string &name : against_names) {
+        pilot_source p;
+        if (!read_pilot(name, p))
+            return usage(name + " is neither a preset nor a readable file");
+        field.push_back(p);
+    }
+    return 0;
+}
+
+// Parses the field, applies the class rule to it and fixes the limits.
+bool prepare_field()
+{
+    int highest = 0;
+    for (int p = 0; p < 4; p++) {
+        gene_pool preset;
+        if (!load_preset_pilot(&preset, p))
+            return false;
+        for (const auto &g : preset.slots)
+            highest = std::max(highest, g->shields);
+    }
+    limits.max_rules = static_cast<int>(options.max_rules);
+    limits.max_shields = options.open ? INT32_MAX : highest;
+    field_pools = parse_pilots(tool, field);
+    if (field_pools.empty())
+        return false;
+    for (auto &pool : field_pools) {
+        bool capped = false;
+        for (auto &g : pool->slots)
+            if (g->shields > limits.max_shields) {
+                g->shields = limits.max_shields;
+                capped = true;
+            }
+        field_capped.push_back(capped);
+    }
+    return true;
+}
+
+bool make_first_population()
+{
+    breed_random &r = state.random;
+    r.state = mix(options.seed ^ 0xB5EEDull);
+    std::vector<genome> starts;
+    for (const pilot_source &p : options.starts) {
+        genome g;
+        std::string error;
+        if (!read_genome(text_of(p), g, error)) {
+            std::fprintf(stderr, "%s: %s: %s\n", tool, p.name.c_str(), error.c_str());
+            return false;
+        }
+        if (clamp_genome(g, limits))
+            std::fprintf(stderr, "%s: %s: held to the class rule and %d rules a gene\n", tool, p.name.c_str(),
+                         limits.max_rules);
+        starts.push_back(g);
+    }
+    for (long i = 0; i < options.population; i++) {
+        genome g;
+        if (options.from_scratch) {
+            for (long k = 0; k < options.genes; k++)
+                g.genes.push_back(random_empty_gene(r, limits));
+        } else {
+            g = starts[static_cast<std::size_t>(i) % starts.size()];
+            if (i >= static_cast<long>(starts.size()))
+                mutate(g, r, limits);
+        }
+        state.population.push_back(g);
+    }
+    state.best = state.population[0];
+    return true;
+}
+
+bool make_directory(const std::string &dir)
+{
+    if (mkdir(dir.c_str(), 0777) == 0 || errno == EEXIST) {
+        struct stat st;
+        if (stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+            return true;
+    }
+    std::fprintf(stderr, "%s: %s cannot be made a directory: %s\n", tool, dir.c_str(), std::strerror(errno));
+    return false;
+}
+
+// Checked between generations; the time is that of the generations done,
+// over every run that resumed the search.
+bool stopping()
+{
+    if (options.generations && state.generation >= options.generations)
+        return true;
+    return options.minutes && state.elapsed >= options.minutes * 60;
+}
+
+int stopped_by_signal()
+{
+    int number = stop_signal_number();
+    if (progress_on_terminal())
+        std::fputs("\n", stderr);
+    save_state();
+    std::fprintf(stderr, "%s: stopped by signal %d after %ld generations; go on with --resume %s\n", tool,
+                 number, state.generation, options.out.c_str());
+    return 128 + number;
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    int answered = answer_help_or_version(argc, argv, tool, usage_text);
+    if (answered >= 0)
+        return answered;
+    catch_stop_signals();
+    if (!headless_start(nullptr))
+        return 2;
+    int status = parse_options(argc, argv);
+    if (status == 0 && !options.resume.empty() && !load_state(options.resume))
+        status = 2;
+    if (status == 0 && !prepare_field())
+        status = 2;
+    if (status == 0 && options.resume.empty() && (!make_directory(options.out) || !make_first_population() ||
+                                                  !save_state()))
+        status = 2;
+    if (status) {
+        field_pools.clear();
+        headless_stop();
+        return status;
+    }
+    if (!options.quiet) {
+        std::string names;
+        for (const pilot_source &p : field)
+            names += " " + short_name(p.name);
+        std::fprintf(stderr, "%s: %s generation %ld, population %ld, against%s; fitness: harm per minute\n",
+                     tool, options.resume.empty() ? "starting at" : "resuming after", state.generation,
+                     options.population, names.c_str());
+    }
+    while (!stopping()) {
+        double began = now_seconds();
+        long generation = state.generation + 1;
+        std::vector<scored> scores;
+        if (!evaluate(generation, scores)) {
+            if (stop_signal_number())
+                return stopped_by_signal();
+            return 1;
+        }
+        std::vector<std::size_t> order = ranking(scores);
+        const scored &top = scores[order[0]];
+        log_row row{};
+        row.generation = generation;
+        row.best = top.fitness;
+        row.worst = scores[order.back()].fitness;
+        for (const scored &s : scores)
+            row.mean += s.fitness / double(scores.size());
+        row.best_out_harmed = top.games ? double(top.out_harmed) / double(top.games) : 0;
+        state.best = state.population[order[0]];
+        row.rules = rule_total(state.best);
+        row.game_seconds = double(top.games) * double(scores.size()) * double(options.ticks) / 50.0;
+        state.population = next_population(order);
+        row.wall_seconds = now_seconds() - began;
+        state.elapsed += row.wall_seconds;
+        state.rows.push_back(row);
+        state.generation = generation;
+        if (!write_outputs(generation, state.best) || !save_state())
+            return 1;
+        show_generation(row);
+    }
+    int result = 0;
+    if (options.final_seeds > 0) {
+        std::string table;
+        if (final_league(state.best, table)) {
+            if (progress_on_terminal())
+                std::fputs("\n", stderr);
+            std::fputs(table.c_str(), stdout);
+            if (!write_file(path_in("league.txt"), table))
+                result = 1;
+        } else if (stop_signal_number()) {
+            result = stopped_by_signal();
+        } else {
+            result = 1;
+        }
+    }
+    field_pools.clear();
+    headless_stop();
+    return result;
+}
+END_OF_MAIN()
