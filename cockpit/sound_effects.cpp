@@ -7,6 +7,7 @@
 #include "cockpit/world_view.h"
 #include "core/game_data.h"
 #include "world/events.h"
+#include "world/world.h"
 
 namespace {
 
@@ -14,7 +15,7 @@ void (*event_watcher)(const world_event &) = nullptr;
 
 void play_effect(int object, int volume, int pan, int frequency)
 {
-    if (game_data && object >= 0 && object < DAT_OBJECT_COUNT)
+    if (art.data && object >= 0 && object < DAT_OBJECT_COUNT)
         play_sample(data_sample(object), volume, pan, frequency, 0);
 }
 
@@ -23,7 +24,7 @@ void play_event(const world_event &e)
     switch (e.kind) {
     case EVENT_SOUND: play_effect(e.object, e.volume, e.pan, e.frequency); break;
     case EVENT_TUNE:
-        if (game_data)
+        if (art.data)
             play_tune(data_midi(e.object), 0);
         break;
     case EVENT_FLASH: flash = -1; break;
@@ -38,14 +39,14 @@ void play_event(const world_event &e)
 
 }
 
-void play_world_events()
+void play_world_events(world &w)
 {
-    for (const world_event &e : world_events) {
+    for (const world_event &e : w.events) {
         if (event_watcher)
             event_watcher(e);
         play_event(e);
     }
-    world_events.clear();
+    w.events.clear();
 }
 
 void watch_world_events(void (*watcher)(const world_event &e)) { event_watcher = watcher; }

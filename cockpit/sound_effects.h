@@ -6,7 +6,8 @@
 
 // Plays the events of the last world step in the order they were emitted,
 // then empties the queue.
-void play_world_events();
+struct world;
+void play_world_events(world &w);
 
 // Told of every event just before it is played, for a viewer that marks
 // what happened; nullptr: nobody.

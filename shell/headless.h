@@ -67,17 +67,6 @@ int headless_pass(int ticks);
 // no commands, no end-of-game check, no flash shown. For the arena and the
 // benchmarks, which need the world as the game runs it and nothing else.
 void headless_world_pass(int ticks);
-// An arena game just begun (headless_begin_game): the player's ship hidden
-// from the pilots or not, harmed by them or not, and holding no controls
-// whatever the game before in this process left in them.
-void arena_game_begun(bool hidden, bool unharmed);
-// The rest of one tick of an arena game after its world_step(1) (a tool
-// counts what the step did in between): the player's ship is repaired, the
-// autopilot's behaviour chooses its controls for the next tick from the
-// world before the top-up, and headless_world_pass(0) hands on the events
-// and tops the enemies up. ticks_done counts this tick. voidrake-arena
-// plays its games so, and its recordings play back so.
-void arena_tick_rest(int behaviour, long ticks_done);
 // Ends the game whatever its state: game_cleanup, input back to released.
 void headless_end_game();
 
@@ -102,6 +91,11 @@ void headless_set_input_hook(void (*hook)(int pass_start));
 // refresh to the default way out. The pass-start refreshes keep the held
 // state above. nullptr: the default way out for all of them.
 void headless_set_modal_input(int (*hook)(int nested_in_pass));
+
+// The controls the last headless_world_pass read (nothing held before the
+// first), for a tool that steps the world itself between passes.
+struct controls;
+const controls &headless_last_controls();
 
 // Refreshes of modal loops in the current game so far, and ticks simulated.
 long headless_nested_refreshes();

@@ -6,15 +6,18 @@
 #include <cstring>
 #include <memory>
 
+#include "cockpit/pilot_inspector.h"
+#include "cockpit/sound_effects.h"
 #include "cockpit/world_view.h"
+#include "cockpit/screen_update.h"
 #include "pilots/gene.h"
 #include "pilots/script_file.h"
 #include "pilots/script_parser.h"
+#include "shell/arena_world.h"
 #include "shell/autopilot.h"
 #include "shell/game_loop.h"
 #include "shell/pilot_dialog.h"
 #include "shell/state_hash.h"
-#include "world/game_state.h"
 #include "world/player_ship.h"
 #include "world/world.h"
 #include "world/world_step.h"
@@ -37,7 +40,7 @@ std::string to_hex(const std::string &bytes)
 
 bool ends_the_game(int n)
 {
-    return player->quit_requested || game_over || n > MAX_TICKS_PER_PASS;
+    return quit_requested || game_world->game_over || n > MAX_TICKS_PER_PASS;
 }
 
 bool steps_the_world(int n) { return !ends_the_game(n) && n > 0; }
@@ -61,6 +64,8 @@ struct recorder_state {
     long run_count = 0;
     std::string plain_line;               // run words not yet written
 
+    const world *arena = nullptr;         // an arena's own world, hashed instead of the game's
+
     std::string base_path;                // VOIDRAKE_RECORD
     int games = 0;
     int (*game_chooser)(gene_pool *) = nullptr;
@@ -69,6 +74,11 @@ struct recorder_state {
 recorder_state rec;
 
 void flush_run();
+
+std::uint64_t recorded_hash()
+{
+    return rec.arena ? world_state_hash(*rec.arena) : world_state_hash();
+}
 
 // Plain passes (one snapshot that changes nothing) are written as runs,
 // "N" or "NxCOUNT" words, several to a "P" line.
@@ -130,7 +140,7 @@ void write_checkpoint_if_due()
     if (!reached_checkpoint(rec.ticks, rec.last_checkpoint))
         return;
     flush_run();
-    std::fprintf(rec.file, "h %ld %s\n", rec.ticks, state_hash_text(world_state_hash()).c_str());
+    std::fprintf(rec.file, "h %ld %s\n", rec.ticks, state_hash_text(recorded_hash()).c_str());
     rec.last_checkpoint = rec.ticks;
 }
 
@@ -141,10 +151,11 @@ void write_end()
     close_pass();
     write_checkpoint_if_due();
     flush_run();
-    std::fprintf(rec.file, "e %ld %s\n", rec.ticks, state_hash_text(world_state_hash()).c_str());
+    std::fprintf(rec.file, "e %ld %s\n", rec.ticks, state_hash_text(recorded_hash()).c_str());
     std::fclose(rec.file);
     rec.file = nullptr;
     rec.in_game = 0;
+    rec.arena = nullptr;
     stop_watching();
 }
 
@@ -247,59 +258,96 @@ struct playback_state {
     long ticks = 0, last_checkpoint = 0;
 };
 
-void (*modal_watcher)() = nullptr;
 playback_state play;
-
+void (*modal_watcher)() = nullptr;
 bool draw_arena_passes = false;
 
-// An arena recording's pilots, parsed at its start, one pool each; the
-// game's pool takes slot k's gene from the pool its arena start names.
-std::vector<std::unique_ptr<gene_pool>> arena_pools;
-const replay_arena *arena_playing = nullptr;
-
-int deal_arena_slots(gene_pool *pool)
-{
-    for (int k = 0; k < GENE_SLOTS; k++)
-        pool->slots[k] = std::make_unique<gene>(*arena_pools[arena_playing->slot_pilot[k]]->slots[k]);
-    // One pilot in every slot keeps its count of genes, for the inspector.
-    pool->script_genes = arena_pools.size() == 1 ? arena_pools[0]->script_genes : GENE_SLOTS;
-    return -1;
-}
+// An arena recording plays in a world of its own, which stands in for the
+// game's while it plays: its pilots parsed once, one pool each, and the
+// pool its enemies fly, slot k taking gene k of the pilot its start names.
+struct arena_playback {
+    std::vector<std::unique_ptr<gene_pool>> pilots;
+    gene_pool pool;
+    std::unique_ptr<world> w;
+    controls flight;
+};
+arena_playback arena;
 
 bool parse_arena_pilots(const replay_record &record)
 {
     std::vector<replay_pilot> pilots = {{record.preset, record.script_name, record.script_text}};
     pilots.insert(pilots.end(), record.arena.more_pilots.begin(), record.arena.more_pilots.end());
-    arena_pools.clear();
+    arena.pilots.clear();
     for (const replay_pilot &p : pilots) {
         auto pool = std::make_unique<gene_pool>();
         int parsed = p.preset >= 0 ? load_preset_pilot(pool.get(), p.preset)
                                    : parse_script(pool.get(), p.text.data(), p.text.size());
         if (!parsed)
             return false;
-        arena_pools.push_back(std::move(pool));
+        arena.pilots.push_back(std::move(pool));
     }
-    arena_playing = &record.arena;
+    for (int k = 0; k < GENE_SLOTS; k++)
+        arena.pool.slots[k] = std::make_unique<gene>(*arena.pilots[record.arena.slot_pilot[k]]->slots[k]);
+    // One pilot in every slot keeps its count of genes, for the inspector.
+    arena.pool.script_genes = arena.pilots.size() == 1 ? arena.pilots[0]->script_genes : GENE_SLOTS;
     return true;
 }
 
-// One pass of an arena recording, as voidrake-arena played it. Shown, the
-// picture is drawn whole; the drawing is no part of the arena's game, so
-// what it changes of the hashed state (the radar's ring, the panel's
-// redraw flag) is put back.
-void arena_pass(int n)
+// Drawn, an arena pass is shown whole; the drawing is no part of the
+// arena's game, so what it changes of the hashed world (the radar's ring)
+// is put back.
+void redraw_arena()
 {
-    for (int t = 0; t < n; t++) {
-        world_step(1);
-        arena_tick_rest(arena_playing->behaviour, play.ticks + t + 1);
-    }
-    if (!draw_arena_passes)
-        return;
-    carried_counters counters = carried;
+    carried_counters counters = arena.w->carried;
     int dirty = panel_dirty;
     redraw_all();
-    carried = counters;
+    arena.w->carried = counters;
     panel_dirty = dirty;
+}
+
+void begin_arena(const replay_record &record)
+{
+    arena.w = std::make_unique<world>();
+    take_carried_state(*arena.w, record.start);
+    arena_world_begin(*arena.w, arena.pool, record.arena.invisible, record.arena.invulnerable);
+    arena.flight = controls();
+    // The arena's game never sets the cockpit's flash or panel flag, which
+    // the hash holds: they stay as a process starts them.
+    flash = 0;
+    panel_dirty = 0;
+    game_world = arena.w.get();
+    inspector_reset();
+    if (draw_arena_passes)
+        redraw_arena();
+}
+
+// One pass of an arena recording, as voidrake-arena played it.
+void arena_pass(int n)
+{
+    world &w = *arena.w;
+    for (int t = 0; t < n; t++) {
+        world_step(w, arena.flight, 1);
+        // Heard and marked when watched; the arena's game drops them unplayed.
+        int flashing = flash, dirty = panel_dirty;
+        play_world_events(w);
+        flash = flashing;
+        panel_dirty = dirty;
+        arena.flight = arena_world_tick_rest(w, arena.pool, play.record->arena.behaviour, play.ticks + t + 1);
+    }
+    if (draw_arena_passes)
+        redraw_arena();
+}
+
+void end_arena()
+{
+    if (game_world == arena.w.get())
+        game_world = nullptr;
+    arena.w.reset();
+}
+
+std::uint64_t playback_hash()
+{
+    return arena.w ? world_state_hash(*arena.w) : world_state_hash();
 }
 const replay_snapshot nothing_changed;   // a plain pass's
 
@@ -392,10 +440,9 @@ void write_pilot(const char *prefix, int preset, const std::string &name, const 
                      to_hex(text).c_str());
 }
 
-// The start line, and the recorder watching the game from here on.
-void write_start_and_watch()
+// The start line, and the recording's count from here on.
+void write_start(const carried_state &s)
 {
-    carried_state s = carried_state_now();
     std::fprintf(rec.file, "start %016" PRIx64, s.random);
     visit_counters(s.counters, [](const char *, int value) { std::fprintf(rec.file, " %d", value); });
     std::fputc('\n', rec.file);
@@ -407,8 +454,6 @@ void write_start_and_watch()
     rec.plain_line.clear();
     rec.snapshots.clear();
     std::memset(&rec.last_frame, 0, sizeof rec.last_frame);
-    input_watch(watch_refresh, watch_typed);
-    pass_watcher = watch_pass;
 }
 
 }  // namespace
@@ -422,10 +467,14 @@ void recording_begin_game(int preset, const char *script_name, const char *scrip
     write_pilot("pilot ", preset, script_name ? script_name : "",
                 std::string(script_text ? script_text : "", length), ' ');
     std::fputc('\n', rec.file);
-    write_start_and_watch();
+    rec.arena = nullptr;
+    write_start(carried_state_now());
+    input_watch(watch_refresh, watch_typed);
+    pass_watcher = watch_pass;
 }
 
-void recording_begin_arena(const replay_arena &arena, const std::vector<replay_pilot> &pilots)
+void recording_begin_arena(const replay_arena &arena, const std::vector<replay_pilot> &pilots,
+                           const world &w)
 {
     if (!rec.file || pilots.empty())
         return;
@@ -438,14 +487,25 @@ void recording_begin_arena(const replay_arena &arena, const std::vector<replay_p
     for (std::size_t k = 1; k < pilots.size(); k++)
         write_pilot(" ", pilots[k].preset, pilots[k].name, pilots[k].text, ':');
     std::fputc('\n', rec.file);
-    write_start_and_watch();
+    rec.arena = &w;
+    write_start(carried_state_of(w));
 }
 
-void recording_pass(int ticks) { watch_pass(ticks); }
+void recording_arena_tick()
+{
+    if (!rec.in_game || !rec.arena)
+        return;
+    close_pass();
+    write_checkpoint_if_due();
+    rec.pass_open = -1;
+    rec.pass_ticks = 1;
+    rec.snapshots.assign(1, "r");   // an arena holds no keys
+    rec.ticks++;
+}
 
 void recording_finish()
 {
-    if (rec.in_game && player)
+    if (rec.in_game && (rec.arena || (game_world && game_world->player)))
         write_end();
 }
 
@@ -469,20 +529,22 @@ int replay_begin(const replay_record &record, std::string *error)
         *error = "the recording holds no pass";
         return 0;
     }
+    for (const replay_pass &p : record.passes)
+        play.total += p.repeat;
     if (record.arena.present) {
         if (!parse_arena_pilots(record)) {
             *error = "the recording's pilots could not be loaded";
             return 0;
         }
-        headless_use_chooser(deal_arena_slots);
-    } else if (record.preset >= 0) {
-        headless_use_preset(record.preset);
-    } else {
-        headless_use_script(record.script_text.data(), record.script_text.size());
+        begin_arena(record);
+        play.begun = true;
+        return -1;
     }
     restore_carried_state(record.start);
-    for (const replay_pass &p : record.passes)
-        play.total += p.repeat;
+    if (record.preset >= 0)
+        headless_use_preset(record.preset);
+    else
+        headless_use_script(record.script_text.data(), record.script_text.size());
     headless_set_input_hook(playback_refresh);
     input_feed_typed_source(playback_typed);
     if (!headless_begin_game()) {
@@ -490,8 +552,6 @@ int replay_begin(const replay_record &record, std::string *error)
         replay_end();
         return 0;
     }
-    if (record.arena.present)
-        arena_game_begun(record.arena.invisible, record.arena.invulnerable);
     play.begun = true;
     return -1;
 }
@@ -502,17 +562,19 @@ replay_step_result replay_step(checkpoint_callback on_checkpoint, void *data, st
         return REPLAY_FAILED;
     const replay_record &record = *play.record;
     int n = record.passes[play.pass].ticks;
-    bool steps = steps_the_world(n);
     int going_on = -1;
-    if (record.arena.present)
+    bool steps = n > 0;
+    if (record.arena.present) {
         arena_pass(n);
-    else
+    } else {
+        steps = steps_the_world(n);
         going_on = headless_pass(n);
+    }
     play.done++;
     if (steps)
         play.ticks += n;
     if (reached_checkpoint(play.ticks, play.last_checkpoint)) {
-        on_checkpoint({play.ticks, world_state_hash()}, 0, data);
+        on_checkpoint({play.ticks, playback_hash()}, 0, data);
         play.last_checkpoint = play.ticks;
     }
     if (++play.repeated == record.passes[play.pass].repeat) {
@@ -525,8 +587,8 @@ replay_step_result replay_step(checkpoint_callback on_checkpoint, void *data, st
     if (!failed && play.done < play.total)
         return REPLAY_GOING_ON;
     play.finished = true;
-    if (player)
-        on_checkpoint({play.ticks, world_state_hash()}, -1, data);
+    if (game_world && game_world->player)
+        on_checkpoint({play.ticks, playback_hash()}, -1, data);
     return failed ? REPLAY_FAILED : REPLAY_ENDED;
 }
 
@@ -537,14 +599,18 @@ int replay_next_pass_ticks()
     if (!play.begun || play.finished)
         return 0;
     int n = play.record->passes[play.pass].ticks;
+    if (play.record->arena.present)
+        return n;
     return steps_the_world(n) ? n : 0;
 }
 
 void replay_end()
 {
-    if (play.begun)
+    if (play.begun && arena.w)
+        end_arena();
+    else if (play.begun)
         headless_end_game();
-    arena_pools.clear();
+    arena.pilots.clear();
     play.begun = false;
     headless_set_input_hook(nullptr);
     input_feed_typed_source(nullptr);

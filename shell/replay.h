@@ -126,11 +126,15 @@ void record_games_if_asked();
 int recording_open(const char *path);
 void recording_begin_game(int preset, const char *script_name, const char *script_text,
                           std::size_t length);
-// The same for an arena game (after the generator is set to its seed,
-// before its game begins): pilots[k] is pilot k of the arena start, 0 the
-// pilot line's. Each tick of the arena then begins with recording_pass(1).
-void recording_begin_arena(const replay_arena &arena, const std::vector<replay_pilot> &pilots);
-void recording_pass(int ticks);
+// The same for an arena game, which plays in a world of its own (after its
+// generator is set to its seed, before anything is made in it): pilots[k]
+// is pilot k of the arena start, 0 the pilot line's. Each tick of the arena
+// then begins with recording_arena_tick(), and the hashes are the arena
+// world's. One recording at a time in a process.
+struct world;
+void recording_begin_arena(const replay_arena &arena, const std::vector<replay_pilot> &pilots,
+                           const world &w);
+void recording_arena_tick();
 // Ends a recording whose game has not ended by itself (a tool stopping
 // after so many passes): the end hash is the world as it is now.
 void recording_finish();

@@ -72,8 +72,9 @@ viewer v;
 
 void mark_event(const world_event &e)
 {
-    if (!v.marking || !player)
+    if (!v.marking || !game_world || !game_world->player)
         return;
+    const playership *player = game_world->player;
     if (e.kind == EVENT_HIT && e.whom == player)
         v.pending.push_back(MARK_HIT);
     if (e.kind == EVENT_KILL && e.whom == player)
@@ -207,7 +208,7 @@ void return_to_copy_before(long)
     bool inspecting = inspector_shown();
     begin_playback();
     if (inspecting && !inspector_shown())
-        inspector_key(KEY_F1);
+        inspector_key(*game_world, KEY_F1);
 }
 
 // The picture first, so that whoever reads the line finds it on the screen.
@@ -304,12 +305,13 @@ bool answer_key(int scancode)
     }
     case KEY_F1:
     case KEY_TAB:
-        inspector_key(scancode);
+        if (game_world)
+            inspector_key(*game_world, scancode);
         // A paused picture shows the change at once. Only the world view is
         // drawn again: the radar's drawing moves its ring, which the game's
         // hash holds.
-        if (v.paused || v.ended) {
-            draw_world(game_screen());
+        if ((v.paused || v.ended) && game_world) {
+            draw_world(game_screen(), *game_world);
             screen_update(game_screen());
         }
         break;

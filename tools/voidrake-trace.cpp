@@ -47,8 +47,10 @@
 #include "pilots/rule_eval.h"
 #include "pilots/rule_trace.h"
 #include "pilots/script_parser.h"
+#include "shell/arena_world.h"
 #include "shell/autopilot.h"
 #include "shell/commands.h"
+#include "shell/game_loop.h"
 #include "shell/headless.h"
 #include "shell/pilot_dialog.h"
 #include "shell/replay.h"
@@ -161,18 +163,14 @@ int parse_options(int argc, char **argv)
 }
 
 // The checker's words for a faulty script: FILE:LINE: message.
-void print_script_error(int line, const char *text, int)
-{
-    std::fprintf(stderr, "%s:%d: %s\n", printable_name(options.pilot).c_str(), line, text);
-}
-
 int parse_pilot()
 {
-    set_script_error_handler(print_script_error);
-    int ok = options.preset >= 0
-                 ? load_preset_pilot(&pilot_pool, options.preset)
-                 : parse_script(&pilot_pool, options.script.data(), options.script.size());
-    set_script_error_handler(nullptr);
+    if (options.preset >= 0)
+        return load_preset_pilot(&pilot_pool, options.preset);
+    script_error error;
+    int ok = parse_script(&pilot_pool, options.script.data(), options.script.size(), &error);
+    if (!ok)
+        std::fprintf(stderr, "%s:%d: %s\n", options.pilot.c_str(), error.line, error.text);
     return ok;
 }
 
@@ -188,12 +186,12 @@ int gene_of_slot(int slot) { return slot % pilot_pool.script_genes; }
 
 // ---- Following one ship ---------------------------------------------------------
 
-alien *enemy(int i) { return static_cast<alien *>(enemy_list->items[i]); }
+alien *enemy(int i) { return static_cast<alien *>(game_world->enemy_list->items[i]); }
 
 // The ship of the slot among those not in `older`, nullptr when none.
 alien *new_ship_of_slot(const std::vector<const item *> &older)
 {
-    for (int i = 0; i < enemy_list->count; i++) {
+    for (int i = 0; i < game_world->enemy_list->count; i++) {
         alien *a = enemy(i);
         bool seen_before = false;
         for (const item *o : older)
@@ -214,7 +212,7 @@ struct reached {
 reached reached_in_step(const alien *ship)
 {
     reached r;
-    for (const world_event &e : world_events) {
+    for (const world_event &e : game_world->events) {
         if (e.kind == EVENT_HIT && e.whom == ship) {
             r.hits++;
             r.damage += e.amount;
@@ -278,10 +276,10 @@ struct party {
 
 party party_of(const item *who)
 {
-    if (who && who == player)
+    if (who && who == game_world->player)
         return {"the player's ship", "player"};
-    for (int i = 0; i < enemy_list->count; i++)
-        if (enemy_list->items[i] == who) {
+    for (int i = 0; i < game_world->enemy_list->count; i++)
+        if (game_world->enemy_list->items[i] == who) {
             std::string slot = "slot " + std::to_string(enemy(i)->design_slot);
             return {"the ship of " + slot, slot};
         }
@@ -290,8 +288,8 @@ party party_of(const item *who)
 
 bool is_planet(const item *what)
 {
-    for (int i = 0; i < planet_list->count; i++)
-        if (planet_list->items[i] == what)
+    for (int i = 0; i < game_world->planet_list->count; i++)
+        if (game_world->planet_list->items[i] == what)
             return true;
     return false;
 }
@@ -329,7 +327,7 @@ loss loss_of(const world_event &kill)
 // The kill of the ship in this step's events, if any.
 bool killed_in_step(const alien *ship, loss &found)
 {
-    for (const world_event &e : world_events)
+    for (const world_event &e : game_world->events)
         if (e.kind == EVENT_KILL && e.whom == ship) {
             found = loss_of(e);
             return true;
@@ -470,7 +468,7 @@ void print_loss(long tick, const loss &l)
 
 // The recording's first lines: an arena of the one pilot, the player's ship
 // sitting still.
-bool begin_recording()
+bool begin_recording(const world &w)
 {
     if (!recording_open(options.record.c_str())) {
         std::fprintf(stderr, "voidrake-trace: cannot write %s\n", printable_name(options.record).c_str());
@@ -481,21 +479,22 @@ bool begin_recording()
     arena.behaviour = PLAYER_SIT;
     arena.invisible = options.invisible != 0;
     arena.invulnerable = options.invulnerable != 0;
-    recording_begin_arena(arena, {{options.preset, options.pilot, options.script}});
+    recording_begin_arena(arena, {{options.preset, options.pilot, options.script}}, w);
     return true;
 }
 
+// The arena's game, its player's ship sitting still, in a world of its own
+// that the game's pointer names while it plays, for the lookups above.
 int run_trace()
 {
-    set_random_state(options.seed);
-    if (!options.record.empty() && !begin_recording())
+    world w;
+    w.random.state = options.seed;
+    gene_pool pool;
+    copy_pilot(&pool);
+    if (!options.record.empty() && !begin_recording(w))
         return 0;
-    headless_use_chooser(copy_pilot);
-    if (!headless_begin_game()) {
-        std::fprintf(stderr, "voidrake-trace: the game could not begin\n");
-        return 0;
-    }
-    arena_game_begun(options.invisible, options.invulnerable);
+    arena_world_begin(w, pool, options.invisible, options.invulnerable);
+    game_world = &w;
 
     rule_trace trace;
     alien *followed = new_ship_of_slot({});
@@ -503,17 +502,18 @@ int run_trace()
     loss lost;
     if (followed)
         followed->trace = &trace;
+    controls flight;   // nothing held
     for (long tick = 0; tick < options.ticks; tick++) {
         end_if_signalled();   // with the lines so far flushed
         long evaluations = trace.evaluations;
         if (!options.record.empty())
-            recording_pass(1);
-        world_step(1);
+            recording_arena_tick();
+        world_step(w, flight, 1);
         // The kill is told in the step that hit the ship; the wreck may
         // leave its list a step later.
         if (followed)
             killed_in_step(followed, lost);
-        if (followed && !list_holds(enemy_list, followed)) {
+        if (followed && !list_holds(w.enemy_list, followed)) {
             print_loss(tick, lost);
             lost = loss();
             followed = nullptr;
@@ -527,9 +527,9 @@ int run_trace()
             }
             print_line(line);
         }
-        std::vector<const item *> before_top_up(enemy_list->items,
-                                                enemy_list->items + enemy_list->count);
-        arena_tick_rest(PLAYER_SIT, tick + 1);   // repaired, then the top-up
+        std::vector<const item *> before_top_up(w.enemy_list->items,
+                                                w.enemy_list->items + w.enemy_list->count);
+        flight = arena_world_tick_rest(w, pool, PLAYER_SIT, tick + 1);   // repaired, the top-up
         if (!followed && (followed = new_ship_of_slot(before_top_up)))
             followed->trace = &trace;
     }
@@ -537,7 +537,7 @@ int run_trace()
         followed->trace = nullptr;
     if (!options.record.empty())
         recording_finish();
-    headless_end_game();
+    game_world = nullptr;
     return -1;
 }
 
