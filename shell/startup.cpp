@@ -244,3 +244,5 @@ int run_voidrake()
     shut_down();
     return 0;
 }
+
+void start_game_sound() { start_sound(); }
