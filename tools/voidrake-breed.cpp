@@ -181,6 +181,7 @@ struct game_task {
     long ticks;
 };
 
+// Harm as the league counts it: what shots and bumps did to the player's ship.
 struct game_outcome {
     long harm_a = 0, harm_b = 0;
 };
@@ -206,7 +207,7 @@ bool play(const game_task &t, game_outcome &o)
         return false;
     o = game_outcome();
     for (int k = 0; k < GENE_SLOTS; k++)
-        (k % 2 ? o.harm_b : o.harm_a) += r.slots[k].harm;
+        (k % 2 ? o.harm_b : o.harm_a) += r.slots[k].harm + r.slots[k].rams;
     return true;
 }
 
@@ -379,19 +380,21 @@ std::uint64_t mix(std::uint64_t x)
     return r.next();
 }
 
-// Fitness games and the final league draw their seeds from two halves of
-// the seeds, so the league's are fresh.
-const std::uint64_t FINAL_HALF = 1ull << 63;
+// Fitness games draw their seeds from 2^62 .. 2^63 - 1; the final league
+// takes a run of seeds from 2^61 up (the league's seeds stay below 2^62),
+// so its seeds are fresh.
+const std::uint64_t FITNESS_SEEDS = 1ull << 62, FINAL_SEEDS = 1ull << 61;
 
 std::uint64_t fitness_seed(long generation, long k)
 {
-    return mix(mix(options.seed) ^ (static_cast<std::uint64_t>(generation) << 24) ^
-               static_cast<std::uint64_t>(k)) & ~FINAL_HALF;
+    std::uint64_t drawn = mix(mix(options.seed) ^ (static_cast<std::uint64_t>(generation) << 24) ^
+                              static_cast<std::uint64_t>(k));
+    return FITNESS_SEEDS | (drawn & (FITNESS_SEEDS - 1));
 }
 
-std::uint64_t final_seed(long k)
+std::uint64_t final_seed_base()
 {
-    return mix(mix(options.seed ^ 0x5EED5EED5EEDull) ^ static_cast<std::uint64_t>(k)) | FINAL_HALF;
+    return FINAL_SEEDS | (mix(options.seed ^ 0x5EED5EED5EEDull) & ((FINAL_SEEDS >> 1) - 1));
 }
 
 // ---- The run's state -------------------------------------------------------------
@@ -488,10 +491,12 @@ std::string state_text()
     char elapsed[32];
     std::snprintf(elapsed, sizeof elapsed, "%.3f", state.elapsed);
     out += std::string("elapsed ") + elapsed + "\n";
+    // In full, so that a resumed run draws its curve from the same numbers.
     for (const log_row &r : state.rows) {
-        char wall[32];
-        std::snprintf(wall, sizeof wall, "%.3f", r.wall_seconds);
-        out += "row " + csv_row(r) + "," + wall + "\n";
+        char row[400];
+        std::snprintf(row, sizeof row, "row %ld,%.17g,%.17g,%.17g,%.17g,%d,%.17g,%.17g\n", r.generation, r.best,
+                      r.mean, r.worst, r.best_out_harmed, r.rules, r.game_seconds, r.wall_seconds);
+        out += row;
     }
     put_text(out, "best", write_genome(state.best));
     for (const genome &g : state.population)
@@ -722,9 +727,9 @@ struct scored {
 // The tasks of a set of pilot pairs: every behaviour, every seed, both ways
 // round.
 void add_pair_tasks(std::vector<game_task> &tasks, int a, int b, const std::vector<std::uint64_t> &seeds,
-                    long ticks)
+                    long ticks, const std::vector<int> &behaviours)
 {
-    for (int behaviour : options.behaviours)
+    for (int behaviour : behaviours)
         for (std::uint64_t seed : seeds) {
             tasks.push_back({a, b, seed, behaviour, ticks});
             tasks.push_back({b, a, seed, behaviour, ticks});
@@ -762,7 +767,7 @@ bool evaluate(long generation, std::vector<scored> &scores)
     std::vector<game_task> tasks;
     for (std::size_t c = 0; c < state.population.size(); c++)
         for (int o = 0; o < first; o++)
-            add_pair_tasks(tasks, first + static_cast<int>(c), o, seeds, options.ticks);
+            add_pair_tasks(tasks, first + static_cast<int>(c), o, seeds, options.ticks, options.behaviours);
     std::vector<game_outcome> outcomes;
     std::string label = "generation " + std::to_string(generation);
     if (!run_games(tasks, outcomes, label))
@@ -841,11 +846,106 @@ struct league_row {
     bool capped = false;
 };
 
-// Every pair of pilots shares arenas on fresh seeds; a pilot's score is its
-// harm per minute, the mean over the seeds of its games on each, with a 95%
-// interval from their spread (normal approximation).
+// The behaviours the league plays by default; the final league plays them
+// all, whatever the fitness games played.
+const std::vector<int> league_behaviours = {PLAYER_SIT, PLAYER_CRUISE, PLAYER_CIRCLE, PLAYER_FIGHT};
+
+// voidrake-league beside this program, or empty.
+std::string league_tool()
+{
+    char self[4096];
+    ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n <= 0)
+        return "";
+    std::string path(self, static_cast<std::size_t>(n));
+    path = path.substr(0, path.find_last_of('/') + 1) + "voidrake-league";
+    return access(path.c_str(), X_OK) == 0 ? path : "";
+}
+
+// The league itself rates the best against the field on fresh seeds; its
+// table is what it prints. False when it fails or a stop signal comes (the
+// league is then stopped too).
+bool league_of_tool(const std::string &league, std::string &table)
+{
+    std::vector<std::string> args = {league, "--seed", std::to_string(final_seed_base()), "--seeds",
+                                     std::to_string(options.final_seeds), "--ticks",
+                                     std::to_string(options.final_ticks), "--jobs", std::to_string(job_count())};
+    if (options.open)
+        args.push_back("--open");
+    if (options.quiet)
+        args.push_back("--quiet");
+    args.push_back("--");
+    args.push_back(path_in("best.BRN"));
+    for (const pilot_source &p : field)
+        args.push_back(p.name);
+    std::vector<char *> argv;
+    for (std::string &a : args)
+        argv.push_back(&a[0]);
+    argv.push_back(nullptr);
+    int fds[2];
+    if (pipe(fds) != 0) {
+        std::perror("voidrake-breed: pipe");
+        return false;
+    }
+    std::fflush(stdout);
+    std::fflush(stderr);
+    pid_t pid = fork();
+    if (pid < 0) {
+        std::perror("voidrake-breed: fork");
+        close(fds[0]);
+        close(fds[1]);
+        return false;
+    }
+    if (pid == 0) {
+        release_stop_signals();
+        dup2(fds[1], STDOUT_FILENO);
+        close(fds[0]);
+        close(fds[1]);
+        execv(argv[0], argv.data());
+        std::perror("voidrake-breed: voidrake-league");
+        _exit(127);
+    }
+    close(fds[1]);
+    table.clear();
+    bool stopped = false;
+    for (;;) {
+        pollfd waiting{fds[0], POLLIN, 0};
+        if (poll(&waiting, 1, 1000) < 0 && errno != EINTR)
+            break;
+        if (stop_signal_number()) {
+            kill(pid, SIGTERM);
+            stopped = true;
+            break;
+        }
+        if (!(waiting.revents & (POLLIN | POLLHUP)))
+            continue;
+        char chunk[4096];
+        ssize_t got = read(fds[0], chunk, sizeof chunk);
+        if (got <= 0)
+            break;
+        table.append(chunk, static_cast<std::size_t>(got));
+    }
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (stopped || stop_signal_number())
+        return false;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "%s: the final league failed\n", tool);
+        return false;
+    }
+    return true;
+}
+
+// Without voidrake-league at hand: every pair of pilots shares arenas on
+// fresh seeds; a pilot's score is its harm per minute, the mean over the
+// seeds of its games on each, with a 95% interval from their spread
+// (normal approximation).
 bool final_league(const genome &best, std::string &table)
 {
+    std::string league = league_tool();
+    if (!league.empty())
+        return league_of_tool(league, table);
     auto best_pool = pool_of(best);
     if (!best_pool)
         return false;
@@ -861,11 +961,11 @@ bool final_league(const genome &best, std::string &table)
     int n = static_cast<int>(game_pools.size());
     std::vector<std::uint64_t> seeds;
     for (long k = 0; k < options.final_seeds; k++)
-        seeds.push_back(final_seed(k));
+        seeds.push_back(final_seed_base() + static_cast<std::uint64_t>(k));
     std::vector<game_task> tasks;
     for (int a = 0; a < n; a++)
         for (int b = a + 1; b < n; b++)
-            add_pair_tasks(tasks, a, b, seeds, options.final_ticks);
+            add_pair_tasks(tasks, a, b, seeds, options.final_ticks, league_behaviours);
     std::vector<game_outcome> outcomes;
     if (!run_games(tasks, outcomes, "final league"))
         return false;
@@ -905,7 +1005,7 @@ bool final_league(const genome &best, std::string &table)
     std::stable_sort(rows.begin(), rows.end(), [](const league_row &a, const league_row &b) { return a.mean > b.mean; });
     std::ostringstream o;
     std::string players;
-    for (int b : options.behaviours)
+    for (int b : league_behaviours)
         players += std::string(players.empty() ? "" : ", ") + player_behaviour_name(b);
     o << "final league on " << options.final_seeds << " fresh seeds (no fitness game used them), "
       << options.final_ticks << " ticks a game, player " << players << "; every pair shares arenas both ways round\n";

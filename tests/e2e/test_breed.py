@@ -118,7 +118,10 @@ class BreedTest(harness.GameTestCase):
         whole = os.path.join(self.temp_dir(), "whole")
         uninterrupted = self.run_ok("--out", whole, "--generations", target, "--jobs", "1", *SMALL)
         self.assertEqual(resumed.stdout, uninterrupted.stdout)
-        self.assertEqual(files_of(stopped), files_of(whole))
+        self.maxDiff = None
+        a, b = files_of(stopped), files_of(whole)
+        for name in sorted(set(a) | set(b)):
+            self.assertEqual(a.get(name), b.get(name), name)
         self.assertEqual(log_rows(whole), done + 2)
 
     def test_bad_arguments_and_faulty_state_are_refused(self):
