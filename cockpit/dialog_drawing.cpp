@@ -1,5 +1,7 @@
 #include "cockpit/dialog_drawing.h"
 
+#include <string>
+
 #include "core/game_data.h"
 
 namespace {
@@ -28,7 +30,17 @@ void draw_selected_list_entry(BITMAP *shown, const DIALOG *list, const char *nam
     int top = list->y + 2 + row * line;
     int right = list->x + list->w - 3 - (entries > rows ? SCROLL_BAR_W : 0);
     rectfill(shown, list->x + 2, top, right, top + line - 1, list->fg);
-    textout_ex(shown, font, name, list->x + 10, top, list->bg, -1);
+    // A name longer than the bar loses its last characters, as Allegro's
+    // own entries do, rather than running past the list's frame.
+    int left = list->x + 10;
+    std::string fitted = name;
+    while (!fitted.empty() && text_length(font, fitted.c_str()) > right + 1 - left) {
+        std::size_t last = fitted.size() - 1;
+        while (last > 0 && (static_cast<unsigned char>(fitted[last]) & 0xc0) == 0x80)
+            last--;
+        fitted.erase(last);
+    }
+    textout_ex(shown, font, fitted.c_str(), left, top, list->bg, -1);
 }
 
 // The face is never filled: the name is written over the backdrop, and the

@@ -29,5 +29,5 @@ void draw_end_screen(BITMAP *shown, const playership &ship)
     textout_ex(shown, big, "Kills:", w / 3, h / 2 + 32, END_TEXT_COLOUR, -1);
     draw_number(shown, w / 3 + 64, h / 2 + 32, 0, ship.kills, 0);
     textout_ex(shown, big, "Money:", w / 3, h / 2 + 64, END_TEXT_COLOUR, -1);
-    draw_number(shown, w / 3 + 64, h / 2 + 64, '$', ship.money, 0);
+    draw_number(shown, w / 3 + 64, h / 2 + 64, '$', ship.gear.money, 0);
 }

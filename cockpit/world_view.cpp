@@ -55,7 +55,7 @@ const int *selected_ammo(const playership &ship)
     if (ship.weapon < 0 || ship.weapon >= WEAPON_COUNT)
         return nullptr;
     const weapon_row &row = weapon_row_of(ship.weapon);
-    return row.uses_rounds ? &(ship.*row.held) : nullptr;
+    return row.uses_rounds ? &(ship.gear.*row.held) : nullptr;
 }
 
 void draw_message(const char *text)
@@ -125,13 +125,13 @@ void draw_panel()
     blit(data_bitmap(DAT_STATUS_PANEL), back_buffer, 0, PANEL_TOP, left, PANEL_TOP, COCKPIT_WIDTH,
          SCREEN_HEIGHT - PANEL_TOP);
 
-    panel_line(MONEY_Y, PANEL_INK, "$%d", ship.money);
-    panel_line(MONEY_Y + LINE_STEP, PANEL_INK, "carg:%d%%", ship.cargo);
+    panel_line(MONEY_Y, PANEL_INK, "$%d", ship.gear.money);
+    panel_line(MONEY_Y + LINE_STEP, PANEL_INK, "carg:%d%%", ship.gear.cargo);
     panel_line(MONEY_Y + 2 * LINE_STEP, PANEL_INK, "damg:%d%%", ship.damage);
-    panel_line(MONEY_Y + 3 * LINE_STEP, PANEL_INK, "shld:%d", ship.shields);
+    panel_line(MONEY_Y + 3 * LINE_STEP, PANEL_INK, "shld:%d", ship.gear.shields);
 
     for (int n = 0; n < WEAPON_COUNT; n++)
-        panel_text(FIRST_WEAPON_Y + LINE_STEP * n, weapon_colour(weapon_held(ship, n)),
+        panel_text(FIRST_WEAPON_Y + LINE_STEP * n, weapon_colour(weapon_held(ship.gear, n)),
                    weapon_row_of(n).panel_label);
 
     int selected = ship.weapon;

@@ -77,11 +77,20 @@ void skip_spaces(script_text &t)
         t.pos++;
 }
 
-// Spaces and line ends; only carriage returns count as new lines.
+// A line ends at LF, at CR LF or at a lone CR, so that a message names the
+// line an editor shows for Linux, DOS and old Mac files alike. The CR of a
+// CR LF pair ends nothing by itself: its LF counts.
+bool ends_line_here(const script_text &t)
+{
+    char c = current(t);
+    return c == '\n' || (c == '\r' && (t.pos + 1 >= t.length || t.text[t.pos + 1] != '\n'));
+}
+
+// Spaces and line ends, counting the lines they end.
 void skip_blanks(script_text &t)
 {
     while (!at_end(t) && (is_space(current(t)) || is_line_end(current(t)))) {
-        if (current(t) == '\r' && t.line < INT_MAX)
+        if (ends_line_here(t) && t.line < INT_MAX)
             t.line++;
         t.pos++;
     }
@@ -290,9 +299,11 @@ int parse_script(gene_pool *pool, const char *text, std::size_t length)
     return 1;
 }
 
-void set_script_error_handler(script_error_handler handler)
+script_error_handler set_script_error_handler(script_error_handler handler)
 {
+    script_error_handler before = error_handler;
     error_handler = handler ? handler : print_on_console;
+    return before;
 }
 
 const char *sensor_name(std::int32_t number)

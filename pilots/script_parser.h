@@ -20,8 +20,8 @@ typedef void (*script_error_handler)(int line, const char *text, int silent);
 // nullptr restores the first handler, which prints "Error at line N: " and
 // the text on standard error and nothing for the silent failure. The game
 // installs show_script_alert (shell/pilot_dialog.h) at start-up; tools
-// install their own.
-void set_script_error_handler(script_error_handler handler);
+// install their own. Returns the handler it replaces, for putting back.
+script_error_handler set_script_error_handler(script_error_handler handler);
 
 #define SCRIPT_END_MESSAGE "Unexpected end of script"
 

@@ -2,17 +2,15 @@
 
 #include "cockpit/pilot_inspector.h"
 #include "cockpit/screen_update.h"
-#include "cockpit/shipyard.h"
 #include "cockpit/world_view.h"
 #include "core/game_data.h"
 #include "shell/game_loop.h"
 #include "shell/display.h"
 #include "shell/input.h"
 #include "shell/shipyard_screen.h"
-#include "world/cargo_price.h"
 #include "world/game_state.h"
-#include "world/planet.h"
 #include "world/player_ship.h"
+#include "world/shipyard_rules.h"
 #include "world/world.h"
 
 
@@ -29,7 +27,7 @@ cheat_matcher matchers[] = {
     {"bravepilots", CHEAT_BRAVE, 0},
 };
 
-enum { PAUSE_TEXT_COLOUR = 64, DOCKING_BORDER_PIXELS = 31, GOLD_RUSH_MONEY = 100000 };
+enum { PAUSE_TEXT_COLOUR = 64, GOLD_RUSH_MONEY = 100000 };
 
 // A wrong letter sends the word back to its start and is not tried again
 // as its first letter: "ccloaky" does not cloak. Kept on purpose.
@@ -52,7 +50,7 @@ void apply_cheat(cheat_word word)
     case CHEAT_CLOAK: cloak = cloak ? 0 : -1; break;
     case CHEAT_GOLD:
         if (player) {
-            player->money = GOLD_RUSH_MONEY;   // set, not added
+            player->gear.money = GOLD_RUSH_MONEY;   // set, not added
             panel_dirty = -1;
         }
         break;
@@ -117,18 +115,13 @@ void dock()
     // A destroyed ship is only waiting for its final explosion to end the game.
     if (!player || !planet_list || destroyed(*player))
         return;
-    item *found = list_find_in_box(planet_list, player->x, player->y, DOCKING_BORDER_PIXELS * PIXEL);
-    if (!found) {
-        message = "No planet within range";
-        return;
-    }
-    int price = cargo_price(static_cast<const planet *>(found));
-    if (!price) {
-        message = "No shipyards here";
+    const docking at = dock_at(*player, *planet_list);
+    if (at.refusal) {
+        message = at.refusal;
         return;
     }
     frozen = -1;
-    run_shipyard(price);
+    run_shipyard(at.price);
     redraw_all();
     // Leaving with Enter held must not dock again, nor Esc end the game.
     wait_while([] {

@@ -54,12 +54,21 @@ int fitting_scale(int room_w, int room_h)
 
 bool fits(int scale, int w, int h) { return SCREEN_WIDTH * scale <= w && SCREEN_HEIGHT * scale <= h; }
 
-display_plan window_plan(int scale, int desktop_w, int desktop_h)
+// A window of a scale too large for the desktop, its frame included, is
+// lowered to the largest that fits and the player told, as the desktop
+// display does; on a desktop of unknown size it is opened as asked.
+display_plan window_plan(int scale, int desktop_w, int desktop_h, std::string *notes)
 {
     display_plan plan;
     plan.display = DISPLAY_WINDOW;
-    if (scale == 0)
-        scale = desktop_w > 0 ? fitting_scale(desktop_w - FRAME_ROOM_W, desktop_h - FRAME_ROOM_H) : 1;
+    int largest = desktop_w > 0 ? fitting_scale(desktop_w - FRAME_ROOM_W, desktop_h - FRAME_ROOM_H) : 0;
+    if (scale == 0) {
+        scale = largest ? largest : 1;
+    } else if (largest && scale > largest) {
+        note(notes, "voidrake: a window of scale %d does not fit the %dx%d desktop; using %d\n", scale, desktop_w,
+             desktop_h, largest);
+        scale = largest;
+    }
     plan.scale = scale;
     plan.width = SCREEN_WIDTH * scale;
     plan.height = SCREEN_HEIGHT * scale;
@@ -124,7 +133,7 @@ display_plan plan_display(const display_settings &settings, int desktop_w, int d
 {
     switch (settings.display) {
     case DISPLAY_WINDOW:
-        return window_plan(settings.scale, desktop_w, desktop_h);
+        return window_plan(settings.scale, desktop_w, desktop_h, notes);
     case DISPLAY_DESKTOP:
         return desktop_plan(settings.scale, desktop_w, desktop_h, notes);
     case DISPLAY_MODE:

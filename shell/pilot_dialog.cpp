@@ -12,6 +12,8 @@
 
 #include "cockpit/dialog_drawing.h"
 #include "core/game_data.h"
+#include "core/printable_name.h"
+#include "core/screen_geometry.h"
 #include "pilots/script_file.h"
 #include "pilots/script_parser.h"
 #include "shell/input.h"
@@ -95,32 +97,6 @@ bool has_script_extension(const char *path)
            std::tolower(static_cast<unsigned char>(extension[2])) == 'n' && extension[3] == '\0';
 }
 
-// The length of the UTF-8 character at text, 0 when its bytes are not one.
-std::size_t utf8_length(const unsigned char *text)
-{
-    unsigned char lead = text[0];
-    std::size_t length = lead < 0x80 ? 1 : lead < 0xc2 ? 0 : lead < 0xe0 ? 2 : lead < 0xf0 ? 3 : lead < 0xf5 ? 4 : 0;
-    for (std::size_t k = 1; k < length; k++)
-        if ((text[k] & 0xc0) != 0x80)
-            return 0;
-    return length;
-}
-
-// Each byte that does not belong to a whole UTF-8 character becomes a "?",
-// so that the list shows every name Allegro's text functions can draw.
-void stand_in_for_bytes_not_shown(char *text)
-{
-    unsigned char *at = reinterpret_cast<unsigned char *>(text);
-    while (*at) {
-        std::size_t length = utf8_length(at);
-        if (length == 0) {
-            *at++ = '?';
-            continue;
-        }
-        at += length;
-    }
-}
-
 // Only plain files (or links to them) can be scripts: a directory or a
 // device that happens to be called "*.BRN" is not offered.
 bool is_plain_file(const char *path, int attrib)
@@ -132,7 +108,8 @@ bool is_plain_file(const char *path, int attrib)
 }
 
 // The name as the list shows it: the file name without its extension, in
-// upper case; cut short with a "~" when it does not fit an entry.
+// upper case, in its printable form (so that every name is one line Allegro
+// can draw); cut short with a "~" when it does not fit an entry.
 void make_list_name(const char *path, char *shown, std::string &whole)
 {
     const char *file = file_part(path);
@@ -143,14 +120,12 @@ void make_list_name(const char *path, char *shown, std::string &whole)
     whole.assign(file, length);
     for (char &c : whole)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    if (whole.size() < SCRIPT_NAME_SIZE) {
-        copy_text(shown, SCRIPT_NAME_SIZE, whole.c_str());
-    } else {
-        std::memcpy(shown, whole.data(), SCRIPT_NAME_SIZE - 2);
-        shown[SCRIPT_NAME_SIZE - 2] = '~';
-        shown[SCRIPT_NAME_SIZE - 1] = '\0';
-    }
-    stand_in_for_bytes_not_shown(shown);
+    std::string printable = printable_name(whole);
+    if (printable.size() < SCRIPT_NAME_SIZE)
+        copy_text(shown, SCRIPT_NAME_SIZE, printable.c_str());
+    else
+        copy_text(shown, SCRIPT_NAME_SIZE,
+                  (printable.substr(0, printable_prefix(printable, SCRIPT_NAME_SIZE - 2)) + "~").c_str());
 }
 
 // The upper-case whole name of entry i, the order of the list.
@@ -174,6 +149,26 @@ void insert_script(script_file_list *list, const char *path, const char *shown, 
     list->count++;
 }
 
+// An alert line as wide as this leaves the alert's frame and margins inside
+// the screen.
+constexpr int ALERT_TEXT_WIDTH = SCREEN_WIDTH - 64;
+
+// A file name as an alert shows it: its printable form, as the list shows
+// names, cut short with a "~" where it would not fit the screen.
+std::string alert_name(const char *file)
+{
+    std::string shown = printable_name(file);
+    if (!font || text_length(font, shown.c_str()) <= ALERT_TEXT_WIDTH)
+        return shown;
+    std::size_t keep = shown.size();
+    std::string cut;
+    do {
+        keep = printable_prefix(shown, keep - 1);
+        cut = shown.substr(0, keep) + "~";
+    } while (keep > 0 && text_length(font, cut.c_str()) > ALERT_TEXT_WIDTH);
+    return cut;
+}
+
 // Reads the whole file; reports failure with its alert.
 std::unique_ptr<char[]> read_script_or_alert(const char *file, long *length)
 {
@@ -182,7 +177,7 @@ std::unique_ptr<char[]> read_script_or_alert(const char *file, long *length)
     if (fault == SCRIPT_FILE_NO_MEMORY)
         show_alert(nullptr, "Out of memory", "OK");
     else if (fault != SCRIPT_FILE_READ)
-        show_alert(script_file_error(fault), file, "Oh dear", script_file_reason(fault));
+        show_alert(script_file_error(fault), alert_name(file).c_str(), "Oh dear", script_file_reason(fault));
     return text;
 }
 

@@ -1,13 +1,9 @@
 #include "shell/replay.h"
 
-#include <cerrno>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
-#include <sys/stat.h>
 
 #include "pilots/script_file.h"
 #include "shell/game_loop.h"
@@ -18,8 +14,7 @@
 
 namespace {
 
-enum { HASH_EVERY = 100, FORMAT_VERSION = 1 };
-const char MAGIC[] = "voidrake-replay";
+enum { HASH_EVERY = 100 };
 
 std::string to_hex(const std::string &bytes)
 {
@@ -31,33 +26,6 @@ std::string to_hex(const std::string &bytes)
         hex += digits[c & 15];
     }
     return hex.empty() ? "-" : hex;
-}
-
-int hex_digit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-bool from_hex(const std::string &hex, std::string *bytes)
-{
-    bytes->clear();
-    if (hex == "-")
-        return true;
-    if (hex.size() % 2)
-        return false;
-    for (std::size_t i = 0; i < hex.size(); i += 2) {
-        int high = hex_digit(hex[i]), low = hex_digit(hex[i + 1]);
-        if (high < 0 || low < 0)
-            return false;
-        *bytes += static_cast<char>(high * 16 + low);
-    }
-    return true;
 }
 
 bool ends_the_game(int n)
@@ -249,113 +217,31 @@ int recording_chooser(gene_pool *pool)
     return -1;
 }
 
-// ---- Reading ---------------------------------------------------------------
-
-bool parse_number(const std::string &word, long long *value, int base = 10)
-{
-    if (word.empty())
-        return false;
-    char *end = nullptr;
-    errno = 0;
-    *value = std::strtoll(word.c_str(), &end, base);
-    return errno == 0 && *end == '\0';
-}
-
-bool parse_hash(const std::string &word, std::uint64_t *value)
-{
-    if (word.empty() || word.size() > 16)
-        return false;
-    char *end = nullptr;
-    *value = std::strtoull(word.c_str(), &end, 16);
-    return *end == '\0';
-}
-
-// Applies the changes of one "r" line to the running frame.
-bool parse_snapshot(std::istringstream &words, input_frame *frame, replay_snapshot *snapshot)
-{
-    std::string word;
-    while (words >> word) {
-        long long value = 0;
-        if (word[0] == 't') {
-            if (!parse_number(word.substr(1), &value) || value < INT32_MIN || value > INT32_MAX)
-                return false;
-            snapshot->typed.push_back(static_cast<int>(value));
-            continue;
-        }
-        if (word[0] != '+' && word[0] != '-')
-            return false;
-        unsigned char down = word[0] == '+';
-        if (word.size() > 1 && word[1] == 'j') {
-            if (!parse_number(word.substr(2), &value) || value < 0 || value >= JOY_CONTROLS)
-                return false;
-            frame->joy[value] = down;
-        } else {
-            if (!parse_number(word.substr(1), &value) || value <= 0 || value >= KEY_MAX)
-                return false;
-            frame->held[value] = down;
-        }
-    }
-    snapshot->frame = *frame;
-    return true;
-}
-
-bool parse_start(std::istringstream &words, carried_state *s)
-{
-    std::string random;
-    if (!(words >> random) || !parse_hash(random, &s->random))
-        return false;
-    bool all_read = true;
-    visit_counters(s->counters, [&](const char *, int &counter) {
-        std::string word;
-        long long value = 0;
-        if (!all_read || !(words >> word) || !parse_number(word, &value) || value < INT32_MIN ||
-            value > INT32_MAX) {
-            all_read = false;
-            return;
-        }
-        counter = static_cast<int>(value);
-    });
-    return all_read;
-}
-
-bool parse_checkpoint(std::istringstream &words, replay_checkpoint *c)
-{
-    std::string tick, hash;
-    long long t = 0;
-    if (!(words >> tick >> hash) || !parse_number(tick, &t) || t < 0 ||
-        !parse_hash(hash, &c->hash))
-        return false;
-    c->tick = static_cast<long>(t);
-    return true;
-}
-
-bool parse_ticks(const std::string &word, int *ticks)
-{
-    long long n = 0;
-    if (!parse_number(word, &n) || n < 0 || n > 1000000)
-        return false;
-    *ticks = static_cast<int>(n);
-    return true;
-}
-
-// More passes, or snapshots in one pass, than this are no game anyone
-// played; the bound also keeps the counts far from overflowing.
-const long long MOST_PASSES = 100000000;
-
 // ---- Playing back ----------------------------------------------------------
 
 struct playback_state {
     const replay_record *record = nullptr;
     std::size_t pass = 0;
-    std::size_t snapshot = 0;
+    std::size_t snapshot = 0;       // within the pass
     long long snapshot_taken = 0;   // times the snapshot at `snapshot` was taken
     const replay_snapshot *current = nullptr;
     std::size_t typed = 0;
+    input_frame frame = {};         // as the recorded snapshots leave it
+    std::size_t applied = 0;        // snapshots whose changes `frame` holds
     long way_out = 0;           // snapshots made up after the recording's ran out
     int way_out_typed = 0;      // a Space typed in one of them, not yet read
 };
 
 playback_state play;
+const replay_snapshot nothing_changed;   // a plain pass's
+
+// The frame as every snapshot before `end` leaves it, those of a pass the
+// game took fewer of than were recorded included.
+void catch_up(std::size_t end)
+{
+    for (; play.applied < end; play.applied++)
+        replay_apply(*play.record, play.record->snapshots[play.applied], &play.frame);
+}
 
 // A recording cut short inside a modal loop: let go of everything, then
 // hold and type Space, alternately, until the loop ends.
@@ -373,26 +259,37 @@ void make_up_a_way_out()
 void playback_refresh(int pass_start)
 {
     const replay_pass &p = play.record->passes[play.pass];
-    if (pass_start)
+    if (pass_start) {
         play.snapshot = play.snapshot_taken = 0;
-    if (play.snapshot >= p.snapshots.size()) {
+        catch_up(p.first);
+    }
+    if (play.snapshot >= (p.plain ? 1 : p.snapshots)) {
         make_up_a_way_out();
         return;
     }
-    play.current = &p.snapshots[play.snapshot];
+    if (p.plain) {
+        play.current = &nothing_changed;
+    } else {
+        play.current = &play.record->snapshots[p.first + play.snapshot];
+        catch_up(p.first + play.snapshot + 1);
+    }
     if (++play.snapshot_taken == play.current->repeat) {
         play.snapshot++;
         play.snapshot_taken = 0;
     }
     play.typed = 0;
     play.way_out_typed = 0;
-    input_feed_frame(play.current->frame);
+    input_feed_frame(play.frame);
 }
 
 int playback_typed(int take)
 {
-    if (play.current && play.typed < play.current->typed.size())
-        return take ? play.current->typed[play.typed++] : -1;
+    if (play.current && play.typed < play.current->typed) {
+        if (!take)
+            return -1;
+        const replay_snapshot &s = *play.current;
+        return play.record->words[s.first + s.changes + play.typed++];
+    }
     if (play.way_out_typed) {
         if (take)
             play.way_out_typed = 0;
@@ -418,7 +315,7 @@ void recording_begin_game(int preset, const char *script_name, const char *scrip
 {
     if (!rec.file)
         return;
-    std::fprintf(rec.file, "%s %d\n", MAGIC, FORMAT_VERSION);
+    std::fprintf(rec.file, "%s %d\n", REPLAY_MAGIC, REPLAY_VERSION);
     if (preset >= 0)
         std::fprintf(rec.file, "pilot preset %d\n", preset);
     else
@@ -456,147 +353,6 @@ void record_games_if_asked()
     rec.base_path = path;
     rec.game_chooser = pilot_chooser;
     pilot_chooser = recording_chooser;
-}
-
-int read_replay(const char *path, replay_record *record, std::string *error)
-{
-    // A named pipe would wait for a writer for ever, and a device such as
-    // /dev/zero never ends: only a plain file is read.
-    struct stat info;
-    if (stat(path, &info) == 0 && !S_ISREG(info.st_mode)) {
-        *error = std::string("not a plain file: ") + path;
-        return 0;
-    }
-    std::ifstream in(path);
-    if (!in) {
-        *error = std::string("cannot open ") + path;
-        return 0;
-    }
-    *record = replay_record();
-    input_frame frame = {};
-    std::string line;
-    int number = 0;
-    bool have_pilot = false, have_start = false;
-    long long passes = 0, snapshots_in_pass = 0;
-    auto fail = [&](const char *what) {
-        *error = "line " + std::to_string(number) + ": " + what;
-        return 0;
-    };
-    while (std::getline(in, line)) {
-        number++;
-        std::istringstream words(line);
-        std::string kind;
-        if (!(words >> kind))
-            continue;
-        if (number == 1) {
-            std::string version;
-            if (kind != MAGIC || !(words >> version) || version != std::to_string(FORMAT_VERSION))
-                return fail("not a voidrake replay of this version");
-            continue;
-        }
-        if (record->has_end)
-            return fail("nothing may follow the end");
-        if (kind == "pilot") {
-            std::string how, a, b;
-            words >> how >> a;
-            long long preset = 0;
-            if (how == "preset" && parse_number(a, &preset) && preset >= 0 && preset <= 3) {
-                record->preset = static_cast<int>(preset);
-            } else if (how == "script" && (words >> b) && from_hex(a, &record->script_name) &&
-                       from_hex(b, &record->script_text)) {
-                record->preset = -1;
-            } else {
-                return fail("a pilot is a preset 0 to 3 or a script's name and text in hex");
-            }
-            have_pilot = true;
-        } else if (kind == "start") {
-            if (!parse_start(words, &record->start))
-                return fail("the start holds the generator in hex and seven counters");
-            std::string fault = carried_counters_fault(record->start.counters);
-            if (!fault.empty())
-                return fail(("at the start, " + fault).c_str());
-            have_start = true;
-        } else if (kind == "p") {
-            replay_pass pass;
-            std::string ticks_word;
-            if (!(words >> ticks_word) || !parse_ticks(ticks_word, &pass.ticks))
-                return fail("a pass needs its ticks");
-            if (++passes > MOST_PASSES)
-                return fail("too many passes");
-            record->passes.push_back(pass);
-            snapshots_in_pass = 0;
-        } else if (kind == "P") {
-            std::string run;
-            bool any = false;
-            while (words >> run) {
-                std::size_t times = run.find('x');
-                replay_pass pass;
-                long long count = 1;
-                if (!parse_ticks(run.substr(0, times), &pass.ticks) ||
-                    (times != std::string::npos &&
-                     (!parse_number(run.substr(times + 1), &count) || count < 1)))
-                    return fail("a run of passes is N or NxCOUNT");
-                if (count > MOST_PASSES - passes)
-                    return fail("too many passes");
-                passes += count;
-                pass.snapshots.push_back({frame, {}, 1});
-                pass.repeat = count;
-                record->passes.push_back(pass);
-                snapshots_in_pass = 1;
-                any = true;
-            }
-            if (!any)
-                return fail("a run of passes is N or NxCOUNT");
-        } else if (kind == "r") {
-            if (record->passes.empty())
-                return fail("a snapshot before any pass");
-            replay_snapshot snapshot;
-            std::string first;
-            long long repeat = 1;
-            std::streampos start = words.tellg();
-            if ((words >> first) && first[0] == '*') {
-                if (!parse_number(first.substr(1), &repeat) || repeat < 1)
-                    return fail("a repeated snapshot is r *COUNT");
-                snapshot.frame = frame;
-                snapshot.repeat = repeat;
-            } else {
-                words.clear();
-                words.seekg(start);
-                if (!parse_snapshot(words, &frame, &snapshot))
-                    return fail("a snapshot holds +K, -K, +jC, -jC and tV words");
-            }
-            if (repeat > MOST_PASSES - snapshots_in_pass)
-                return fail("too many snapshots in one pass");
-            snapshots_in_pass += repeat;
-            // A snapshot belongs to the last pass of a run only.
-            if (record->passes.back().repeat > 1) {
-                record->passes.back().repeat--;
-                replay_pass last = record->passes.back();
-                last.repeat = 1;
-                record->passes.push_back(last);
-            }
-            record->passes.back().snapshots.push_back(snapshot);
-        } else if (kind == "h" || kind == "e") {
-            replay_checkpoint checkpoint;
-            if (!parse_checkpoint(words, &checkpoint))
-                return fail("a hash line holds a tick count and 16 hex digits");
-            if (kind == "h") {
-                record->checkpoints.push_back(checkpoint);
-            } else {
-                record->end = checkpoint;
-                record->has_end = -1;
-            }
-        } else {
-            return fail("unknown line");
-        }
-        if (!have_pilot && kind != "pilot")
-            return fail("the pilot comes first");
-    }
-    if (number == 0)
-        return fail("empty file");
-    if (!have_start)
-        return fail("no start line");
-    return -1;
 }
 
 int play_replay(const replay_record &record, checkpoint_callback on_checkpoint, void *data,

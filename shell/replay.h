@@ -39,18 +39,28 @@
 #include "shell/input.h"
 #include "world/game_state.h"
 
-// Runs of equal passes and snapshots ("P NxCOUNT", "r *COUNT") are kept
-// once with their count, so that a count costs no memory.
+// The first line of every recording.
+const char REPLAY_MAGIC[] = "voidrake-replay";
+enum { REPLAY_VERSION = 1 };
+
+// A recording as read: runs of equal passes and snapshots ("P NxCOUNT",
+// "r *COUNT") are kept once with their count, so that a count costs no
+// memory, and a snapshot keeps only its changes, in `words`: a key K going
+// down is K, up -K; joystick control C going down is KEY_MAX + C, up
+// -(KEY_MAX + C); the typed values follow its changes.
 struct replay_snapshot {
-    input_frame frame;          // the whole state, not the change
-    std::vector<int> typed;     // the values read after it, in order
-    long long repeat = 1;       // taken this many times in a row
+    std::uint32_t first = 0;    // its first word
+    std::uint32_t changes = 0;
+    std::uint32_t typed = 0;
+    std::uint32_t repeat = 1;   // taken this many times in a row
 };
 
 struct replay_pass {
     int ticks = 0;
-    std::vector<replay_snapshot> snapshots;
-    long long repeat = 1;       // played this many times in a row
+    std::uint32_t first = 0;    // its first snapshot
+    std::uint32_t snapshots = 0;
+    std::uint32_t repeat = 1;   // played this many times in a row
+    bool plain = false;         // one snapshot that changes nothing, not stored
 };
 
 struct replay_checkpoint {
@@ -64,13 +74,18 @@ struct replay_record {
     std::string script_text;
     carried_state start = {};
     std::vector<replay_pass> passes;
+    std::vector<replay_snapshot> snapshots;   // every pass's, in order
+    std::vector<int> words;                   // every snapshot's, in order
     std::vector<replay_checkpoint> checkpoints;
     int has_end = 0;
     replay_checkpoint end;
 };
 
-// Reads a recording. Nonzero on success; otherwise *error says what is
-// wrong and where ("line 12: ...").
+// The frame a snapshot leaves, from the one before it.
+void replay_apply(const replay_record &record, const replay_snapshot &snapshot, input_frame *frame);
+
+// Reads a recording (shell/replay_read.cpp). Nonzero on success; otherwise
+// *error says what is wrong and where ("line 12: ...").
 int read_replay(const char *path, replay_record *record, std::string *error);
 
 // Recording. record_games_if_asked() reads VOIDRAKE_RECORD and, when it is

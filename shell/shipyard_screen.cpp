@@ -7,6 +7,7 @@
 #include "shell/display.h"
 #include "shell/input.h"
 #include "world/player_ship.h"
+#include "world/shipyard_rules.h"
 #include "world/world.h"
 
 namespace {
@@ -54,10 +55,8 @@ int shipyard_key(int scancode, int *selection, int price, const char **message)
     if (scancode == KEY_ESC || scancode == KEY_ENTER || scancode == KEY_SPACE)
         return 0;
     if (scancode == KEY_B || scancode == KEY_S) {
-        ship_goods goods = goods_of(*player);
-        *message = scancode == KEY_B ? shipyard_buy(&goods, *selection, price)
-                                     : shipyard_sell(&goods, *selection, price);
-        store_goods(*player, goods);
+        *message = scancode == KEY_B ? shipyard_buy(*player, *selection, price)
+                                     : shipyard_sell(*player, *selection, price);
         panel_dirty = -1;
     } else {
         *selection = shipyard_move(*selection, scancode);

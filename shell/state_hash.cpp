@@ -267,15 +267,15 @@ void add_player(state_sink &s, const playership *p)
     s.add("player", 0);
     add_ship(s, p);
     s.add("picture", player_picture(p));
-    s.add("money", p->money);
-    s.add("cargo", p->cargo);
-    s.add("shields", p->shields);
-    s.add("missiles", p->missiles);
-    s.add("torpedoes", p->torpedoes);
-    s.add("mines", p->mines);
-    s.add("has_proton_gun", p->has_proton_gun);
-    s.add("has_matter_cannon", p->has_matter_cannon);
-    s.add("has_afterburner", p->has_afterburner);
+    s.add("money", p->gear.money);
+    s.add("cargo", p->gear.cargo);
+    s.add("shields", p->gear.shields);
+    s.add("missiles", p->gear.missiles);
+    s.add("torpedoes", p->gear.torpedoes);
+    s.add("mines", p->gear.mines);
+    s.add("has_proton_gun", p->gear.has_proton_gun);
+    s.add("has_matter_cannon", p->gear.has_matter_cannon);
+    s.add("has_afterburner", p->gear.has_afterburner);
     s.add("quit_requested", p->quit_requested);
     s.add("panel_dirty", panel_dirty);   // the cockpit's: the panel waits to be redrawn
     s.add("kills", p->kills);

@@ -2,6 +2,7 @@
 
 #include <sstream>
 
+#include "core/printable_name.h"
 #include "core/random.h"
 #include "pilots/alien.h"
 #include "pilots/script_parser.h"
@@ -78,7 +79,30 @@ void print_script_error(int line, const char *text, int)
     std::fprintf(stderr, "%s: error at line %d: %s\n", parsing_tool, line, text);
 }
 
+int failed_line = 0;
+std::string failed_text;
+
+void keep_script_error(int line, const char *text, int)
+{
+    failed_line = line;
+    failed_text = text;
+}
+
 }  // namespace
+
+bool parse_pilot(const pilot_source &pilot, gene_pool &pool, std::string *failure)
+{
+    if (pilot.preset >= 0)
+        return load_preset_pilot(&pool, pilot.preset) != 0;
+    failed_line = 0;
+    failed_text.clear();
+    set_script_error_handler(keep_script_error);
+    int ok = parse_script(&pool, pilot.text.data(), pilot.text.size());
+    set_script_error_handler(nullptr);
+    if (!ok && failure)
+        *failure = pilot.name + ":" + std::to_string(failed_line) + ": " + failed_text;
+    return ok != 0;
+}
 
 std::vector<std::unique_ptr<gene_pool>> parse_pilots(const char *tool,
                                                      const std::vector<pilot_source> &pilots)
@@ -91,7 +115,7 @@ std::vector<std::unique_ptr<gene_pool>> parse_pilots(const char *tool,
         int ok = p.preset >= 0 ? load_preset_pilot(pool.get(), p.preset)
                                : parse_script(pool.get(), p.text.data(), p.text.size());
         if (!ok) {
-            std::fprintf(stderr, "%s: %s: the script cannot be used\n", tool, p.name.c_str());
+            std::fprintf(stderr, "%s: %s: the script cannot be used\n", tool, printable_name(p.name).c_str());
             pools.clear();
             break;
         }

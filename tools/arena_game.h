@@ -78,6 +78,10 @@ struct pilot_source {
     std::string text;    // the file's text
 };
 
+// One pilot parsed into the pool; false when the parser refuses the script,
+// and *failure is then the checker's message, "NAME:LINE: TEXT".
+bool parse_pilot(const pilot_source &pilot, gene_pool &pool, std::string *failure);
+
 // Each pilot parsed into a pool of its own. A script the parser refuses has
 // its errors and "TOOL: NAME: the script cannot be used" printed on stderr,
 // and the result is empty.

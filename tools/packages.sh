@@ -8,6 +8,7 @@ VOIDRAKE_PACKAGES=(
     libgtest-dev googletest libbenchmark-dev nlohmann-json3-dev
     valgrind                        # callgrind's header, for the benchmarks
     xvfb xdotool x11-apps imagemagick python3   # end-to-end tests in a private X server
+    librsvg2-bin                    # rsvg-convert: the league test renders its page's plots
     freepats                        # instrument patches for the music
     alsa-utils libasound2-plugins   # the tests record the game's sound through ALSA
     desktop-file-utils appstream    # the install test checks the menu entry and metainfo

@@ -61,6 +61,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/printable_name.h"
 #include "pilots/gene.h"
 #include "shell/autopilot.h"
 #include "shell/headless.h"
@@ -348,9 +349,11 @@ void print_text(const std::vector<table_row> &rows, bool first)
         char to_100[16] = "never";
         if (t.harm)
             std::snprintf(to_100, sizeof to_100, "%.0f", seconds_to_100(t));
-        std::printf("%-8s %-12.12s %6ld %6ld %6ld %6ld %7ld %6ld %6ld %6ld %8.1f %7s %6ld %6.2f %8ld "
+        std::string pilot = printable_name(r.pilot);
+        pilot.resize(printable_prefix(pilot, 12));
+        std::printf("%-8s %-12s %6ld %6ld %6ld %6ld %7ld %6ld %6ld %6ld %8.1f %7s %6ld %6.2f %8ld "
                     "%8ld %7ld %8.0f %4s\n",
-                    r.slot >= 0 ? r.label.c_str() : "all", r.pilot.c_str(), t.ships, t.lost,
+                    r.slot >= 0 ? r.label.c_str() : "all", pilot.c_str(), t.ships, t.lost,
                     t.lost_to_shots, t.lost_to_planets, t.shots, t.hits, t.player_hits, t.harm,
                     per_minute(t.harm), to_100, t.kills, per_minute(t.kills), t.treasure,
                     t.trade_income, t.repairs, mean_lifetime(t), rank);
@@ -366,7 +369,7 @@ void print_csv(const std::vector<table_row> &rows, bool header)
         std::printf(",mean_lifetime,harm_per_minute,seconds_to_100,kills_per_minute,rank,player\n");
     }
     for (const table_row &r : rows) {
-        std::string pilot = r.pilot;
+        std::string pilot = printable_name(r.pilot);
         std::replace(pilot.begin(), pilot.end(), '"', '\'');
         std::printf("%s,\"%s\"", r.slot >= 0 ? std::to_string(r.slot).c_str() : "all",
                     pilot.c_str());
@@ -413,16 +416,25 @@ nlohmann::json json_table(const std::vector<table_row> &rows)
 
 int parse_options(int argc, char **argv)
 {
+    option_end end;
     for (int i = 1; i < argc; i++) {
         std::string a = argv[i];
         long long v = 0;
+        if (end.ends_here(argv[i]))
+            continue;
+        const bool operand = !end.is_option(argv[i]);
         auto value = [&](long long low, long long high) {
             if (i + 1 >= argc || !read_number(argv[i + 1], low, high, &v))
                 return false;
             i++;
             return true;
         };
-        if (a == "--ticks") {
+        if (operand) {
+            pilot_source p{a, preset_named(a), ""};
+            if (p.preset < 0 && !read_script_file(a, p.text))
+                return usage((printable_name(a) + " is neither a preset nor a readable file").c_str());
+            options.pilots.push_back(p);
+        } else if (a == "--ticks") {
             if (!value(1, 1000000000))
                 return usage("--ticks needs a number of ticks from 1");
             options.ticks = static_cast<long>(v);
@@ -462,13 +474,8 @@ int parse_options(int argc, char **argv)
             options.json = -1;
         } else if (a == "--quiet") {
             options.quiet = -1;
-        } else if (!a.empty() && a[0] == '-') {
-            return usage(("unknown option " + a).c_str());
         } else {
-            pilot_source p{a, preset_named(a), ""};
-            if (p.preset < 0 && !read_script_file(a, p.text))
-                return usage((a + " is neither a preset nor a readable file").c_str());
-            options.pilots.push_back(p);
+            return usage(("unknown option " + printable_name(a)).c_str());
         }
     }
     if (options.pilots.empty())

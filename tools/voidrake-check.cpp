@@ -16,6 +16,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/printable_name.h"
 #include "pilots/gene.h"
 #include "pilots/script_file.h"
 #include "pilots/script_parser.h"
@@ -55,10 +56,10 @@ std::unique_ptr<char[]> read_file(const char *path, long *length)
     std::unique_ptr<char[]> text;
     script_file_fault fault = read_script_file(path, &text, length);
     if (fault == SCRIPT_FILE_NO_MEMORY) {
-        std::fprintf(stderr, "voidrake-check: %s: Out of memory\n", path);
+        std::fprintf(stderr, "voidrake-check: %s: Out of memory\n", printable_name(path).c_str());
     } else if (fault != SCRIPT_FILE_READ) {
         const char *reason = script_file_reason(fault);
-        std::fprintf(stderr, "voidrake-check: %s: %s%s%s\n", path, script_file_error(fault),
+        std::fprintf(stderr, "voidrake-check: %s: %s%s%s\n", printable_name(path).c_str(), script_file_error(fault),
                      reason ? ": " : "", reason ? reason : "");
     }
     return text;
@@ -137,9 +138,9 @@ void report_json(const char *path, int ok, const gene_pool &pool)
 void report_text(const char *path, int ok, const gene_pool &pool)
 {
     if (ok)
-        std::cout << path << ": ok, " << pool.script_genes << (pool.script_genes == 1 ? " gene\n" : " genes\n");
+        std::cout << printable_name(path) << ": ok, " << pool.script_genes << (pool.script_genes == 1 ? " gene\n" : " genes\n");
     else
-        std::cout << path << ':' << last_failure.line << ": " << last_failure.message << '\n';
+        std::cout << printable_name(path) << ':' << last_failure.line << ": " << last_failure.message << '\n';
 }
 
 exit_status check_file(const char *path, bool as_json)
@@ -167,17 +168,17 @@ int main(int argc, char **argv)
         return answered;
     bool as_json = false;
     std::vector<const char *> files;
-    bool options_done = false;
+    option_end end;
     for (int i = 1; i < argc; i++) {
         const char *arg = argv[i];
-        if (options_done || arg[0] != '-' || arg[1] == '\0') {
+        if (end.ends_here(arg))
+            continue;
+        if (!end.is_option(arg)) {
             files.push_back(arg);
-        } else if (std::strcmp(arg, "--") == 0) {
-            options_done = true;
         } else if (std::strcmp(arg, "--json") == 0) {
             as_json = true;
         } else {
-            return bad_usage("voidrake-check", usage_text, (std::string("unknown option ") + arg).c_str());
+            return bad_usage("voidrake-check", usage_text, ("unknown option " + printable_name(arg)).c_str());
         }
     }
     if (files.empty())

@@ -41,6 +41,7 @@
 #include <string>
 #include <vector>
 
+#include "core/printable_name.h"
 #include "core/random.h"
 #include "pilots/script_file.h"
 #include "shell/game_loop.h"
@@ -53,6 +54,7 @@
 #include "world/cargo_price.h"
 #include "world/planet.h"
 #include "world/player_ship.h"
+#include "world/shipyard_rules.h"
 #include "world/world.h"
 
 namespace {
@@ -209,8 +211,8 @@ const item *nearest_in(const object_list *list, planet_wish wish)
 
 bool in_docking_range(planet_wish wish)
 {
-    const item *found = list_find_in_box(planet_list, player->x, player->y, 31 * PIXEL);
-    return found && cargo_price(static_cast<const planet *>(found)) && planet_fits(found, wish);
+    const docking at = dock_at(*player, *planet_list);
+    return at.price && planet_fits(at.where, wish);
 }
 
 // Holds the keys that turn the ship towards the target and thrust while it
@@ -345,7 +347,7 @@ int make_recording(const char *keys_path, const char *out_path)
     if (stat(keys_path, &info) == 0 && S_ISREG(info.st_mode))
         in.open(keys_path);
     if (!in.is_open()) {
-        std::fprintf(stderr, "voidrake-replay: cannot open %s\n", keys_path);
+        std::fprintf(stderr, "voidrake-replay: cannot open %s\n", printable_name(keys_path).c_str());
         return 2;
     }
     std::vector<std::string> lines;
@@ -367,7 +369,7 @@ int make_recording(const char *keys_path, const char *out_path)
             preset = pilot_number(arg);
             if (preset < 0) {
                 if (read_script_file(arg.c_str(), &script_text) != SCRIPT_FILE_READ) {
-                    std::fprintf(stderr, "voidrake-replay: %s: cannot be read as a pilot script\n", arg.c_str());
+                    std::fprintf(stderr, "voidrake-replay: %s: cannot be read as a pilot script\n", printable_name(arg).c_str());
                     return 2;
                 }
                 script_name = arg;
@@ -383,7 +385,7 @@ int make_recording(const char *keys_path, const char *out_path)
     else
         headless_use_script(script_text.data(), script_text.size());
     if (!recording_open(out_path)) {
-        std::fprintf(stderr, "voidrake-replay: cannot write %s\n", out_path);
+        std::fprintf(stderr, "voidrake-replay: cannot write %s\n", printable_name(out_path).c_str());
         return 2;
     }
     recording_begin_game(preset, script_name.c_str(), script_text.data(), script_text.size());
@@ -398,14 +400,14 @@ int make_recording(const char *keys_path, const char *out_path)
                 break;
         }
     } catch (const key_script_error &e) {
-        std::fprintf(stderr, "%s:%d: %s\n", keys_path, e.line, e.text.c_str());
+        std::fprintf(stderr, "%s:%d: %s\n", printable_name(keys_path).c_str(), e.line, e.text.c_str());
         status = 1;
     }
     // A game that ended by itself has written its end; otherwise it ends here.
     recording_finish();
-    std::printf("%s: %ld ticks, damage %d, kills %d, money %d, cargo %d, mines %d\n", out_path,
-                headless_ticks(), player->damage, player->kills, player->money, player->cargo,
-                player->mines);
+    std::printf("%s: %ld ticks, damage %d, kills %d, money %d, cargo %d, mines %d\n", printable_name(out_path).c_str(),
+                headless_ticks(), player->damage, player->kills, player->gear.money, player->gear.cargo,
+                player->gear.mines);
     headless_end_game();
     headless_stop();
     return status;
@@ -421,32 +423,43 @@ int main(int argc, char **argv)
     // A stop signal ends a playback at its next pass, with what it has
     // printed or recorded so far flushed.
     catch_stop_signals();
-    if (argc == 4 && !std::strcmp(argv[1], "--make"))
-        return make_recording(argv[2], argv[3]);
     const char *file = nullptr;
-    int verify = 0, dump = 0;
+    int verify = 0, dump = 0, make = 0;
+    std::vector<const char *> operands;
+    option_end end;
     for (int i = 1; i < argc; i++) {
-        if (!std::strcmp(argv[i], "--verify"))
+        if (end.ends_here(argv[i]))
+            continue;
+        if (!end.is_option(argv[i]))
+            operands.push_back(argv[i]);
+        else if (!std::strcmp(argv[i], "--verify"))
             verify = -1;
         else if (!std::strcmp(argv[i], "--dump"))
             dump = -1;
-        else if (argv[i][0] == '-' || file)
-            return usage();
+        else if (!std::strcmp(argv[i], "--make"))
+            make = -1;
         else
-            file = argv[i];
+            return usage();
     }
+    if (make) {
+        if (verify || dump || operands.size() != 2)
+            return usage();
+        return make_recording(operands[0], operands[1]);
+    }
+    if (operands.size() == 1)
+        file = operands[0];
     if (!file)
         return usage();
 
     replay_record record;
     std::string error;
     if (!read_replay(file, &record, &error)) {
-        std::fprintf(stderr, "voidrake-replay: %s: %s\n", file, error.c_str());
+        std::fprintf(stderr, "voidrake-replay: %s: %s\n", printable_name(file).c_str(), error.c_str());
         return 2;
     }
     if (verify && !record.has_end) {
         std::fprintf(stderr, "voidrake-replay: %s: the recording has no end hash to verify\n",
-                     file);
+                     printable_name(file).c_str());
         return 2;
     }
     if (!headless_start(nullptr))

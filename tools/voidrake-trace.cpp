@@ -30,6 +30,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/printable_name.h"
 #include "core/random.h"
 #include "pilots/alien.h"
 #include "pilots/gene.h"
@@ -83,16 +84,24 @@ int usage(const std::string &problem)
 int parse_options(int argc, char **argv)
 {
     bool to_given = false;
+    option_end end;
     for (int i = 1; i < argc; i++) {
         std::string a = argv[i];
         long long v = 0;
+        if (end.ends_here(argv[i]))
+            continue;
+        const bool operand = !end.is_option(argv[i]);
         auto value = [&](long long low, long long high) {
             if (i + 1 >= argc || !read_number(argv[i + 1], low, high, &v))
                 return false;
             i++;
             return true;
         };
-        if (a == "--slot") {
+        if (operand) {
+            if (!options.pilot.empty())
+                return usage("one pilot only: " + printable_name(options.pilot) + " and " + printable_name(a));
+            options.pilot = a;
+        } else if (a == "--slot") {
             if (!value(0, GENE_SLOTS - 1))
                 return usage("--slot needs a gene slot from 0 to 15");
             options.slot = static_cast<int>(v);
@@ -119,12 +128,8 @@ int parse_options(int argc, char **argv)
             options.invulnerable = -1;
         } else if (a == "--json") {
             options.json = -1;
-        } else if (!a.empty() && a[0] == '-') {
-            return usage("unknown option " + a);
-        } else if (!options.pilot.empty()) {
-            return usage("one pilot only: " + options.pilot + " and " + a);
         } else {
-            options.pilot = a;
+            return usage("unknown option " + printable_name(a));
         }
     }
     if (options.pilot.empty())
@@ -133,14 +138,14 @@ int parse_options(int argc, char **argv)
         return usage("--to comes before --from");
     options.preset = preset_named(options.pilot);
     if (options.preset < 0 && !read_script_file(options.pilot, options.script))
-        return usage(options.pilot + " is neither a preset nor a readable file");
+        return usage(printable_name(options.pilot) + " is neither a preset nor a readable file");
     return 0;
 }
 
 // The checker's words for a faulty script: FILE:LINE: message.
 void print_script_error(int line, const char *text, int)
 {
-    std::fprintf(stderr, "%s:%d: %s\n", options.pilot.c_str(), line, text);
+    std::fprintf(stderr, "%s:%d: %s\n", printable_name(options.pilot).c_str(), line, text);
 }
 
 int parse_pilot()
@@ -257,7 +262,7 @@ int whole_pixels(world_pos p) { return static_cast<int>(static_cast<std::uint32_
 
 void print_header()
 {
-    std::printf("# %s, slot %d (gene %d of %d), seed %llu, %ld ticks%s%s\n", options.pilot.c_str(),
+    std::printf("# %s, slot %d (gene %d of %d), seed %llu, %ld ticks%s%s\n", printable_name(options.pilot).c_str(),
                 options.slot, gene_of_slot(options.slot), pilot_pool.script_genes,
                 static_cast<unsigned long long>(options.seed), options.ticks,
                 options.invisible ? ", player invisible" : "",

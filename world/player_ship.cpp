@@ -41,15 +41,7 @@ void add_explosion_at(world_pos x, world_pos y, int final)
 playership::playership(const loadout &start, rotation_table *thrust, rotation_table *afterburner,
                        rotation_table *idle)
 {
-    money = start.money;
-    cargo = start.cargo;
-    shields = start.shields;
-    missiles = start.missiles;
-    torpedoes = start.torpedoes;
-    mines = start.mines;
-    has_proton_gun = start.has_proton_gun;
-    has_matter_cannon = start.has_matter_cannon;
-    has_afterburner = start.has_afterburner;
+    gear = start;
     thrust_images = thrust;
     afterburner_images = afterburner;
     idle_images = idle;
@@ -80,7 +72,7 @@ void turn(playership *ship)
 void run_engine_sound(const playership *ship)
 {
     if (carried.engine_sound_countdown <= 0) {
-        emit_sound(DAT_ENGINE_SOUND, 32, 128, ship->has_afterburner ? 1500 : 1100);
+        emit_sound(DAT_ENGINE_SOUND, 32, 128, ship->gear.has_afterburner ? 1500 : 1100);
         carried.engine_sound_countdown = ENGINE_SOUND_REPEAT;
     } else {
         carried.engine_sound_countdown -= 1;
@@ -93,7 +85,7 @@ void thrust(playership *ship)
 {
     int s = heading_sin(ship->heading);
     int c = heading_cos(ship->heading);
-    if (ship->has_afterburner) {
+    if (ship->gear.has_afterburner) {
         ship->image = rotation_image(ship->afterburner_images, ship->heading);
         ship->vx = wrap_add(ship->vx, 4 * s);
         ship->vy = wrap_add(ship->vy, -4 * c);
@@ -144,7 +136,7 @@ void bounce(playership *ship, const item *other)
 {
     int shift = other->kind == KIND_PLANET ? 18 : 19;
     std::int64_t speed = abs64(ship->vx) + abs64(ship->vy);
-    int harm = static_cast<int>((speed >> shift) / (ship->shields + 1));
+    int harm = static_cast<int>((speed >> shift) / (ship->gear.shields + 1));
     ship->damage += harm;
     emit_hit(ship, other, nullptr, harm);
 
@@ -163,7 +155,7 @@ void bounce(playership *ship, const item *other)
 
 void take_hit(playership *ship, bullet *shot)
 {
-    int harm = shot->damage / (ship->shields + 1);
+    int harm = shot->damage / (ship->gear.shields + 1);
     ship->damage += harm;
     emit_hit(ship, shot->owner, shot, harm);
     shot->life = 0;
@@ -176,10 +168,10 @@ void take_hit(playership *ship, bullet *shot)
 
 void pick_up(playership *ship, treasure *found)
 {
-    ship->money += found->money;
-    ship->cargo += found->cargo;
-    if (ship->cargo > 100)
-        ship->cargo = 100;
+    ship->gear.money += found->money;
+    ship->gear.cargo += found->cargo;
+    if (ship->gear.cargo > 100)
+        ship->gear.cargo = 100;
     emit_pick_up(ship, found->money, found->cargo);
     list_add_at(effect_list, new yippee("$%d", found->money), found->x, found->y);
     found->life = 0;

@@ -5,31 +5,26 @@
 #include "world/item.h"
 #include "world/rotation_table.h"
 
+// What a ship carries: the money, the hold, the shields and what it may
+// fire. The shipyard trades in it, the weapon step spends it and the status
+// panel shows it; a game starts the player's ship from start_loadout.
 struct loadout {
-    int money;
-    int cargo;
-    int shields;
-    int missiles;
-    int torpedoes;
-    int mines;
-    int has_proton_gun;
-    int has_matter_cannon;
-    int has_afterburner;
+    int money = 0;
+    int cargo = 0;              // percent of the hold, 0..100
+    int shields = 0;
+    int missiles = 0;
+    int torpedoes = 0;
+    int mines = 0;
+    int has_proton_gun = 0;     // flags: 0 or -1
+    int has_matter_cannon = 0;
+    int has_afterburner = 0;
 };
 
 extern const loadout start_loadout;
 
 class playership : public spaceship {
 public:
-    int money = 0;
-    int cargo = 0;
-    int shields = 0;
-    int missiles = 0;
-    int torpedoes = 0;
-    int mines = 0;
-    int has_proton_gun = 0;
-    int has_matter_cannon = 0;
-    int has_afterburner = 0;
+    loadout gear;
     int quit_requested = 0;
     int kills = 0;
     rotation_table *thrust_images = nullptr;

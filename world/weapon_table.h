@@ -6,7 +6,7 @@
 #include "world/item.h"
 
 class bullet;
-class playership;
+struct loadout;
 
 // Shared by the player's `weapon`, the keys 1 to 6, the status panel and
 // the scripts' "Weapon=" (the three guns only).
@@ -29,7 +29,7 @@ struct weapon_row {
     int enemy_frequency;       // ... when an enemy does; 0: no pilot may fire it
     // What the ship must hold to fire it: a flag or a count of rounds (each
     // shot uses one); null for a weapon every ship has.
-    int playership::*held;
+    int loadout::*held;
     int uses_rounds;           // -1 when `held` counts rounds
     int price;                 // at a shipyard, per round or for the weapon; 0: not sold
     // A new shot at heading angle from a ship flying at (vx, vy).
@@ -39,5 +39,5 @@ struct weapon_row {
 // The row of a weapon number, 0 to WEAPON_COUNT - 1.
 const weapon_row &weapon_row_of(int weapon);
 
-// Nonzero when the ship holds what the weapon needs.
-int weapon_held(const playership &ship, int weapon);
+// Nonzero when a ship carrying gear holds what the weapon needs.
+int weapon_held(const loadout &gear, int weapon);

@@ -20,7 +20,7 @@ void select_weapon(playership *ship)
     int w = player_controls.weapon_chosen;
     if (w < 0 || w >= WEAPON_COUNT)
         return;
-    if (weapon_held(*ship, w) && ship->weapon != w) {
+    if (weapon_held(ship->gear, w) && ship->weapon != w) {
         ship->weapon = w;
         emit_panel_change();
     }
@@ -46,7 +46,7 @@ void launch_at_muzzle(const spaceship *ship, bullet *shot)
 // laser.
 void use_round(playership *ship, const weapon_row &row)
 {
-    int &rounds = ship->*row.held;
+    int &rounds = ship->gear.*row.held;
     rounds -= 1;
     if (rounds <= 0)
         ship->weapon = WEAPON_LASER;

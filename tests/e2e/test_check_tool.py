@@ -101,6 +101,33 @@ class CheckTool(unittest.TestCase):
         self.assertEqual(reports[2], {"file": "BAD.BRN", "ok": False, "line": 3,
                                       "message": "Expecting integer 0-2"})
 
+    def test_the_line_an_editor_shows_whatever_the_line_ends(self):
+        faulty = b"Speed=1|TurnSpeed=2|Weapon=9|Shields=2|RuleCount=0|"
+        for name, end in (("LF", b"\n"), ("CRLF", b"\r\n"), ("CR", b"\r")):
+            with self.subTest(name):
+                path = self.script(name + ".BRN", faulty.replace(b"|", end))
+                self.assertEqual(self.run_tool(path), (1, "%s:3: Expecting integer 0-2\n" % path, ""))
+
+    def test_a_name_prints_on_one_line_with_its_odd_bytes_escaped(self):
+        rows = [
+            (b"two\nlines.BRN", "two\\nlines.BRN"),
+            (b"caf\xe9.BRN", "caf\\xe9.BRN"),
+            (b"tab\t\\.BRN", "tab\\t\\\\.BRN"),
+            ("na\u00efve.BRN".encode(), "na\u00efve.BRN"),
+        ]
+        for name, shown in rows:
+            with self.subTest(shown):
+                with open(os.path.join(self.dir.name.encode(), name), "wb") as f:
+                    f.write(EXAMPLE.replace(b"Weapon=1", b"Weapon=7"))
+                done = subprocess.run([self.tool, name], cwd=self.dir.name, env=self.env,
+                                      capture_output=True, timeout=60)
+                self.assertEqual((done.returncode, done.stdout.decode()), (1, shown + ":3: Expecting integer 0-2\n"))
+                os.remove(os.path.join(self.dir.name.encode(), name))
+                done = subprocess.run([self.tool, name], cwd=self.dir.name, env=self.env,
+                                      capture_output=True, timeout=60)
+                self.assertEqual((done.returncode, done.stderr.decode()),
+                                 (2, "voidrake-check: %s: Error opening\n" % shown))
+
     def test_unreadable_file_is_status_two_and_the_others_are_still_checked(self):
         good = self.script("GOOD.BRN", EXAMPLE)
         bad = self.script("BAD.BRN", b"Speed =1")

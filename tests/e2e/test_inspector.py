@@ -2,7 +2,7 @@
 """The pilot inspector in a real window: F1 shows the box with its legend
 and the sensor lines over the world view, Tab moves it on, F1 again leaves
 the world view without any of it, and the game recorded meanwhile replays
-to the same hashes. Writes the screenshot the README shows (see
+to the same hashes. Writes the screenshot docs/playing.md shows (see
 test_screenshots.py for where it goes)."""
 
 import os

@@ -7,7 +7,9 @@ are on <prefix>/bin and read the installed preset pilots; the menu entry
 and the AppStream metainfo pass their validators; and every tool keeps the
 command-line conventions (--help, --version, a bad argument)."""
 
+import glob
 import os
+import re
 import shutil
 import sys
 import tempfile
@@ -96,6 +98,42 @@ class InstalledGame(harness.GameTestCase):
         for page in ["man6/voidrake.6.gz"] + ["man1/%s.1.gz" % tool for tool in TOOLS]:
             self.assertTrue(os.path.isfile(self.installed("share", "man", page)), page)
 
+    def test_the_documents_are_installed_with_their_links_whole(self):
+        docs = self.installed("share", "doc", "voidrake")
+        pages = [os.path.join(docs, "README.md")] + [
+            os.path.join(docs, "docs", name) for name in
+            ("playing.md", "writing-pilots.md", "tools.md", "development.md")]
+        for page in pages:
+            self.assertTrue(os.path.isfile(page), page)
+        for page in glob.glob(os.path.join(docs, "**", "*.md"), recursive=True):
+            with open(page, encoding="utf-8") as f:
+                text = f.read()
+            for target in re.findall(r"\]\(([^)#]+)(?:#[^)]*)?\)", text):
+                if "://" in target:
+                    continue
+                with self.subTest(page=os.path.relpath(page, docs), link=target):
+                    self.assertTrue(os.path.exists(os.path.join(os.path.dirname(page), target)))
+
+    def test_the_copyright_names_the_patches_licence_as_their_package_states_it(self):
+        with open(self.installed("share", "doc", "voidrake", "copyright"), encoding="utf-8") as f:
+            ours = f.read()
+        self.assertTrue(ours.startswith("Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"))
+        self.assertIn("\nFiles: *\nCopyright: 2026 the voidrake developers\nLicense: Expat\n", ours)
+        self.assertIn("\nFiles: patches.dat\n", ours)
+        theirs = "/usr/share/doc/freepats/copyright"
+        if not os.path.exists(theirs):
+            self.skipTest("freepats is not installed")
+        with open(theirs, encoding="utf-8") as f:
+            notice = f.read()
+        # Every line of the patches' licence, from "This patch set" to the
+        # end of the exception, stands in ours (indented as a licence text).
+        start = notice.index("This patch set is free software")
+        end = notice.index("delete this exception statement from your version.") + len("delete this exception statement from your version.")
+        ours_lines = [line.strip() for line in ours.splitlines()]
+        for line in notice[start:end].splitlines():
+            if line.strip():
+                self.assertIn(line.strip(), ours_lines)
+
     def test_every_tool_keeps_the_command_line_conventions(self):
         for tool in TOOLS:
             path = self.installed("bin", tool)
@@ -110,6 +148,29 @@ class InstalledGame(harness.GameTestCase):
                 done = harness.run([path, "--no-such-option"], capture_output=True, text=True)
                 self.assertEqual((done.returncode, done.stdout), (2, ""))
                 self.assertIn(usage, done.stderr)
+
+    def test_a_double_dash_ends_the_options_of_every_tool(self):
+        here = self.temp_dir()
+        shutil.copy(self.installed("share", "doc", "voidrake", "examples", "NOVICE.BRN"),
+                    os.path.join(here, "-odd.BRN"))
+        source = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "replays", "trade.rpl")
+        shutil.copy(source, os.path.join(here, "-odd.rpl"))
+        runs = {
+            "voidrake-check": (["--", "-odd.BRN"], "-odd.BRN: ok, 1 gene\n"),
+            "voidrake-trace": (["--ticks", "2", "--", "-odd.BRN"], "# -odd.BRN, slot 0"),
+            "voidrake-arena": (["--ticks", "10", "--quiet", "--", "-odd.BRN"], "slot 0   -odd.BRN"),
+            "voidrake-replay": (["--verify", "--", "-odd.rpl"], "end "),
+        }
+        self.assertEqual(sorted(runs), sorted(TOOLS))
+        for tool, (args, shown) in runs.items():
+            with self.subTest(tool):
+                done = harness.run([self.installed("bin", tool)] + args, cwd=here, capture_output=True, text=True)
+                self.assertEqual(done.returncode, 0, done.stderr[-1000:])
+                self.assertIn(shown, done.stdout)
+                # Without the "--" the same name is an unknown option.
+                done = harness.run([self.installed("bin", tool)] + [a for a in args if a != "--"], cwd=here,
+                                   capture_output=True, text=True)
+                self.assertEqual((done.returncode, done.stdout), (2, ""))
 
 
 if __name__ == "__main__":

@@ -93,6 +93,12 @@ class GoldenReplayTest(harness.GameTestCase):
             ("no end", re.sub(r"^e .*\n", "", good, flags=re.M), 2, "no end hash to verify"),
             ("after the end", good + "p 1\n", 2, "nothing may follow the end"),
             ("unknown line", good.replace("\np ", "\nq ", 1), 2, "unknown line"),
+            # Damage is not a different game: it is refused before playing.
+            ("no header", "\n" + good.split("\n", 1)[1], 2, "line 1: not a voidrake replay"),
+            ("cut inside the last hash", good.rstrip("\n")[:-3], 2,
+             "a hash line holds a tick count and 16 hex digits"),
+            ("faulty pilot script", good.replace("pilot preset 0", "pilot script - 537065643d31"), 2,
+             "line 2: the pilot script fails at its line 1: Expecting Speed= statement"),
             # Counters the game never leaves outside their cycles would index
             # past its tables or overflow.
             ("planet type counter 5", with_counter(4, 5), 2, planet_types),

@@ -2,7 +2,8 @@
 """The display settings on a 1920x1080 X server: `display = desktop` fills
 the screen with the game doubled and centred (sharp 2x2 squares, the panel
 at its doubled place), and the palette flash of the ship's end still lights
-it; `display = window, scale = 2` opens a 1280x960 window; `display = mode`
+it; `display = window, scale = 2` opens a 1280x960 window, and `scale = 4`
+the same with a line that says so; `display = mode`
 is the 640x480 game of old; an unknown value is named in one line on
 standard error and its default used."""
 
@@ -173,6 +174,14 @@ class ScaledDisplayTest(harness.GameTestCase):
         self.wait_for_title_at(game, 0, 0, 2)
         self.assertEqual(self.window_size(game), (1280, 960))
         self.quit_from_title(game)
+
+    def test_a_window_too_big_for_the_desktop_is_lowered_and_says_so(self):
+        game = self.start_on_desktop("display = window\nscale = 4\n")
+        self.wait_for_title_at(game, 0, 0, 2)
+        self.assertEqual(self.window_size(game), (1280, 960))
+        self.quit_from_title(game)
+        self.assertEqual(game.errors.count(
+            "voidrake: a window of scale 4 does not fit the 1920x1080 desktop; using 2\n"), 1, game.errors[-2000:])
 
     def test_mode_is_the_640_by_480_game(self):
         game = self.start_on_desktop("display = mode\nscale = 3\n")

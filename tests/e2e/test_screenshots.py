@@ -4,7 +4,7 @@ window: the title, the pilot dialog, a fight against Guru pilots with
 explosions round the ship, the shipyard and the end of the game. Each is
 checked by a few pixels to be the screen it should be, then written to
 screenshots/ in the build directory; with VOIDRAKE_UPDATE_SCREENSHOTS=1 they
-renew docs/screenshots/ in the source tree instead (the README shows those).
+renew docs/screenshots/ in the source tree instead (the README and docs/playing.md show those).
 
 Two games at once: one goes from the title through the dialog into a Guru
 fight, which ends with the ship destroyed and the end-of-game screen; the

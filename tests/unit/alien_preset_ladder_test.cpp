@@ -6,7 +6,7 @@
 // and keep their ships off the planets. The world runs headless, exactly as
 // the game steps it, one tick per pass (50 ticks are a second of play).
 // A few short games per behaviour keep the test quick: the bands below are
-// the README's, widened for that; voidrake-arena --player all --seeds 8
+// docs/playing.md's, widened for that; voidrake-arena --player all --seeds 8
 // measures the real table.
 //
 // VOIDRAKE_LADDER_TICKS=N runs longer games and prints the table;
@@ -192,7 +192,7 @@ long survival_seconds(long damage, long ticks) { return damage ? 100 * ticks / 5
 // Kills per ten minutes of play (30000 ticks).
 long kills_per_10_minutes(long kills, long ticks) { return kills * 30000 / ticks; }
 
-// The README's bands of seconds to 100 damage, for sit, cruise, circle and
+// docs/playing.md's bands of seconds to 100 damage, for sit, cruise, circle and
 // fight, and the fewest kills per ten minutes of a ship that fights.
 struct level_band {
     long shortest, longest;

@@ -390,14 +390,14 @@ TEST_F(enemy_world, a_used_up_shot_or_taken_treasure_acts_no_more_in_its_step)
     treasure *loot = new treasure(0, 50);
     sized(loot);
     list_add_at(treasure_list, loot, 1005 * PIXEL, 1000 * PIXEL);
-    const int player_money = player->money, enemy_money = first->money + second->money;
+    const int player_money = player->gear.money, enemy_money = first->money + second->money;
 
     carried.player_pass_counter = 0;   // the player meets treasure this step
     carried.enemy_pass_counter = 1;    // and so do the enemies
     world_step(1);
 
     EXPECT_EQ(first->damage + second->damage, 8);
-    EXPECT_EQ(player->money, player_money + 50);
+    EXPECT_EQ(player->gear.money, player_money + 50);
     EXPECT_EQ(first->money + second->money, enemy_money);
     EXPECT_EQ(projectile_list->count, 0);
     EXPECT_EQ(treasure_list->count, 0);

@@ -50,7 +50,7 @@ TEST(commands_cheats, typed_sequences)
     player = make_player();
     for (const cheat_case &c : cases) {
         reset_cheats();
-        player->money = 1234;
+        player->gear.money = 1234;
         panel_dirty = 0;
         int completed = 0;
         for (const char *p = c.typed; *p; p++)
@@ -60,7 +60,7 @@ TEST(commands_cheats, typed_sequences)
         EXPECT_EQ(invulnerable, c.invulnerable) << where;
         EXPECT_EQ(cheated, c.cheated) << where;
         EXPECT_EQ((completed & CHEAT_GOLD) != 0, c.gold != 0) << where;
-        EXPECT_EQ(player->money, c.gold ? 100000 : 1234) << where;
+        EXPECT_EQ(player->gear.money, c.gold ? 100000 : 1234) << where;
         EXPECT_EQ(panel_dirty != 0, c.gold != 0) << where;
     }
     delete player;

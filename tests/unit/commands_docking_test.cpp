@@ -124,8 +124,8 @@ TEST_F(commands_docked_game, enter_opens_the_shipyard_where_missiles_are_bought)
     EXPECT_TRUE(panel_shown);
     EXPECT_TRUE(backdrop_shown);
     EXPECT_TRUE(outside_kept);
-    EXPECT_EQ(player->missiles, 2);
-    EXPECT_EQ(player->money, 800);
+    EXPECT_EQ(player->gear.missiles, 2);
+    EXPECT_EQ(player->gear.money, 800);
     EXPECT_TRUE(frozen_seen);
     EXPECT_EQ(frozen, 0);
     EXPECT_EQ(message, nullptr);
@@ -151,8 +151,8 @@ TEST_F(commands_docked_game, joystick_docks_trades_and_leaves)
                 input_feed_joy(m.control, m.down);
     };
     handle_commands();
-    EXPECT_EQ(player->cargo, 10);
-    EXPECT_EQ(player->money, 900);
+    EXPECT_EQ(player->gear.cargo, 10);
+    EXPECT_EQ(player->gear.money, 900);
     EXPECT_GE(looks, 25);
     EXPECT_EQ(frozen, 0);
 }
@@ -171,7 +171,7 @@ TEST_F(commands_docked_game, docking_refused_away_from_shipyards_and_to_a_wreck)
             ASSERT_EQ(park_at_planet_of_type(c.planet_type), c.price);
         player->damage = c.damage;
         message = nullptr;
-        const int money = player->money;
+        const int money = player->gear.money;
         input_feed_release_all();
         input_feed_key(KEY_ENTER, true);
         script = [](int) {   // a shipyard opened by mistake is left at once
@@ -181,7 +181,7 @@ TEST_F(commands_docked_game, docking_refused_away_from_shipyards_and_to_a_wreck)
         handle_commands();
         EXPECT_STREQ(message, c.message);
         EXPECT_EQ(looks, 0) << "no screen was opened";
-        EXPECT_EQ(player->money, money);
+        EXPECT_EQ(player->gear.money, money);
         EXPECT_EQ(player->damage, c.damage);
         EXPECT_EQ(frozen, 0);
     }

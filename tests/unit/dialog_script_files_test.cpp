@@ -18,6 +18,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The widest an alert's line may be: its frame and margins must fit 640 pixels.
+constexpr int SCREEN_W_FOR_ALERTS = 640 - 64;
+
 const char good_script[] = "Speed=1\r\nTurnSpeed=2\r\nWeapon=1\r\nShields=2\r\nRuleCount=1\r\n0=0 Forwards=1\r\n";
 
 std::vector<std::string> alerts;
@@ -84,10 +87,11 @@ TEST_F(script_files_dir, lists_scripts_sorted_in_upper_case_whatever_the_extensi
     file(".hidden.brn");
     file("caf\xe9.BRN");         // Latin-1, not UTF-8
     file("na\xc3\xafve.brn");    // UTF-8
+    file("new\nline.brn");
     fs::create_directory(dir / "folder.BRN");
     scan();
-    EXPECT_EQ(names(), (std::vector<std::string>{"9LIVES", "ALPHA", "CAF?", "MID", "NA\xc3\xafVE", "TWO.DOTS",
-                                                 "UNDER_SCORE", "ZETA"}));
+    EXPECT_EQ(names(), (std::vector<std::string>{"9LIVES", "ALPHA", "CAF\\xe9", "MID", "NA\xc3\xafVE",
+                                                 "NEW\\nLINE", "TWO.DOTS", "UNDER_SCORE", "ZETA"}));
     // Opened by the real name, not by the upper-case one that is shown.
     EXPECT_EQ(std::string(list.files[3]), (dir / "Mid.Brn").string());
     EXPECT_EQ(std::string(list.files[2]), (dir / "caf\xe9.BRN").string());
@@ -99,11 +103,12 @@ TEST_F(script_files_dir, a_long_name_is_shown_shortened_but_kept_whole)
     file(long_name);
     file("thirteenchars.brn");
     file("fourteen_chars.brn");
-    file("b\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9x.brn");   // cut inside its seventh letter
+    file("b\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9x.brn");   // the cut falls inside its sixth letter
+    file("c0123456789\xff.brn");                            // and here inside the escape of its last byte
     scan();
-    ASSERT_EQ(list.count, 4);
-    EXPECT_EQ(names(), (std::vector<std::string>{"A_PILOT_WITH~", "B\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9?~",
-                                                 "FOURTEEN_CHA~", "THIRTEENCHARS"}));
+    ASSERT_EQ(list.count, 5);
+    EXPECT_EQ(names(), (std::vector<std::string>{"A_PILOT_WITH~", "B\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9~",
+                                                 "C0123456789~", "FOURTEEN_CHA~", "THIRTEENCHARS"}));
     EXPECT_EQ(std::string(list.files[0]), (dir / long_name).string());
 }
 
@@ -249,6 +254,30 @@ TEST_F(script_files_dir, loading_a_file_reports_what_went_wrong)
             EXPECT_TRUE(parse_errors.empty()) << r.name;
         else
             EXPECT_EQ(parse_errors, std::vector<std::string>{r.parse_error}) << r.name;
+    }
+}
+
+// An alert names the file in the printable form the list uses, and a name
+// too long for the screen is cut short, so that the alert stays inside it.
+TEST_F(script_files_dir, an_alert_names_the_file_on_one_line_inside_the_screen)
+{
+    const std::string missing = (dir / "gone\xe9\n.brn").string();
+    gene_pool pool;
+    EXPECT_FALSE(load_pilot_file(&pool, missing.c_str()));
+    EXPECT_EQ(alerts, std::vector<std::string>{"Error opening|" + dir.string() + "/gone\\xe9\\n.brn||Oh dear"});
+
+    for (std::string name : {std::string(251, 'n'), std::string(60, '\xff')}) {
+        alerts.clear();
+        const std::string path = (dir / (name + ".brn")).string();
+        EXPECT_FALSE(load_pilot_file(&pool, path.c_str()));
+        ASSERT_EQ(alerts.size(), 1u);
+        std::string shown = alerts[0].substr(alerts[0].find('|') + 1);
+        shown = shown.substr(0, shown.find('|'));
+        SCOPED_TRACE(shown);
+        EXPECT_LE(text_length(font, shown.c_str()), SCREEN_W_FOR_ALERTS);
+        EXPECT_GT(text_length(font, shown.c_str()), SCREEN_W_FOR_ALERTS - 5 * text_length(font, "\\xff"));
+        EXPECT_EQ(shown.back(), '~');
+        EXPECT_EQ(shown.substr(0, dir.string().size()), dir.string());
     }
 }
 

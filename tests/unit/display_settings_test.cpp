@@ -3,6 +3,7 @@
 // given desktop.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 
 #include <allegro.h>
@@ -54,6 +55,45 @@ TEST(display_settings, are_read_from_the_voidrake_section_of_allegros_configurat
     EXPECT_EQ(s.scale, 3);
 }
 
+// The example in docs/playing.md, copied into a configuration as it stands,
+// is read without a complaint; a comment after a value, as the example
+// once had, becomes part of the value and is refused.
+TEST(display_settings, the_playing_guides_example_works_when_copied)
+{
+    std::ifstream in(std::string(VOIDRAKE_SOURCE_DIR) + "/docs/playing.md");
+    ASSERT_TRUE(in.is_open());
+    std::string line, example;
+    while (std::getline(in, line) && line != "    [voidrake]") {
+    }
+    ASSERT_EQ(line, "    [voidrake]") << "docs/playing.md shows no [voidrake] example";
+    example = "[voidrake]\n";
+    while (std::getline(in, line) && line.rfind("    ", 0) == 0)
+        example += line.substr(4) + "\n";
+
+    struct example_case {
+        std::string text;
+        display_kind kind;
+        const char *complaint;
+    } cases[] = {
+        {example, DISPLAY_DESKTOP, ""},
+        {"[voidrake]\ndisplay = desktop     # mode | window | desktop\n", DISPLAY_MODE,
+         "voidrake: unknown display = \"desktop     # mode | window | desktop\" in [voidrake] "
+         "(choose mode, window or desktop); using mode\n"},
+    };
+    for (const example_case &c : cases) {
+        SCOPED_TRACE(c.text);
+        override_config_data(c.text.data(), static_cast<int>(c.text.size()));
+        std::string complaints;
+        display_settings s = parse_display_settings(get_config_string("voidrake", "display", nullptr),
+                                                    get_config_string("voidrake", "scale", nullptr),
+                                                    &complaints);
+        override_config_data(nullptr, 0);
+        EXPECT_EQ(s.display, c.kind);
+        EXPECT_EQ(s.scale, 0);
+        EXPECT_EQ(complaints, c.complaint);
+    }
+}
+
 TEST(display_plan, fits_the_scaled_picture_to_the_desktop)
 {
     struct plan_case {
@@ -71,8 +111,15 @@ TEST(display_plan, fits_the_scaled_picture_to_the_desktop)
         {DISPLAY_WINDOW, 0, 3840, 2160, DISPLAY_WINDOW, 2560, 1920, 4, 0, 0, ""},
         {DISPLAY_WINDOW, 0, 1280, 1024, DISPLAY_WINDOW, 640, 480, 1, 0, 0, ""},
         {DISPLAY_WINDOW, 0, 0, 0, DISPLAY_WINDOW, 640, 480, 1, 0, 0, ""},
-        // A window of a chosen scale is opened as asked.
-        {DISPLAY_WINDOW, 3, 1920, 1080, DISPLAY_WINDOW, 1920, 1440, 3, 0, 0, ""},
+        // A window of a chosen scale is opened as asked when it fits, its frame
+        // included; else lowered to the largest that fits, and the player told.
+        {DISPLAY_WINDOW, 2, 1920, 1080, DISPLAY_WINDOW, 1280, 960, 2, 0, 0, ""},
+        {DISPLAY_WINDOW, 1, 3840, 2160, DISPLAY_WINDOW, 640, 480, 1, 0, 0, ""},
+        {DISPLAY_WINDOW, 3, 1920, 1080, DISPLAY_WINDOW, 1280, 960, 2, 0, 0,
+         "voidrake: a window of scale 3 does not fit the 1920x1080 desktop; using 2\n"},
+        {DISPLAY_WINDOW, 4, 1024, 768, DISPLAY_WINDOW, 640, 480, 1, 0, 0,
+         "voidrake: a window of scale 4 does not fit the 1024x768 desktop; using 1\n"},
+        {DISPLAY_WINDOW, 3, 0, 0, DISPLAY_WINDOW, 1920, 1440, 3, 0, 0, ""},
         // The full screen is the desktop's size with the picture centred.
         {DISPLAY_DESKTOP, 0, 1920, 1080, DISPLAY_DESKTOP, 1920, 1080, 2, 320, 60, ""},
         {DISPLAY_DESKTOP, 0, 1280, 960, DISPLAY_DESKTOP, 1280, 960, 2, 0, 0, ""},

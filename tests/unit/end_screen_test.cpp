@@ -21,7 +21,7 @@ TEST(end_screen, shows_kills_and_money_on_its_bitmap_with_three_draws_a_star)
     clear(shown);
     playership ship(start_loadout, nullptr, nullptr, nullptr);
     ship.kills = 7;
-    ship.money = 4321;
+    ship.gear.money = 4321;
 
     reset_random();
     for (int i = 0; i < 3 * 48; i++)

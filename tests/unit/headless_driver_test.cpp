@@ -37,7 +37,7 @@ struct ship_view {
 
 ship_view view_of_world()
 {
-    return {player->x, player->y, player->heading, player->money, enemy_list->count};
+    return {player->x, player->y, player->heading, player->gear.money, enemy_list->count};
 }
 
 TEST_F(headless_game, a_pass_without_ticks_leaves_the_world_as_it_was)

@@ -75,7 +75,7 @@ TEST_F(one_game, set_up_populates_the_world_and_resets_game_state)
     EXPECT_EQ(projectile_list->count, 0);
     EXPECT_EQ(effect_list->count, 0);
     EXPECT_EQ(treasure_list->count, 0);
-    EXPECT_EQ(player->money, 1000);
+    EXPECT_EQ(player->gear.money, 1000);
     EXPECT_EQ(flash, 0);
     EXPECT_EQ(game_over, 0);
     EXPECT_EQ(pending_ticks.load(), 0);

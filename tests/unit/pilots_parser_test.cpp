@@ -251,8 +251,6 @@ const bad_script bad_scripts[] = {
     {"an error on a later line", gene_with(3, "0=0\r\n\r\n1=1\r\nMoney?1"), 9, "Illegal Operator"},
     {"carriage returns passed before an equals count",
      gene_with(2, "0=0 Left\r\n\r\n=5\r\nMoney?1"), 9, "Illegal Operator"},
-    {"line feeds only: every error is on line 1",
-     "Speed=1\nTurnSpeed=2\nWeapon=1\nShields=2\nRuleCount=2\n0=0\nMoney?1", 1, "Illegal Operator"},
     {"seventeen genes", repeated(empty_gene, 16) + "\r\n" + empty_gene, 82, "Too many gene definitions"},
     {"anything after the sixteenth gene", repeated(empty_gene, 16) + "x", 81, "Too many gene definitions"},
     {"text after a gene begins another", empty_gene + "Fire=1", 6, "Expecting Speed= statement"},
@@ -264,7 +262,7 @@ const bad_script bad_scripts[] = {
      SCRIPT_END_MESSAGE},
     // No genes at all.
     {"an empty script", "", 1, "No gene definitions"},
-    {"a blank script", " \t\r\n\r\n\n", 3, "No gene definitions"},
+    {"a blank script", " \t\r\n\r\n\n", 4, "No gene definitions"},
     // Arbitrary bytes.
     {"binary data", std::string("\xff\xfe\x00\x01\x80", 5), 1, "Expecting Speed= statement"},
     {"a NUL inside a sensor name", gene_with(1, std::string("Mon\0ey>5 Fire=1\r\n", 17)), 6, "Illegal Value"},
@@ -286,6 +284,57 @@ TEST(ScriptParser, ReportsBadScripts)
         EXPECT_EQ(reported.line, row.line);
         EXPECT_EQ(reported.text, row.message);
         EXPECT_EQ(reported.silent != 0, std::string(row.message) == SCRIPT_END_MESSAGE);
+    }
+}
+
+// A line ends at LF, CR LF or a lone CR: every message names the line an
+// editor shows, whichever the file uses, and a file that mixes them.
+TEST(ScriptParser, CountsLinesAsAnEditorDoes)
+{
+    // '|' stands for the line end of each row.
+    struct faulty_text {
+        const char *what;
+        const char *text;
+        int line;
+        const char *message;
+    } texts[] = {
+        {"a header keyword on line 3", "Speed=1|TurnSpeed=2|Weapn=1", 3, "Expecting Weapon= statement"},
+        {"a rule on line 8 after a blank line", "Speed=1|TurnSpeed=2|Weapon=1|Shields=2|RuleCount=2||0=0|Money?1",
+         8, "Illegal Operator"},
+        {"blank lines before a second gene",
+         "Speed=0 TurnSpeed=0 Weapon=0 Shields=0 RuleCount=0|||Speed=0 Turn", 4, "Expecting TurnSpeed= statement"},
+        {"the end of the text after a last line end", "Speed=1|TurnSpeed=2|Weapon=1|Shields=0|RuleCount=1|", 6,
+         SCRIPT_END_MESSAGE},
+    };
+    const struct {
+        const char *name;
+        const char *end;
+    } line_ends[] = {{"LF", "\n"}, {"CR LF", "\r\n"}, {"CR", "\r"}};
+    for (const faulty_text &row : texts) {
+        for (const auto &end : line_ends) {
+            SCOPED_TRACE(std::string(row.what) + ", " + end.name);
+            std::string text;
+            for (const char *c = row.text; *c; c++)
+                text += *c == '|' ? std::string(end.end) : std::string(1, *c);
+            gene_pool pool;
+            EXPECT_FALSE(parse(text, pool).ok);
+            EXPECT_EQ(reported.line, row.line);
+            EXPECT_EQ(reported.text, row.message);
+        }
+    }
+    // One file of all three, and LF CR, which is two line ends.
+    struct mixed_text {
+        std::string text;
+        int line;
+    } mixed[] = {
+        {"Speed=1\nTurnSpeed=2\r\nWeapon=1\rShields=2\n\rRuleCount=2\r\n\n0=0\r\rMoney?1", 10},
+        {"Speed=1\r\r\n\n\rx", 5},
+    };
+    for (const mixed_text &row : mixed) {
+        SCOPED_TRACE(row.text);
+        gene_pool pool;
+        EXPECT_FALSE(parse(row.text, pool).ok);
+        EXPECT_EQ(reported.line, row.line);
     }
 }
 

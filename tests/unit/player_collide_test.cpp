@@ -62,7 +62,7 @@ TEST_F(PlayerCollide, BumpDamageDependsOnSpeedShieldsAndWhatWasHit)
         SCOPED_TRACE(c.name);
         ship->damage = 0;
         ship->hit_delay = 0;
-        ship->shields = c.shields;
+        ship->gear.shields = c.shields;
         ship->x = 100 * PIXEL;
         ship->y = 200 * PIXEL;
         ship->vx = c.vx;
@@ -112,7 +112,7 @@ TEST_F(PlayerCollide, SecondBumpWithin24TicksDamagesSilently)
 
 TEST_F(PlayerCollide, HitAddsDamageOverShieldsAndEndsTheShot)
 {
-    ship->shields = 1;
+    ship->gear.shields = 1;
     bullet *shot = enemy_shot(new matter_cannon(0, 0, 0, &stranger), 30, 40);
     ship->collide(shot);
     EXPECT_EQ(ship->damage, 35 / 2);
@@ -159,7 +159,7 @@ TEST_F(PlayerCollide, OwnShotsNeverHit)
 
 TEST_F(PlayerCollide, FreshMineIsHarmlessWhileTouchedAndForEightTicksAfter)
 {
-    ship->mines = 2;
+    ship->gear.mines = 2;
     ship->weapon = WEAPON_MINE;
     hold(KEY_SPACE);
     fly();
@@ -181,7 +181,7 @@ TEST_F(PlayerCollide, FreshMineIsHarmlessWhileTouchedAndForEightTicksAfter)
     fly(9);
     EXPECT_EQ(ship->mine_grace, 0);
     EXPECT_EQ(ship->last_mine, nullptr);
-    ship->shields = 1;
+    ship->gear.shields = 1;
     ship->collide(laid[0]);
     EXPECT_EQ(ship->damage, 50);
     EXPECT_EQ(laid[0]->life, 0);
@@ -213,19 +213,19 @@ TEST_F(PlayerCollide, InvulnerableShipIsNotStoppedOrHitButStillCollects)
     treasure *found = new treasure(10, 250);
     list_add_at(treasure_list, found, 0, 0);
     ship->collide(found);
-    EXPECT_EQ(ship->money, 1250);
+    EXPECT_EQ(ship->gear.money, 1250);
     EXPECT_EQ(found->life, 0);
 }
 
 TEST_F(PlayerCollide, TreasureFillsTheHoldUpTo100)
 {
     require_game_data();
-    ship->cargo = 95;
+    ship->gear.cargo = 95;
     treasure *found = new treasure(10, 77);
     list_add_at(treasure_list, found, 12 * PIXEL, 34 * PIXEL);
     ship->collide(found);
-    EXPECT_EQ(ship->cargo, 100);
-    EXPECT_EQ(ship->money, 1077);
+    EXPECT_EQ(ship->gear.cargo, 100);
+    EXPECT_EQ(ship->gear.money, 1077);
     EXPECT_EQ(found->life, 0);
     EXPECT_TRUE(event_emitted(EVENT_PANEL));
     ASSERT_EQ(effect_list->count, 1);
@@ -275,7 +275,7 @@ TEST_F(PlayerCollide, ShieldsDivideEveryHit)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.shields);
         ship->damage = 0;
-        ship->shields = c.shields;
+        ship->gear.shields = c.shields;
         ship->collide(enemy_shot(new laser(0, 0, 0, &stranger)));
         EXPECT_EQ(ship->damage, c.damage);
     }

@@ -57,7 +57,7 @@ TEST_F(PlayerFlight, ThrustShowsItsPicturesAndIdleShowsTheEngineOff)
     hold(KEY_UP);
     fly();
     EXPECT_EQ(ship->image, rotation_image(thrust, 64));
-    ship->has_afterburner = -1;
+    ship->gear.has_afterburner = -1;
     fly();
     EXPECT_EQ(ship->image, rotation_image(afterburner, 64));
     hold(KEY_UP, false);
@@ -78,7 +78,7 @@ TEST_F(PlayerFlight, OneTickOfThrustFromRest)
     EXPECT_EQ(ship->x, 65536 - 256);
 
     ship->vx = 0;
-    ship->has_afterburner = -1;
+    ship->gear.has_afterburner = -1;
     fly();
     int once = 262144 - 1024;
     EXPECT_EQ(ship->vx, once - (once >> 8));
@@ -103,7 +103,7 @@ TEST_F(PlayerFlight, TopSpeedsAreAbout16And32PixelsPerTick)
         SCOPED_TRACE(c.name);
         ship->vx = ship->vy = 0;
         ship->heading = c.heading;
-        ship->has_afterburner = c.afterburner;
+        ship->gear.has_afterburner = c.afterburner;
         hold(KEY_UP);
         fly(3000);
         double speed = (std::abs(static_cast<double>(ship->vx)) + std::abs(static_cast<double>(ship->vy))) /
@@ -142,7 +142,7 @@ TEST_F(PlayerFlight, MovesAcrossTheWorldsEdge)
 
 TEST_F(PlayerFlight, StartsFromTheLoadout)
 {
-    EXPECT_EQ(ship->money, 1000);
+    EXPECT_EQ(ship->gear.money, 1000);
     EXPECT_EQ(ship->weapon, 0);
     EXPECT_EQ(ship->radar_colour, 240);
     EXPECT_EQ(ship->damage, 0);
@@ -164,7 +164,7 @@ TEST_F(PlayerFlight, EngineSoundRestartsEvery7TicksAndAtOnceAfterARelease)
     hold(KEY_UP, false);
     fly();
     hold(KEY_UP);
-    ship->has_afterburner = -1;
+    ship->gear.has_afterburner = -1;
     fly();
     ASSERT_EQ(heard_count(DAT_ENGINE_SOUND), 1);
     EXPECT_EQ(heard[0].frequency, 1500);

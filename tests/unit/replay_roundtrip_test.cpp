@@ -87,11 +87,14 @@ TEST_F(replay_roundtrip, a_recorded_game_plays_back_to_its_hashes)
     EXPECT_EQ(end_hash, record.end.hash);
     ASSERT_FALSE(record.checkpoints.empty());
     int typed = 0, held_left = 0, paused = 0;
+    input_frame frame = {};
     for (const replay_pass &p : record.passes) {
         long long taken = 0;
-        for (const replay_snapshot &s : p.snapshots) {
-            typed += static_cast<int>(s.typed.size());
-            held_left += s.frame.held[KEY_LEFT];
+        for (std::uint32_t i = 0; i < p.snapshots; i++) {
+            const replay_snapshot &s = record.snapshots[p.first + i];
+            replay_apply(record, s, &frame);
+            typed += static_cast<int>(s.typed);
+            held_left += frame.held[KEY_LEFT];
             taken += s.repeat;
         }
         paused += taken > 1;

@@ -1,4 +1,5 @@
-// The shipyard's trading rules, its selection moves and its joystick rule.
+// The shipyard screen: its selection moves, its joystick rule, its texts
+// and its drawing (its rules: tests/world/shipyard_rules_test.cpp).
 #include <gtest/gtest.h>
 #include <allegro.h>
 
@@ -10,123 +11,10 @@
 #include "core/game_data.h"
 #include "shell/input.h"
 #include "shell/shipyard_screen.h"
+#include "world/player_ship.h"
 #include "tests/unit/test_support.h"
 
 namespace {
-ship_goods goods(int money, int cargo = 0, int damage = 0)
-{
-    ship_goods g;
-    g.money = money;
-    g.cargo = cargo;
-    g.damage = damage;
-    return g;
-}
-
-ship_goods owning(ship_goods g, int proton, int cannon, int afterburner)
-{
-    g.has_proton_gun = proton;
-    g.has_matter_cannon = cannon;
-    g.has_afterburner = afterburner;
-    return g;
-}
-
-ship_goods with_ammo(ship_goods g, int shields, int missiles, int torpedoes, int mines)
-{
-    g.shields = shields;
-    g.missiles = missiles;
-    g.torpedoes = torpedoes;
-    g.mines = mines;
-    return g;
-}
-
-std::string show(const ship_goods &g)
-{
-    char text[200];
-    std::snprintf(text, sizeof text, "$%d cargo %d damage %d shields %d m %d t %d mines %d guns %d %d %d",
-                  g.money, g.cargo, g.damage, g.shields, g.missiles, g.torpedoes, g.mines,
-                  g.has_proton_gun, g.has_matter_cannon, g.has_afterburner);
-    return text;
-}
-
-struct trade_case {
-    char key;          // 'b' or 's'
-    int item;
-    int price;         // the planet's cargo price
-    ship_goods before;
-    ship_goods after;
-    const char *message;   // null: no message
-};
-
-const char *const afford = "You can't afford that";
-
-const trade_case trades[] = {
-    // Money and cargo.
-    {'b', YARD_MONEY, 100, goods(5000), goods(5000), "You can't buy money, stupid!"},
-    {'s', YARD_MONEY, 100, goods(5000), goods(5000), "Can't sell that"},
-    {'b', YARD_CARGO, 1, goods(10, 0), goods(9, 10), nullptr},
-    {'b', YARD_CARGO, 100, goods(100, 40), goods(0, 50), nullptr},               // exact money
-    {'b', YARD_CARGO, 100, goods(99, 40), goods(99, 40), afford},
-    {'b', YARD_CARGO, 100, goods(50, 100), goods(50, 100), afford},             // full and poor
-    {'b', YARD_CARGO, 100, goods(500, 100), goods(500, 100), "Your cargo hold is full"},
-    {'b', YARD_CARGO, 1, goods(500, 95), goods(499, 100), nullptr},              // filled for full price
-    {'s', YARD_CARGO, 100, goods(0, 10), goods(100, 0), nullptr},
-    {'s', YARD_CARGO, 100, goods(7, 5), goods(107, 0), nullptr},                 // 5 % earns the full price
-    {'s', YARD_CARGO, 100, goods(7, 0), goods(7, 0), "You don't have any cargo to sell"},
-    // Repairs.
-    {'b', YARD_REPAIRS, 100, goods(1000, 0, 35), goods(0, 0, 25), nullptr},
-    {'b', YARD_REPAIRS, 100, goods(1500, 0, 5), goods(500, 0, 0), nullptr},      // 5 % costs 1000
-    {'b', YARD_REPAIRS, 100, goods(999, 0, 50), goods(999, 0, 50), afford},
-    {'b', YARD_REPAIRS, 100, goods(5000, 0, 0), goods(5000, 0, 0), nullptr},     // silent: nothing to do
-    {'b', YARD_REPAIRS, 100, goods(0, 0, 0), goods(0, 0, 0), nullptr},
-    {'s', YARD_REPAIRS, 100, goods(0, 0, 50), goods(0, 0, 50), "Can't sell that"},
-    // Counted goods, with no upper limit.
-    {'b', YARD_SHIELDS, 1, goods(10000), with_ammo(goods(0), 1, 0, 0, 0), nullptr},
-    {'b', YARD_SHIELDS, 1, goods(9999), goods(9999), afford},
-    {'b', YARD_MISSILES, 1, with_ammo(goods(150), 0, 99, 0, 0), with_ammo(goods(50), 0, 100, 0, 0), nullptr},
-    {'b', YARD_MISSILES, 1, goods(99), goods(99), afford},
-    {'b', YARD_TORPEDOES, 1, goods(250), with_ammo(goods(0), 0, 0, 1, 0), nullptr},
-    {'b', YARD_TORPEDOES, 1, goods(249), goods(249), afford},
-    {'b', YARD_MINES, 1, with_ammo(goods(60), 0, 0, 0, 7), with_ammo(goods(10), 0, 0, 0, 8), nullptr},
-    {'b', YARD_MINES, 1, goods(49), goods(49), afford},
-    {'s', YARD_MINES, 1, with_ammo(goods(0), 0, 0, 0, 7), with_ammo(goods(0), 0, 0, 0, 7), "Can't sell that"},
-    // Guns and the afterburner: owning is told before the price.
-    {'b', YARD_PROTON_GUN, 1, goods(8000), owning(goods(0), -1, 0, 0), nullptr},
-    {'b', YARD_PROTON_GUN, 1, goods(7999), goods(7999), afford},
-    {'b', YARD_PROTON_GUN, 1, owning(goods(0), -1, 0, 0), owning(goods(0), -1, 0, 0),
-     "You already have a proton gun"},
-    {'b', YARD_MATTER_CANNON, 1, goods(20000), owning(goods(0), 0, -1, 0), nullptr},
-    {'b', YARD_MATTER_CANNON, 1, goods(19999), goods(19999), afford},
-    {'b', YARD_MATTER_CANNON, 1, owning(goods(90000), 0, -1, 0), owning(goods(90000), 0, -1, 0),
-     "You already have a matter cannon"},
-    {'b', YARD_AFTERBURNER, 1, goods(3000), owning(goods(0), 0, 0, -1), nullptr},
-    {'b', YARD_AFTERBURNER, 1, goods(2999), goods(2999), afford},
-    {'b', YARD_AFTERBURNER, 1, owning(goods(0), 0, 0, -1), owning(goods(0), 0, 0, -1),
-     "You already have an afterburner"},
-    {'s', YARD_AFTERBURNER, 1, owning(goods(0), 0, 0, -1), owning(goods(0), 0, 0, -1), "Can't sell that"},
-};
-
-TEST(shipyard_rules, every_trade_and_refusal)
-{
-    for (const trade_case &c : trades) {
-        ship_goods g = c.before;
-        const char *message = c.key == 'b' ? shipyard_buy(&g, c.item, c.price)
-                                           : shipyard_sell(&g, c.item, c.price);
-        std::string where = std::string(1, c.key) + " on item " + std::to_string(c.item) +
-                            " with " + show(c.before);
-        EXPECT_EQ(show(g), show(c.after)) << where;
-        EXPECT_STREQ(message, c.message) << where;
-    }
-}
-
-TEST(shipyard_rules, cargo_bought_cheap_and_sold_dear_earns_99_per_10_percent)
-{
-    ship_goods g = goods(1000);
-    EXPECT_EQ(shipyard_buy(&g, YARD_CARGO, 1), nullptr);
-    EXPECT_EQ(shipyard_sell(&g, YARD_CARGO, 100), nullptr);
-    EXPECT_EQ(g.money, 1099);
-    EXPECT_EQ(g.cargo, 0);
-}
-
 TEST(shipyard_selection, moves_and_stops_at_the_edges)
 {
     struct { int from, key, to; } cases[] = {
@@ -197,11 +85,11 @@ TEST_F(shipyard_joystick_rule, joystick_order_is_left_right_up_down_then_buttons
 
 TEST(shipyard_texts, values_and_help_lines)
 {
-    ship_goods g = owning(with_ammo(goods(1234, 30, 0), 2, 5, 6, 7), -1, 0, -1);
-    const char *values[YARD_ITEMS] = {"$1234", "30%", "0%", "2", "5", "6", "7", "Yes", "No", "Yes"};
+    const loadout g = {1234, 30, 2, 5, 6, 7, -1, 0, -1};
+    const char *values[YARD_ITEMS] = {"$1234", "30%", "40%", "2", "5", "6", "7", "Yes", "No", "Yes"};
     char text[80];
     for (int i = 0; i < YARD_ITEMS; i++) {
-        shipyard_value_text(g, i, text, sizeof text);
+        shipyard_value_text(g, 40, i, text, sizeof text);
         EXPECT_STREQ(text, values[i]) << "item " << i;
     }
     const char *help[YARD_ITEMS] = {
@@ -210,13 +98,12 @@ TEST(shipyard_texts, values_and_help_lines)
         "Proton gun costs $8000: b=buy", "Matter cannon costs $20000: b=buy", "Afterburner costs $3000: b=buy",
     };
     for (int i = 0; i < YARD_ITEMS; i++) {
-        shipyard_help_line(g, i, 100, text, sizeof text);
+        shipyard_help_line(0, i, 100, text, sizeof text);
         EXPECT_STREQ(text, help[i]) << "item " << i;
     }
-    g.damage = 5;
-    shipyard_help_line(g, YARD_REPAIRS, 100, text, sizeof text);
+    shipyard_help_line(5, YARD_REPAIRS, 100, text, sizeof text);
     EXPECT_STREQ(text, "Repairs cost $1000 per 10%: b=buy");
-    shipyard_help_line(g, YARD_CARGO, 1, text, sizeof text);
+    shipyard_help_line(5, YARD_CARGO, 1, text, sizeof text);
     EXPECT_STREQ(text, "Cargo is $1 per 10%: b=buy, s=sell");
 }
 

@@ -273,7 +273,7 @@ std::string invariant_fault(int ticks, int enemies_before)
         if (!fault.empty())
             return fault;
     }
-    std::string fault = ship_fault("player", player->damage, player->cargo, player->money);
+    std::string fault = ship_fault("player", player->damage, player->gear.cargo, player->gear.money);
     for (int i = 0; fault.empty() && i < enemy_list->count; i++) {
         const alien *a = static_cast<const alien *>(enemy_list->items[i]);
         fault = ship_fault("enemy", a->damage, a->cargo, a->money);
@@ -302,8 +302,9 @@ struct soak_totals {
 // What the shipyard changes, to tell that a docking bought or sold.
 long goods_sum(const playership &p)
 {
-    return static_cast<long>(p.money) + p.cargo + p.shields + p.missiles + p.torpedoes + p.mines +
-           p.has_proton_gun + p.has_matter_cannon + p.has_afterburner - p.damage;
+    const loadout &g = p.gear;
+    return static_cast<long>(g.money) + g.cargo + g.shields + g.missiles + g.torpedoes + g.mines +
+           g.has_proton_gun + g.has_matter_cannon + g.has_afterburner - p.damage;
 }
 
 // Plays games in turn against the pilots (presets 0..3, then the scripts)

@@ -61,7 +61,7 @@ TEST_F(state_hash_world, every_kind_of_value_changes_the_hash)
     };
     const std::vector<change> changes = {
         {"player position", [] { player->x += PIXEL; }},
-        {"player money", [] { player->money += 1; }},
+        {"player money", [] { player->gear.money += 1; }},
         {"player last mine", [] { player->last_mine = projectile_list->items[0]; }},
         {"enemy heading", [] { first_enemy()->heading ^= 1; }},
         {"enemy memory value", [] { first_enemy()->frame.v2 += 1; }},

@@ -210,8 +210,8 @@ TEST_F(small_world, cheat_notice_and_message_line)
 
 TEST_F(small_world, panel_shows_values_in_place)
 {
-    player->money = 1000;
-    player->cargo = 30;
+    player->gear.money = 1000;
+    player->gear.cargo = 30;
     draw_panel();
     BITMAP *want = create_bitmap(80, 8);
     struct line_case {
@@ -245,13 +245,13 @@ TEST(panel_texts, every_line_ends_three_columns_inside_the_text_screen)
     game_data[DAT_STATUS_PANEL].dat = real_panel;
     create_world(new playership(start_loadout, ship_thrust_images, ship_afterburner_images,
                                  ship_idle_images));
-    player->money = 9999999;
-    player->cargo = player->damage = 100;
-    player->shields = 99;
-    player->has_proton_gun = player->has_matter_cannon = -1;
+    player->gear.money = 9999999;
+    player->gear.cargo = player->damage = 100;
+    player->gear.shields = 99;
+    player->gear.has_proton_gun = player->gear.has_matter_cannon = -1;
     for (int weapon : {3, 4, 5}) {
         SCOPED_TRACE(weapon);
-        player->missiles = player->torpedoes = player->mines = 99;
+        player->gear.missiles = player->gear.torpedoes = player->gear.mines = 99;
         player->weapon = weapon;
         clear(back_buffer);
         draw_panel();
@@ -266,8 +266,8 @@ TEST(panel_texts, every_line_ends_three_columns_inside_the_text_screen)
         EXPECT_LE(rightmost, 635);
     }
     for (int owned : {0, -1}) {
-        player->has_proton_gun = player->has_matter_cannon = owned;
-        player->missiles = player->torpedoes = player->mines = owned ? 1 : 0;
+        player->gear.has_proton_gun = player->gear.has_matter_cannon = owned;
+        player->gear.missiles = player->gear.torpedoes = player->gear.mines = owned ? 1 : 0;
         player->weapon = 0;
         clear(back_buffer);
         draw_panel();
@@ -280,14 +280,14 @@ TEST_F(small_world, panel_colours_owned_and_missing_weapons)
 {
     struct weapon_line {
         int y;
-        int playership::*owned;
+        int loadout::*owned;
     } lines[] = {
-        {136, &playership::has_proton_gun}, {147, &playership::has_matter_cannon},
-        {158, &playership::missiles}, {169, &playership::torpedoes}, {180, &playership::mines},
+        {136, &loadout::has_proton_gun}, {147, &loadout::has_matter_cannon},
+        {158, &loadout::missiles}, {169, &loadout::torpedoes}, {180, &loadout::mines},
     };
     for (int owned : {0, -1, 3}) {
         for (const weapon_line &l : lines)
-            player->*l.owned = owned;
+            player->gear.*l.owned = owned;
         draw_panel();
         int ink = owned ? 234 : 240;
         int other = owned ? 240 : 234;
@@ -303,10 +303,10 @@ TEST_F(small_world, selection_dots_and_the_ammo_line)
 {
     // Everything owned, so every line is in the same ink and only the dots
     // tell the selected line from the others.
-    player->has_proton_gun = player->has_matter_cannon = -1;
-    player->missiles = 7;
-    player->torpedoes = 8;
-    player->mines = 9;
+    player->gear.has_proton_gun = player->gear.has_matter_cannon = -1;
+    player->gear.missiles = 7;
+    player->gear.torpedoes = 8;
+    player->gear.mines = 9;
     for (int weapon = 0; weapon < 6; weapon++) {
         player->weapon = weapon;
         draw_panel();
@@ -332,7 +332,7 @@ TEST_F(small_world, dirty_panel_is_redrawn_and_copied_once)
     emit_panel_change();
     play_world_events();
     ASSERT_EQ(panel_dirty, -1);
-    player->money = 4321;
+    player->gear.money = 4321;
     draw_world(screen);
     EXPECT_EQ(panel_dirty, 0);
     EXPECT_GT(count_colour(screen, 560, 81, 639, 88, 234), 0);

@@ -108,7 +108,7 @@ TEST_F(EnemyLaunch, ShotsOutliveTheirFirerAndMinesTheirLayersMemory)
     list_step(projectile_list, 1);
     EXPECT_EQ(projectile_list->count, 0);
 
-    ship->mines = 2;
+    ship->gear.mines = 2;
     ship->weapon = WEAPON_MINE;
     hold(KEY_SPACE);
     fly();

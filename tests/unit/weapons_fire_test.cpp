@@ -31,9 +31,9 @@ protected:
     }
     void arm_everything()
     {
-        ship->has_proton_gun = -1;
-        ship->has_matter_cannon = -1;
-        ship->missiles = ship->torpedoes = ship->mines = 5;
+        ship->gear.has_proton_gun = -1;
+        ship->gear.has_matter_cannon = -1;
+        ship->gear.missiles = ship->gear.torpedoes = ship->gear.mines = 5;
     }
 };
 
@@ -84,7 +84,7 @@ TEST_F(WeaponStep, OncePerPressWeaponsFireAgainAfterARelease)
 
 TEST_F(WeaponStep, MinesOncePerPressAfterTheGrace)
 {
-    ship->mines = 5;
+    ship->gear.mines = 5;
     ship->weapon = WEAPON_MINE;
     hold(KEY_SPACE);
     fly();
@@ -195,11 +195,11 @@ TEST_F(WeaponStep, SelectionKeysPickOnlyWeaponsTheShipCarries)
         input_feed_release_all();
         for (int k : c.keys)
             hold(k);
-        ship->has_proton_gun = c.proton;
-        ship->has_matter_cannon = c.cannon;
-        ship->missiles = c.missiles;
-        ship->torpedoes = c.torpedoes;
-        ship->mines = c.mines;
+        ship->gear.has_proton_gun = c.proton;
+        ship->gear.has_matter_cannon = c.cannon;
+        ship->gear.missiles = c.missiles;
+        ship->gear.torpedoes = c.torpedoes;
+        ship->gear.mines = c.mines;
         ship->weapon = c.start;
         world_events.clear();
         player_weapon_step(ship);
@@ -211,11 +211,11 @@ TEST_F(WeaponStep, SelectionKeysPickOnlyWeaponsTheShipCarries)
 
 TEST_F(WeaponStep, TheLastRoundSwitchesBackToTheLaser)
 {
-    ship->torpedoes = 1;
+    ship->gear.torpedoes = 1;
     ship->weapon = WEAPON_TORPEDO;
     hold(KEY_SPACE);
     player_weapon_step(ship);
-    EXPECT_EQ(ship->torpedoes, 0);
+    EXPECT_EQ(ship->gear.torpedoes, 0);
     EXPECT_EQ(ship->weapon, WEAPON_LASER);
     EXPECT_TRUE(event_emitted(EVENT_PANEL));
     hold(KEY_SPACE, false);
@@ -224,12 +224,12 @@ TEST_F(WeaponStep, TheLastRoundSwitchesBackToTheLaser)
     EXPECT_EQ(ship->weapon, WEAPON_LASER);
     EXPECT_EQ(shots<torpedo>().size(), 1u);
 
-    ship->missiles = 2;
+    ship->gear.missiles = 2;
     ship->weapon = WEAPON_MISSILE;
     hold(KEY_5, false);
     hold(KEY_SPACE);
     player_weapon_step(ship);
-    EXPECT_EQ(ship->missiles, 1);
+    EXPECT_EQ(ship->gear.missiles, 1);
     EXPECT_EQ(ship->weapon, WEAPON_MISSILE);
 }
 
@@ -270,7 +270,7 @@ TEST_F(WeaponStep, FiftyProjectilesInFlightRefuseMinesOnEveryTick)
 {
     for (int i = 0; i < 49; i++)
         list_add_at(projectile_list, new laser(0, 0, 0, nullptr), i * PIXEL, 0);
-    ship->mines = 3;
+    ship->gear.mines = 3;
     ship->weapon = WEAPON_MINE;
     hold(KEY_SPACE);
     fly();   // the 50th: still allowed
@@ -288,14 +288,14 @@ TEST_F(WeaponStep, FiftyProjectilesInFlightRefuseMinesOnEveryTick)
         EXPECT_STREQ(message, "Too many mines!");
     }
     EXPECT_EQ(projectile_list->count, 50);
-    EXPECT_EQ(ship->mines, 2);
+    EXPECT_EQ(ship->gear.mines, 2);
     EXPECT_EQ(ship->fire_delay, 0);
     EXPECT_EQ(heard_count(DAT_MINE_SOUND), 5);
 }
 
 TEST_F(WeaponStep, PressingAgainWithinTheGraceOnlySounds)
 {
-    ship->mines = 5;
+    ship->gear.mines = 5;
     ship->weapon = WEAPON_MINE;
     hold(KEY_SPACE);
     fly();                      // tick 0 lays the first mine
@@ -308,7 +308,7 @@ TEST_F(WeaponStep, PressingAgainWithinTheGraceOnlySounds)
     fly(6);                     // ticks 2..7: the grace still runs
     EXPECT_EQ(shots<mine>().size(), 1u);
     EXPECT_EQ(heard_count(DAT_MINE_SOUND), 6);
-    EXPECT_EQ(ship->mines, 4);
+    EXPECT_EQ(ship->gear.mines, 4);
     EXPECT_EQ(message, nullptr);
     fly();                      // tick 8: over, the next mine is laid
     EXPECT_EQ(shots<mine>().size(), 2u);

@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "cockpit/shipyard.h"
 #include "pilots/alien.h"
 #include "pilots/script_parser.h"
 #include "tests/unit/player_fixture.h"
 #include "tests/unit/test_support.h"
 #include "world/game_state.h"
+#include "world/shipyard_rules.h"
 #include "world/treasure.h"
 #include "world/world_step.h"
 
@@ -204,14 +204,13 @@ TEST_F(WorldEvents, AnEnemysTradesAreToldInTheOrderItMakesThem)
 
 TEST_F(WorldEvents, ThePlayersShipyardTradesAreTold)
 {
-    ship_goods goods = goods_of(*ship);
-    goods.money = 5000;
-    goods.cargo = 95;
-    goods.damage = 5;
-    shipyard_buy(&goods, YARD_CARGO, 12);
-    shipyard_sell(&goods, YARD_CARGO, 30);
-    shipyard_buy(&goods, YARD_REPAIRS, 0);
-    shipyard_buy(&goods, YARD_REPAIRS, 0);   // nothing left to repair
+    ship->gear.money = 5000;
+    ship->gear.cargo = 95;
+    ship->damage = 5;
+    shipyard_buy(*ship, YARD_CARGO, 12);
+    shipyard_sell(*ship, YARD_CARGO, 30);
+    shipyard_buy(*ship, YARD_REPAIRS, 0);
+    shipyard_buy(*ship, YARD_REPAIRS, 0);   // nothing left to repair
     EXPECT_EQ(told(), (lines{"buy by player 5% $12", "sell by player 10% $30", "repair by player 5% $1000"}));
 }
 

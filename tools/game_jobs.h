@@ -1,0 +1,34 @@
+// Many games, each a pure function of its number, run a few at once and
+// gathered in the order of their numbers: what a tool prints from them is
+// then the same for every number of jobs.
+//
+// The game's state is still global, so each game runs in a process of its
+// own, forked from a parent that never plays one: whatever a game leaves
+// behind cannot reach the next. A game's result comes back as one line of
+// text.
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+struct game_jobs {
+    long count = 0;   // games 0 .. count - 1
+    long jobs = 1;    // at most this many at once; 0: one per processor
+    // Plays game `index` in the child and gives its result line (no line
+    // end); empty when the game failed.
+    std::function<std::string(long index)> play;
+    // Told in the parent, a few times a second at most and after the last
+    // game, how many games are done.
+    std::function<void(long done)> progress;
+};
+
+enum games_outcome { GAMES_DONE, GAMES_FAILED, GAMES_STOPPED };
+
+// Runs every game; on GAMES_DONE results[i] is the line of game i. A stop
+// signal ends the games still running and waits for them (GAMES_STOPPED);
+// a game that fails or dies is GAMES_FAILED, with a line on stderr naming
+// the tool.
+games_outcome run_games(const char *tool, const game_jobs &games, std::vector<std::string> &results);
+
+// The processors online, at least 1.
+long processors();
