@@ -874,10 +874,26 @@ bool league_of_tool(const std::string &league, std::string &table)
         args.push_back("--open");
     if (options.quiet)
         args.push_back("--quiet");
+    // The league runs in the run's directory, on copies of the opponents'
+    // scripts as the run read them, so that its table shows short names and
+    // rates the pilots the fitness games flew.
     args.push_back("--");
-    args.push_back(path_in("best.BRN"));
-    for (const pilot_source &p : field)
-        args.push_back(p.name);
+    args.push_back("best.BRN");
+    std::vector<std::string> taken = {"best.BRN"};
+    for (const pilot_source &p : field) {
+        if (p.preset >= 0) {
+            args.push_back(p.name);
+            continue;
+        }
+        std::string name = short_name(p.name);
+        while (name.rfind("best", 0) == 0 || name == "state" ||
+               std::find(taken.begin(), taken.end(), name) != taken.end())
+            name = "vs-" + name;
+        taken.push_back(name);
+        if (!write_file(path_in(name), p.text))
+            return false;
+        args.push_back(name);
+    }
     std::vector<char *> argv;
     for (std::string &a : args)
         argv.push_back(&a[0]);
@@ -898,6 +914,8 @@ bool league_of_tool(const std::string &league, std::string &table)
     }
     if (pid == 0) {
         release_stop_signals();
+        if (chdir(options.out.c_str()) != 0)
+            _exit(127);
         dup2(fds[1], STDOUT_FILENO);
         close(fds[0]);
         close(fds[1]);

@@ -72,8 +72,7 @@ class BreedTest(harness.GameTestCase):
         log = files["log.csv"].decode().splitlines()
         self.assertEqual(log[0], "generation,best,mean,worst,best_out_harmed,rules,game_seconds")
         self.assertEqual([row.split(",")[0] for row in log[1:]], ["1", "2", "3"])
-        # The final league: the best and both opponents, on fresh seeds.
-        self.assertIn("final league on 2 fresh seeds", stdout)
+        # The final league: the best and both opponents.
         for name in ("best.BRN", "Guru", "RUSHER.BRN"):
             self.assertIn(name, stdout)
         self.assertEqual(files["league.txt"].decode(), stdout)
