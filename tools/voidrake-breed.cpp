@@ -10,8 +10,9 @@
 // --against (by default the four presets and the hand-written pilots of
 // tests/pilots/): eight gene slots each, both ways round, for each player
 // behaviour of --player (default sit and fight) on the generation's own
-// seeds. Its fitness is the harm its ships did to the player's ship per
-// minute of those games, and candidates are ranked by it (ties: more games
+// seeds. Its fitness is the harm its ships did to the player's ship (shots
+// and bumps, as the league counts harm) per minute of those games, and
+// candidates are ranked by it (ties: more games
 // in which it out-harmed the opponent, then fewer rules, then the earlier
 // candidate).
 //
@@ -32,8 +33,10 @@
 // each generation, kept apart so that log.csv is the same on every run),
 // curve.svg (the learning curve) and state (what --resume needs; it is
 // written after every generation and when the run is stopped). At the end
-// the best is rated on fresh seeds, which no fitness game used, in a league
-// against the opponents; that table is printed and kept in league.txt.
+// voidrake-league (beside this program) rates the best against the
+// opponents on fresh seeds, which no fitness game used, with its default
+// player behaviours; its table is printed and kept in league.txt, and the
+// opponents' scripts are copied beside it.
 #include <sched.h>
 #include <poll.h>
 #include <signal.h>
@@ -44,7 +47,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -727,9 +729,9 @@ struct scored {
 // The tasks of a set of pilot pairs: every behaviour, every seed, both ways
 // round.
 void add_pair_tasks(std::vector<game_task> &tasks, int a, int b, const std::vector<std::uint64_t> &seeds,
-                    long ticks, const std::vector<int> &behaviours)
+                    long ticks)
 {
-    for (int behaviour : behaviours)
+    for (int behaviour : options.behaviours)
         for (std::uint64_t seed : seeds) {
             tasks.push_back({a, b, seed, behaviour, ticks});
             tasks.push_back({b, a, seed, behaviour, ticks});
@@ -767,7 +769,7 @@ bool evaluate(long generation, std::vector<scored> &scores)
     std::vector<game_task> tasks;
     for (std::size_t c = 0; c < state.population.size(); c++)
         for (int o = 0; o < first; o++)
-            add_pair_tasks(tasks, first + static_cast<int>(c), o, seeds, options.ticks, options.behaviours);
+            add_pair_tasks(tasks, first + static_cast<int>(c), o, seeds, options.ticks);
     std::vector<game_outcome> outcomes;
     std::string label = "generation " + std::to_string(generation);
     if (!run_games(tasks, outcomes, label))
@@ -838,17 +840,6 @@ void show_generation(const log_row &row)
 }
 
 // ---- The final league -------------------------------------------------------------
-
-struct league_row {
-    std::string name;
-    double mean = 0, low = 0, high = 0;
-    double out_harmed = 0;
-    bool capped = false;
-};
-
-// The behaviours the league plays by default; the final league plays them
-// all, whatever the fitness games played.
-const std::vector<int> league_behaviours = {PLAYER_SIT, PLAYER_CRUISE, PLAYER_CIRCLE, PLAYER_FIGHT};
 
 // voidrake-league beside this program, or empty.
 std::string league_tool()
@@ -955,99 +946,14 @@ bool league_of_tool(const std::string &league, std::string &table)
     return true;
 }
 
-// Without voidrake-league at hand: every pair of pilots shares arenas on
-// fresh seeds; a pilot's score is its harm per minute, the mean over the
-// seeds of its games on each, with a 95% interval from their spread
-// (normal approximation).
-bool final_league(const genome &best, std::string &table)
+bool final_league(std::string &table)
 {
     std::string league = league_tool();
-    if (!league.empty())
-        return league_of_tool(league, table);
-    auto best_pool = pool_of(best);
-    if (!best_pool)
+    if (league.empty()) {
+        std::fprintf(stderr, "%s: voidrake-league is not beside this program: no final league\n", tool);
         return false;
-    game_pools.clear();
-    game_pools.push_back(best_pool.get());
-    std::vector<std::string> names{"best.BRN"};
-    std::vector<bool> capped{false};
-    for (std::size_t i = 0; i < field_pools.size(); i++) {
-        game_pools.push_back(field_pools[i].get());
-        names.push_back(short_name(field[i].name));
-        capped.push_back(field_capped[i]);
     }
-    int n = static_cast<int>(game_pools.size());
-    std::vector<std::uint64_t> seeds;
-    for (long k = 0; k < options.final_seeds; k++)
-        seeds.push_back(final_seed_base() + static_cast<std::uint64_t>(k));
-    std::vector<game_task> tasks;
-    for (int a = 0; a < n; a++)
-        for (int b = a + 1; b < n; b++)
-            add_pair_tasks(tasks, a, b, seeds, options.final_ticks, league_behaviours);
-    std::vector<game_outcome> outcomes;
-    if (!run_games(tasks, outcomes, "final league"))
-        return false;
-    std::vector<league_row> rows(static_cast<std::size_t>(n));
-    for (int p = 0; p < n; p++) {
-        std::vector<double> harm(seeds.size()), games(seeds.size());
-        long wins = 0, played = 0;
-        for (std::size_t i = 0; i < tasks.size(); i++) {
-            const game_task &t = tasks[i];
-            if (t.a != p && t.b != p)
-                continue;
-            std::size_t s = static_cast<std::size_t>(std::find(seeds.begin(), seeds.end(), t.seed) - seeds.begin());
-            long mine = t.a == p ? outcomes[i].harm_a : outcomes[i].harm_b;
-            long theirs = t.a == p ? outcomes[i].harm_b : outcomes[i].harm_a;
-            harm[s] += double(mine) * TICKS_PER_MINUTE / double(options.final_ticks);
-            games[s] += 1;
-            wins += mine > theirs;
-            played++;
-        }
-        league_row &row = rows[static_cast<std::size_t>(p)];
-        row.name = names[static_cast<std::size_t>(p)];
-        row.capped = capped[static_cast<std::size_t>(p)];
-        double sum = 0, squares = 0;
-        for (std::size_t s = 0; s < seeds.size(); s++) {
-            double m = games[s] ? harm[s] / games[s] : 0;
-            sum += m;
-            squares += m * m;
-        }
-        double k = double(seeds.size());
-        row.mean = k ? sum / k : 0;
-        double var = k > 1 ? std::max(0.0, (squares - sum * sum / k) / (k - 1)) : 0;
-        double half = k > 1 ? 1.96 * std::sqrt(var / k) : 0;
-        row.low = row.mean - half;
-        row.high = row.mean + half;
-        row.out_harmed = played ? double(wins) / double(played) : 0;
-    }
-    std::stable_sort(rows.begin(), rows.end(), [](const league_row &a, const league_row &b) { return a.mean > b.mean; });
-    std::ostringstream o;
-    std::string players;
-    for (int b : league_behaviours)
-        players += std::string(players.empty() ? "" : ", ") + player_behaviour_name(b);
-    o << "final league on " << options.final_seeds << " fresh seeds (no fitness game used them), "
-      << options.final_ticks << " ticks a game, player " << players << "; every pair shares arenas both ways round\n";
-    if (options.open)
-        o << "class rule lifted (--open)\n";
-    else
-        o << "class rule: Shields at most " << limits.max_shields << " (* capped)\n";
-    o << "ranked by harm per minute to the player's ship, mean over the seeds, with its 95% interval\n";
-    char line[200];
-    std::snprintf(line, sizeof line, "%-4s %-16s %9s  %-19s %10s  %s\n", "rank", "pilot", "harm/min", "95% interval",
-                  "out-harmed", "");
-    o << line;
-    for (std::size_t i = 0; i < rows.size(); i++) {
-        const league_row &r = rows[i];
-        bool overlaps = i + 1 < rows.size() && rows[i + 1].high >= r.low;
-        char interval[40];
-        std::snprintf(interval, sizeof interval, "[%.1f, %.1f]", r.low, r.high);
-        std::snprintf(line, sizeof line, "%-4zu %-16.16s %9.1f  %-19s %9.0f%%  %s\n", i + 1,
-                      (r.name + (r.capped ? "*" : "")).c_str(), r.mean, interval, r.out_harmed * 100,
-                      overlaps ? "overlaps the next" : "");
-        o << line;
-    }
-    table = o.str();
-    return true;
+    return league_of_tool(league, table);
 }
 
 // ---- Setting up -------------------------------------------------------------------
@@ -1337,7 +1243,7 @@ int main(int argc, char **argv)
     int result = 0;
     if (options.final_seeds > 0) {
         std::string table;
-        if (final_league(state.best, table)) {
+        if (final_league(table)) {
             if (progress_on_terminal())
                 std::fputs("\n", stderr);
             std::fputs(table.c_str(), stdout);
