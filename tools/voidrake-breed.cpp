@@ -47,6 +47,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -543,6 +544,9 @@ bool load_state(const std::string &dir)
         pos += n + 1;
         return true;
     };
+    // A --generations or --minutes given with --resume replaces both of the
+    // run's own stop conditions.
+    bool stop_given = options.generations || options.minutes;
     std::string line;
     if (!next_line(line) || line != "voidrake-breed state 1")
         return fail("not a breeder's state");
@@ -562,10 +566,10 @@ bool load_state(const std::string &dir)
         } else if (key == "open" && number(0, 1)) {
             options.open = v != 0;
         } else if (key == "generations" && number(0, 1000000000)) {
-            if (!options.generations)
+            if (!stop_given)
                 options.generations = static_cast<long>(v);
         } else if (key == "minutes") {
-            if (!options.minutes)
+            if (!stop_given)
                 options.minutes = std::atof(value.c_str());
         } else if (key == "population" && number(3, 100000)) {
             options.population = static_cast<long>(v);
@@ -649,15 +653,32 @@ std::string times_csv()
     return out;
 }
 
+// A round step for about `parts` marks up to `high`: 1, 2 or 5 times a power of ten.
+double round_step(double high, int parts)
+{
+    double raw = std::max(high / parts, 1e-9), power = 1;
+    while (power * 10 <= raw)
+        power *= 10;
+    while (power > raw)
+        power /= 10;
+    for (double m : {1.0, 2.0, 5.0, 10.0})
+        if (m * power >= raw)
+            return m * power;
+    return 10 * power;
+}
+
 // The learning curve: best and mean fitness by generation.
 std::string curve_svg()
 {
-    const int width = 640, height = 360, left = 60, right = 20, top = 30, bottom = 40;
+    const int width = 640, height = 360, left = 60, right = 20, top = 40, bottom = 44;
     double high = 1;
     for (const log_row &r : state.rows)
         high = std::max(high, r.best);
+    double y_step = round_step(high, 5);
+    high = std::ceil(high / y_step) * y_step;
     long last = state.rows.empty() ? 1 : std::max(1L, state.rows.back().generation);
-    auto x = [&](long g) { return left + (width - left - right) * double(g) / double(last); };
+    long x_step = std::max(1L, static_cast<long>(round_step(double(last), 6)));
+    auto x = [&](double g) { return left + (width - left - right) * g / double(last); };
     auto y = [&](double v) { return height - bottom - (height - top - bottom) * v / high; };
     std::ostringstream o;
     o.setf(std::ios::fixed);
@@ -665,30 +686,35 @@ std::string curve_svg()
     o << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << width << "\" height=\"" << height
       << "\" viewBox=\"0 0 " << width << " " << height << "\" font-family=\"sans-serif\" font-size=\"12\">\n";
     o << "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n";
-    o << "<text x=\"" << left << "\" y=\"18\">voidrake-breed: harm per minute by generation (seed "
-      << options.seed << ")</text>\n";
-    o << "<line x1=\"" << left << "\" y1=\"" << y(0) << "\" x2=\"" << width - right << "\" y2=\"" << y(0)
-      << "\" stroke=\"black\"/>\n";
-    o << "<line x1=\"" << left << "\" y1=\"" << y(0) << "\" x2=\"" << left << "\" y2=\"" << top
-      << "\" stroke=\"black\"/>\n";
-    for (int i = 0; i <= 4; i++) {
-        double v = high * i / 4;
-        o << "<text x=\"" << left - 6 << "\" y=\"" << y(v) + 4 << "\" text-anchor=\"end\">" << v << "</text>\n";
+    o << "<text x=\"" << left << "\" y=\"18\">voidrake-breed: harm per minute to the player's ship, by generation "
+         "(seed " << options.seed << ")</text>\n";
+    for (double v = 0; v <= high + y_step / 2; v += y_step) {
+        o << "<line x1=\"" << left << "\" y1=\"" << y(v) << "\" x2=\"" << width - right << "\" y2=\"" << y(v)
+          << "\" stroke=\"" << (v == 0 ? "black" : "#dddddd") << "\"/>\n";
+        o << "<text x=\"" << left - 6 << "\" y=\"" << y(v) + 4 << "\" text-anchor=\"end\">"
+          << static_cast<long>(v) << "</text>\n";
     }
-    o << "<text x=\"" << x(last) << "\" y=\"" << height - bottom + 16 << "\" text-anchor=\"end\">generation "
-      << last << "</text>\n";
-    auto series = [&](double log_row::*field_of, const char *colour, const char *name, int row) {
+    for (long g = 0; g <= last; g += x_step)
+        o << "<text x=\"" << x(double(g)) << "\" y=\"" << height - bottom + 16 << "\" text-anchor=\"middle\">" << g
+          << "</text>\n";
+    o << "<text x=\"" << x(double(last) / 2) << "\" y=\"" << height - 8 << "\" text-anchor=\"middle\">generation</text>\n";
+    auto series = [&](double log_row::*field_of, const char *colour, const char *name, int column) {
         o << "<polyline fill=\"none\" stroke=\"" << colour << "\" stroke-width=\"2\" points=\"";
         for (const log_row &r : state.rows)
-            o << x(r.generation) << "," << y(r.*field_of) << " ";
+            o << x(double(r.generation)) << "," << y(r.*field_of) << " ";
         o << "\"/>\n";
-        o << "<text x=\"" << left + 10 << "\" y=\"" << top + 14 * row << "\" fill=\"" << colour << "\">" << name
-          << "</text>\n";
+        o << "<text x=\"" << left + 80 * column << "\" y=\"34\" fill=\"" << colour << "\">" << name << "</text>\n";
     };
-    series(&log_row::best, "#c0392b", "best", 1);
-    series(&log_row::mean, "#2471a3", "mean", 2);
+    series(&log_row::best, "#c0392b", "best", 0);
+    series(&log_row::mean, "#2471a3", "mean", 1);
     o << "</svg>\n";
     return o.str();
+}
+
+bool write_log()
+{
+    return write_file(path_in("log.csv"), log_csv()) && write_file(path_in("times.csv"), times_csv()) &&
+           write_file(path_in("curve.svg"), curve_svg());
 }
 
 bool write_outputs(long generation, const genome &best)
@@ -696,9 +722,7 @@ bool write_outputs(long generation, const genome &best)
     char name[32];
     std::snprintf(name, sizeof name, "best-%04ld.BRN", generation);
     std::string script = write_genome(best);
-    return write_file(path_in(name), script) && write_file(path_in("best.BRN"), script) &&
-           write_file(path_in("log.csv"), log_csv()) && write_file(path_in("times.csv"), times_csv()) &&
-           write_file(path_in("curve.svg"), curve_svg());
+    return write_file(path_in(name), script) && write_file(path_in("best.BRN"), script) && write_log();
 }
 
 // ---- One generation ------------------------------------------------------------
@@ -1190,7 +1214,9 @@ int main(int argc, char **argv)
     if (!headless_start(nullptr))
         return 2;
     int status = parse_options(argc, argv);
-    if (status == 0 && !options.resume.empty() && !load_state(options.resume))
+    // A resumed run writes its log again at once, from the state: the files
+    // then match the state even when a stop came between the two.
+    if (status == 0 && !options.resume.empty() && (!load_state(options.resume) || !write_log()))
         status = 2;
     if (status == 0 && !prepare_field())
         status = 2;
