@@ -267,15 +267,7 @@ void add_player(state_sink &s, const playership *p)
     s.add("player", 0);
     add_ship(s, p);
     s.add("picture", player_picture(p));
-    s.add("money", p->gear.money);
-    s.add("cargo", p->gear.cargo);
-    s.add("shields", p->gear.shields);
-    s.add("missiles", p->gear.missiles);
-    s.add("torpedoes", p->gear.torpedoes);
-    s.add("mines", p->gear.mines);
-    s.add("has_proton_gun", p->gear.has_proton_gun);
-    s.add("has_matter_cannon", p->gear.has_matter_cannon);
-    s.add("has_afterburner", p->gear.has_afterburner);
+    visit_loadout(p->gear, [&s](const char *name, int value) { s.add(name, value); });
     s.add("quit_requested", p->quit_requested);
     s.add("panel_dirty", panel_dirty);   // the cockpit's: the panel waits to be redrawn
     s.add("kills", p->kills);

@@ -100,7 +100,7 @@ bool parse_pilot(const pilot_source &pilot, gene_pool &pool, std::string *failur
     int ok = parse_script(&pool, pilot.text.data(), pilot.text.size());
     set_script_error_handler(nullptr);
     if (!ok && failure)
-        *failure = pilot.name + ":" + std::to_string(failed_line) + ": " + failed_text;
+        *failure = printable_name(pilot.name) + ":" + std::to_string(failed_line) + ": " + failed_text;
     return ok != 0;
 }
 

@@ -37,6 +37,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/printable_name.h"
 #include "pilots/gene.h"
 #include "shell/autopilot.h"
 #include "shell/headless.h"
@@ -450,7 +451,19 @@ std::string class_rule_line(const league_setup &l)
            ", the highest of the presets" + (any ? "; * marks a capped pilot." : "; no pilot was capped.");
 }
 
-std::string shown_name(const league_pilot &p) { return p.source.name + (p.capped ? "*" : ""); }
+// A pilot's name in its printable form, marked when capped; cut to at most
+// `width` bytes between characters.
+std::string shown_name(const league_pilot &p, std::size_t width = std::string::npos)
+{
+    std::string name = printable_name(p.source.name) + (p.capped ? "*" : "");
+    return name.substr(0, printable_prefix(name, width));
+}
+
+std::string plain_name(const league_pilot &p, std::size_t width = std::string::npos)
+{
+    std::string name = printable_name(p.source.name);
+    return name.substr(0, printable_prefix(name, width));
+}
 
 // ---- Text --------------------------------------------------------------------------
 
@@ -477,8 +490,8 @@ void print_text(const league_setup &l, const league_report &r)
         if (s.sum.harm)
             std::snprintf(to_100, sizeof to_100, "%.0f", seconds_to_100(l, s));
         const char *next = i + 1 == r.order.size() ? "" : overlaps_next(r, i) ? "overlap" : "apart";
-        std::printf("%4d  %-14.14s %6.0f %13s %-8s %6ld %8.1f %7s %8.2f %7ld %7ld %8ld %8ld\n", s.rank,
-                    shown_name(l.pilots[p]).c_str(), s.rating, interval, next, s.games,
+        std::printf("%4d  %-14s %6.0f %13s %-8s %6ld %8.1f %7s %8.2f %7ld %7ld %8ld %8ld\n", s.rank,
+                    shown_name(l.pilots[p], 14).c_str(), s.rating, interval, next, s.games,
                     per_minute(l, s, s.sum.harm), to_100, per_minute(l, s, s.sum.tally.lost),
                     s.sum.player_ships, s.sum.rival_kills, s.sum.tally.treasure,
                     s.sum.tally.trade_income);
@@ -486,10 +499,10 @@ void print_text(const league_setup &l, const league_report &r)
     std::printf("\nHow often the row's pilot out-harmed the column's in their shared arenas (a tie "
                 "counts half):\n%-14s", "");
     for (int q : r.order)
-        std::printf(" %8.8s", l.pilots[static_cast<std::size_t>(q)].source.name.c_str());
+        std::printf(" %8s", plain_name(l.pilots[static_cast<std::size_t>(q)], 8).c_str());
     std::printf("\n");
     for (int p : r.order) {
-        std::printf("%-14.14s", l.pilots[static_cast<std::size_t>(p)].source.name.c_str());
+        std::printf("%-14s", plain_name(l.pilots[static_cast<std::size_t>(p)], 14).c_str());
         for (int q : r.order) {
             if (p == q)
                 std::printf(" %8s", "-");
@@ -504,7 +517,7 @@ void print_text(const league_setup &l, const league_report &r)
     std::printf("\n");
     for (int p : r.order) {
         const pilot_score &s = r.scores[static_cast<std::size_t>(p)];
-        std::printf("%-14.14s %8.2f", l.pilots[static_cast<std::size_t>(p)].source.name.c_str(),
+        std::printf("%-14s %8.2f", plain_name(l.pilots[static_cast<std::size_t>(p)], 14).c_str(),
                     per_minute(l, s, s.sum.tally.lost));
         for (long n : s.sum.died_of)
             std::printf(" %8.2f", per_minute(l, s, n));
@@ -530,13 +543,13 @@ void print_csv(const league_setup &l, const league_report &r)
         std::printf(",lost_to_%s", name);
     std::printf(",player_ships_destroyed,rival_ships_destroyed,rival_harm,treasure,trade_income");
     for (int q : r.order)
-        std::printf(",%s", csv_text("out_harmed " + l.pilots[static_cast<std::size_t>(q)].source.name).c_str());
+        std::printf(",%s", csv_text("out_harmed " + plain_name(l.pilots[static_cast<std::size_t>(q)])).c_str());
     std::printf("\n");
     for (std::size_t i = 0; i < r.order.size(); i++) {
         std::size_t p = static_cast<std::size_t>(r.order[i]);
         const pilot_score &s = r.scores[p];
         std::printf("%d,%s,%d,%.1f,%.1f,%.1f,%d,%ld,%ld,%.2f,%.1f,%ld,%.3f", s.rank,
-                    csv_text(l.pilots[p].source.name).c_str(), l.pilots[p].capped ? 1 : 0, s.rating,
+                    csv_text(plain_name(l.pilots[p])).c_str(), l.pilots[p].capped ? 1 : 0, s.rating,
                     s.low, s.high, overlaps_next(r, i) ? 1 : 0, s.games, s.sum.harm,
                     per_minute(l, s, s.sum.harm), seconds_to_100(l, s), s.sum.tally.lost,
                     per_minute(l, s, s.sum.tally.lost));
@@ -641,9 +654,9 @@ std::string escaped(const std::string &text)
         case '"': out += "&quot;"; break;
         case '\'': out += "&#39;"; break;
         default:
-            // Control characters are not allowed in XML; bytes beyond ASCII
-            // may not be UTF-8, so they are shown by number.
-            if (c < 0x20 || c >= 0x7f)
+            // Names come here in their printable form, whole UTF-8; control
+            // characters are not allowed in XML.
+            if (c < 0x20 || c == 0x7f)
                 out += "?";
             else
                 out += static_cast<char>(c);
@@ -777,8 +790,8 @@ std::string pairwise_svg(const league_setup &l, const league_report &r)
                    " font-weight=\"bold\"");
     for (int i = 0; i < n; i++) {
         std::size_t p = static_cast<std::size_t>(r.order[static_cast<std::size_t>(i)]);
-        out += text_at(left - 8, top + i * cell + cell / 2.0 + 4, l.pilots[p].source.name, "end");
-        out += text_at(left + i * cell + cell / 2.0, top - 8, l.pilots[p].source.name, "middle");
+        out += text_at(left - 8, top + i * cell + cell / 2.0 + 4, plain_name(l.pilots[p], 16), "end");
+        out += text_at(left + i * cell + cell / 2.0, top - 8, plain_name(l.pilots[p], 8), "middle");
         for (int j = 0; j < n; j++) {
             std::size_t q = static_cast<std::size_t>(r.order[static_cast<std::size_t>(j)]);
             double x = left + j * cell, y = top + i * cell;
@@ -1018,7 +1031,7 @@ int parse_options(int argc, char **argv)
         } else if (a == "--quiet") {
             options.quiet = true;
         } else {
-            return usage("unknown option " + a);
+            return usage("unknown option " + printable_name(a));
         }
     }
     if (options.csv && options.json_out)
@@ -1042,7 +1055,7 @@ int parse_options(int argc, char **argv)
         league_pilot p;
         p.source = {name, preset_named(name), ""};
         if (p.source.preset < 0 && !read_script_file(name, p.source.text))
-            return usage(name + " is neither a preset nor a readable file");
+            return usage(printable_name(name) + " is neither a preset nor a readable file");
         league.pilots.push_back(p);
     }
     return 0;

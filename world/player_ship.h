@@ -22,6 +22,22 @@ struct loadout {
 
 extern const loadout start_loadout;
 
+// Calls visit(name, field) for each field of a loadout, always in this
+// order: the order of the state hash.
+template <typename Gear, typename Visit>
+void visit_loadout(Gear &g, Visit visit)
+{
+    visit("money", g.money);
+    visit("cargo", g.cargo);
+    visit("shields", g.shields);
+    visit("missiles", g.missiles);
+    visit("torpedoes", g.torpedoes);
+    visit("mines", g.mines);
+    visit("has_proton_gun", g.has_proton_gun);
+    visit("has_matter_cannon", g.has_matter_cannon);
+    visit("has_afterburner", g.has_afterburner);
+}
+
 class playership : public spaceship {
 public:
     loadout gear;

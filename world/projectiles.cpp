@@ -170,7 +170,12 @@ int mine::update()
 
 bullet *make_shot(int weapon, int a, world_pos fvx, world_pos fvy, const item *o)
 {
-    if (weapon < 0 || weapon >= WEAPON_COUNT)
-        weapon = WEAPON_LASER;
-    return weapon_row_of(weapon).make(a, fvx, fvy, o);
+    switch (weapon) {
+    case WEAPON_PROTON_GUN: return new proton_gun(a, fvx, fvy, o);
+    case WEAPON_MATTER_CANNON: return new matter_cannon(a, fvx, fvy, o);
+    case WEAPON_MISSILE: return new missile(a, fvx, fvy, o);
+    case WEAPON_TORPEDO: return new torpedo(a, fvx, fvy, o);
+    case WEAPON_MINE: return new mine(a);
+    }
+    return new laser(a, fvx, fvy, o);
 }

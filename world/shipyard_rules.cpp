@@ -14,22 +14,23 @@ enum { DOCKING_BORDER_PIXELS = 31, REPAIR_PRICE = 1000, REPAIR_STEP = 10, CARGO_
 
 // What each item is; a weapon's field and price are its weapon row's.
 // An item with an `owned` refusal is bought once and kept as a flag; the
-// others are counted, with no upper limit.
+// others (an empty refusal) are counted, with no upper limit. No pointers:
+// the table is read-only data.
 struct equipment {
     int weapon;               // a weapon_number, or NOT_A_WEAPON
     int loadout::*field;      // what the ship holds of it, when not a weapon
     int price;                // when not a weapon
-    const char *owned;
+    char owned[36];
 };
 
 const equipment equipment_of[YARD_ITEMS] = {
-    {NOT_A_WEAPON, &loadout::money, 0, nullptr},
-    {NOT_A_WEAPON, &loadout::cargo, 0, nullptr},
-    {NOT_A_WEAPON, nullptr, REPAIR_PRICE, nullptr},
-    {NOT_A_WEAPON, &loadout::shields, 10000, nullptr},
-    {WEAPON_MISSILE, nullptr, 0, nullptr},
-    {WEAPON_TORPEDO, nullptr, 0, nullptr},
-    {WEAPON_MINE, nullptr, 0, nullptr},
+    {NOT_A_WEAPON, &loadout::money, 0, ""},
+    {NOT_A_WEAPON, &loadout::cargo, 0, ""},
+    {NOT_A_WEAPON, nullptr, REPAIR_PRICE, ""},
+    {NOT_A_WEAPON, &loadout::shields, 10000, ""},
+    {WEAPON_MISSILE, nullptr, 0, ""},
+    {WEAPON_TORPEDO, nullptr, 0, ""},
+    {WEAPON_MINE, nullptr, 0, ""},
     {WEAPON_PROTON_GUN, nullptr, 0, "You already have a proton gun"},
     {WEAPON_MATTER_CANNON, nullptr, 0, "You already have a matter cannon"},
     {NOT_A_WEAPON, &loadout::has_afterburner, 3000, "You already have an afterburner"},
@@ -122,12 +123,13 @@ const char *shipyard_buy(playership &ship, int item, int price)
     int &held = g.*field_of(e);
     const int asked = price_of(e);
     // Owning it is told before the price: an owned gun is never "can't afford".
-    if (e.owned && held)
+    const bool kept_as_flag = e.owned[0] != '\0';
+    if (kept_as_flag && held)
         return e.owned;
     if (g.money < asked)
         return cannot_afford;
     g.money -= asked;
-    if (e.owned)
+    if (kept_as_flag)
         held = -1;
     else
         held += 1;

@@ -81,7 +81,7 @@ void fire_weapon(playership *ship)
         return;
     }
     const weapon_row &row = weapon_row_of(weapon);
-    launch_at_muzzle(ship, row.make(ship->heading, ship->vx, ship->vy, ship));
+    launch_at_muzzle(ship, make_shot(weapon, ship->heading, ship->vx, ship->vy, ship));
     if (row.uses_rounds)
         use_round(ship, row);
     ship->fire_delay = row.cooldown;
@@ -110,7 +110,7 @@ int enemy_launch(spaceship *ship, int weapon, world_pos vx, world_pos vy)
     if (weapon < 0 || weapon >= WEAPON_COUNT || weapon_row_of(weapon).enemy_frequency == 0)
         return 0;
     const weapon_row &row = weapon_row_of(weapon);
-    launch_at_muzzle(ship, row.make(ship->heading, vx, vy, ship));
+    launch_at_muzzle(ship, make_shot(weapon, ship->heading, vx, vy, ship));
     emit_sound_at(ship, row.sound, row.enemy_frequency);
     return row.cooldown;
 }

@@ -28,6 +28,14 @@ SMALL = ["--seeds", "3", "--ticks", "4000", "--player", "sit", "--player", "figh
          "Novice", "Master", "Guru"]
 
 
+def shots_dir():
+    """The build tree, unless VOIDRAKE_UPDATE_SCREENSHOTS=1 asks to renew
+    the pictures in docs/screenshots/."""
+    if os.environ.get("VOIDRAKE_UPDATE_SCREENSHOTS") == "1":
+        return os.path.join(SOURCE, "docs", "screenshots")
+    return os.path.join(harness.build_dir(), "screenshots")
+
+
 def tool():
     return os.path.join(harness.build_dir(), "voidrake-league")
 
@@ -81,7 +89,9 @@ def hex_colour(text):
 class LeagueTest(harness.GameTestCase):
 
     def test_the_presets_rate_in_their_order_with_intervals_apart(self):
-        result = league_json("--jobs", "0", *PRESETS)
+        directory = self.temp_dir()
+        page = os.path.join(directory, "league.html")
+        result = league_json("--jobs", "0", "--html", page, *PRESETS)
         self.assertEqual([p["pilot"] for p in result["pilots"]], ["Guru", "Master", "Pilot", "Novice"],
                          json.dumps(result["pilots"], indent=1))
         for upper, lower in zip(result["pilots"], result["pilots"][1:]):
@@ -90,6 +100,14 @@ class LeagueTest(harness.GameTestCase):
             self.assertFalse(upper["overlaps_next"])
         novice = result["pilots"][-1]
         self.assertEqual((novice["rating"], novice["low"], novice["high"]), (1000, 1000, 1000))
+        # The pictures of the docs: the page's ratings and pairwise plots,
+        # as rsvg-convert draws them.
+        plots = {svg.get("id"): svg for svg in ET.parse(page).getroot().iter(SVG + "svg")}
+        os.makedirs(shots_dir(), exist_ok=True)
+        for name in ("ratings", "pairwise"):
+            subprocess.run(["rsvg-convert", "-f", "png", "-o",
+                            os.path.join(shots_dir(), "league-%s.png" % name)],
+                           input=ET.tostring(plots[name]), check=True)
 
     def test_every_way_of_running_prints_the_same(self):
         directory = self.temp_dir()
@@ -207,6 +225,23 @@ class LeagueTest(harness.GameTestCase):
                 if name == "pairwise":
                     self.assertTrue(any(r == 255 and g < 200 and b < 200 for r, g, b in colours))
                     self.assertTrue(any(b == 255 and r < 200 and g < 200 for r, g, b in colours))
+
+    def test_an_odd_file_name_keeps_every_output_whole(self):
+        directory = self.temp_dir()
+        odd = b"o\n<\xff>.BRN"
+        shutil.copy(os.path.join(SOURCE, "assets", "pilots", "GURU.BRN"),
+                    os.path.join(directory.encode(), odd))
+        args = [b"--quiet", b"--seeds", b"1", b"--ticks", b"1000", b"--player", b"sit",
+                b"--html", b"page.html", odd, b"Novice"]
+        run = subprocess.run([tool().encode(), *args], capture_output=True, cwd=directory)
+        self.assertEqual(run.returncode, 0, run.stderr)
+        rows = [l for l in run.stdout.splitlines() if l.split()[:1] in ([b"1"], [b"2"])]
+        self.assertEqual(len(rows), 2, run.stdout)
+        self.assertTrue(any(b"o\\n<\\xff>.BRN" in r for r in rows), rows)
+        root = ET.parse(os.path.join(directory, "page.html")).getroot()
+        self.assertIn("o\\n<\\xff>.BRN", "".join(root.itertext()))
+        csv_run = subprocess.run([tool().encode(), b"--csv", *args], capture_output=True, cwd=directory)
+        self.assertEqual(len(csv_run.stdout.splitlines()), 3)
 
     def test_progress_is_a_line_or_a_bar(self):
         run = league(*SMALL)

@@ -302,9 +302,9 @@ struct soak_totals {
 // What the shipyard changes, to tell that a docking bought or sold.
 long goods_sum(const playership &p)
 {
-    const loadout &g = p.gear;
-    return static_cast<long>(g.money) + g.cargo + g.shields + g.missiles + g.torpedoes + g.mines +
-           g.has_proton_gun + g.has_matter_cannon + g.has_afterburner - p.damage;
+    long sum = -p.damage;
+    visit_loadout(p.gear, [&sum](const char *, int value) { sum += value; });
+    return sum;
 }
 
 // Plays games in turn against the pilots (presets 0..3, then the scripts)

@@ -1,7 +1,6 @@
 // The shipyard's rules: docking, trading, loading and repair.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -50,11 +49,10 @@ holding with_ammo(holding h, int shields, int missiles, int torpedoes, int mines
 
 std::string show(const holding &h)
 {
-    const loadout &g = h.gear;
-    char text[200];
-    std::snprintf(text, sizeof text, "$%d cargo %d damage %d shields %d m %d t %d mines %d guns %d %d %d",
-                  g.money, g.cargo, h.damage, g.shields, g.missiles, g.torpedoes, g.mines,
-                  g.has_proton_gun, g.has_matter_cannon, g.has_afterburner);
+    std::string text = "damage " + std::to_string(h.damage);
+    visit_loadout(h.gear, [&text](const char *name, int value) {
+        text += std::string(" ") + name + " " + std::to_string(value);
+    });
     return text;
 }
 
