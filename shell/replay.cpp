@@ -355,6 +355,12 @@ void record_games_if_asked()
     pilot_chooser = recording_chooser;
 }
 
+namespace {
+void (*playback_pass_hook)(long ticks) = nullptr;
+}
+
+void set_playback_pass_hook(void (*after_pass)(long ticks)) { playback_pass_hook = after_pass; }
+
 int play_replay(const replay_record &record, checkpoint_callback on_checkpoint, void *data,
                 std::string *error)
 {
@@ -387,6 +393,8 @@ int play_replay(const replay_record &record, checkpoint_callback on_checkpoint, 
             done++;
             if (steps)
                 ticks += n;
+            if (playback_pass_hook)
+                playback_pass_hook(ticks);
             if (reached_checkpoint(ticks, last_checkpoint)) {
                 on_checkpoint({ticks, world_state_hash()}, 0, data);
                 last_checkpoint = ticks;
