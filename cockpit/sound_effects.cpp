@@ -7,6 +7,7 @@
 #include "cockpit/world_view.h"
 #include "core/game_data.h"
 #include "world/events.h"
+#include "world/world.h"
 
 namespace {
 
@@ -62,7 +63,7 @@ void room_used(int &left, int &right, effect_voice *&free_voice)
 void play_sound_effect(int object, int volume, int pan, int frequency)
 {
     effects_asked += volume;
-    if (!game_data || object < 0 || object >= DAT_OBJECT_COUNT || !digi_driver || volume <= 0)
+    if (!art.data || object < 0 || object >= DAT_OBJECT_COUNT || !digi_driver || volume <= 0)
         return;
     int left = 0, right = 0;
     effect_voice *free_voice = nullptr;
@@ -97,7 +98,7 @@ void play_event(const world_event &e)
     switch (e.kind) {
     case EVENT_SOUND: play_sound_effect(e.object, e.volume, e.pan, e.frequency); break;
     case EVENT_TUNE:
-        if (game_data)
+        if (art.data)
             play_tune(data_midi(e.object), 0);
         break;
     case EVENT_FLASH: flash = -1; break;
@@ -112,11 +113,11 @@ void play_event(const world_event &e)
 
 }
 
-void play_world_events()
+void play_world_events(world &w)
 {
-    for (const world_event &e : world_events)
+    for (const world_event &e : w.events)
         play_event(e);
-    world_events.clear();
+    w.events.clear();
 }
 
 long sound_effects_asked() { return effects_asked; }

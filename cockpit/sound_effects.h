@@ -6,7 +6,8 @@
 
 // Plays the events of the last world step in the order they were emitted,
 // then empties the queue.
-void play_world_events();
+struct world;
+void play_world_events(world &w);
 
 // Sets up Allegro's mixer for the game's sounds; before install_sound.
 void prepare_sound_mixer();

@@ -1,8 +1,10 @@
-// The player's ship: flown from the keyboard and joystick, bounces off
+// The player's ship: flown by its controls (the keys, the joystick, a
+// recording or an autopilot), bounces off
 // planets and ships, takes hits and collects treasure.
 #pragma once
 #include <cstdint>
 #include "world/item.h"
+#include "world/controls.h"
 #include "world/rotation_table.h"
 
 // What a ship carries: the money, the hold, the shields and what it may
@@ -22,10 +24,25 @@ struct loadout {
 
 extern const loadout start_loadout;
 
+// Calls visit(name, field) for each field of a loadout, always in this
+// order: the order of the state hash.
+template <typename Gear, typename Visit>
+void visit_loadout(Gear &g, Visit visit)
+{
+    visit("money", g.money);
+    visit("cargo", g.cargo);
+    visit("shields", g.shields);
+    visit("missiles", g.missiles);
+    visit("torpedoes", g.torpedoes);
+    visit("mines", g.mines);
+    visit("has_proton_gun", g.has_proton_gun);
+    visit("has_matter_cannon", g.has_matter_cannon);
+    visit("has_afterburner", g.has_afterburner);
+}
+
 class playership : public spaceship {
 public:
     loadout gear;
-    int quit_requested = 0;
     int kills = 0;
     rotation_table *thrust_images = nullptr;
     rotation_table *afterburner_images = nullptr;
@@ -37,6 +54,8 @@ public:
 
     playership(const loadout &start, rotation_table *thrust, rotation_table *afterburner,
                rotation_table *idle);
-    int update() override;
-    void collide(item *other) override;
+    ITEM_CLONE(playership)
+    // One tick flown by the controls.
+    virtual void fly(world &w, const controls &c);
+    void collide(world &w, item &other) override;
 };

@@ -5,7 +5,6 @@
 #pragma once
 #include "world/item.h"
 
-class bullet;
 struct loadout;
 
 // Shared by the player's `weapon`, the keys 1 to 6, the status panel and
@@ -17,8 +16,10 @@ enum weapon_number { WEAPON_LASER, WEAPON_PROTON_GUN, WEAPON_MATTER_CANNON,
 // release.
 enum { WAIT_FOR_RELEASE = -1 };
 
+// The rows hold no pointers, so the table is read-only data even in a
+// position-independent program; make_shot picks the class of a shot.
 struct weapon_row {
-    const char *panel_label;   // its line on the status panel, with its key
+    char panel_label[12];      // its line on the status panel, with its key
     int shot_image;            // the data file picture its shot shows
     int damage;                // done by one shot
     int life;                  // ticks a shot flies (a mine's is never counted down)
@@ -32,8 +33,6 @@ struct weapon_row {
     int loadout::*held;
     int uses_rounds;           // -1 when `held` counts rounds
     int price;                 // at a shipyard, per round or for the weapon; 0: not sold
-    // A new shot at heading angle from a ship flying at (vx, vy).
-    bullet *(*make)(int angle, world_pos vx, world_pos vy, const item *owner);
 };
 
 // The row of a weapon number, 0 to WEAPON_COUNT - 1.

@@ -403,6 +403,8 @@ def data_text(data_file, number, build=None):
     return result.stdout.decode(errors="replace")
 
 
+# The title screen's palette object.
+_TITLE_PALETTE = 37
 # The panel's ink (game palette entry) and where its money is printed.
 _PANEL_INK = 234
 _PANEL_MONEY_BOX = (566, 81, 606, 89)
@@ -761,13 +763,37 @@ class Game:
 
     # --- into a game ------------------------------------------------------
 
-    def wait_for_title(self):
+    def wait_for_title(self, timeout=120.0):
         """Waits until the title screen shows (a row of lit pixels at y 128)
-        and a second more, for its fade-in to finish."""
-        self.wait_for_screen(
-            lambda shot: sum(1 for x in range(0, 640, 4) if shot.pixel(x, 128) != (0, 0, 0)) > 20,
-            timeout=120)
-        time.sleep(1.0)
+        and its fade-in has ended: the lettering the same in two screenshots
+        in a row, every colour of it one of the title palette's own (a fade
+        shows colours between). Returns the last screenshot."""
+        try:
+            title_colours = set(load_palette(self.data_file(), _TITLE_PALETTE, self.build))
+        except (HarnessError, OSError, ValueError):
+            title_colours = None     # a data file of a test's own: the lettering's stillness alone
+
+        def lettering(shot):
+            return [shot.pixel(x, y) for y in range(64, 192, 8) for x in range(0, 640, 4)]
+
+        def lit(shot):
+            return sum(1 for x in range(0, 640, 4) if shot.pixel(x, 128) != (0, 0, 0)) > 20
+
+        deadline = time.monotonic() + timeout
+        last = self.wait_for_screen(lit, timeout=timeout)
+        while True:
+            shot = self.screenshot()
+            now = lettering(shot)
+            if (lit(shot) and now == lettering(last)
+                    and (title_colours is None or all(c in title_colours for c in now))):
+                return shot
+            if time.monotonic() > deadline:
+                raise HarnessError("the title's fade-in did not end within %s s" % timeout)
+            if not self.running():
+                raise HarnessError("the game ended (status %s) on its way to the title\nstderr: %r"
+                                   % (self.process.returncode, self.errors[-2000:]))
+            last = shot
+            time.sleep(0.05)
 
     def playing(self, shot):
         """Whether `shot` shows a game: the panel's money in its ink."""

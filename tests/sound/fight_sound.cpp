@@ -88,8 +88,8 @@ double seconds_since(const timespec &t)
 void stop_every_sample()
 {
     for (int object = 0; object < DAT_OBJECT_COUNT; object++)
-        if (game_data[object].type == DAT_SAMPLE)
-            stop_sample(static_cast<SAMPLE *>(game_data[object].dat));
+        if (art.data[object].type == DAT_SAMPLE)
+            stop_sample(static_cast<SAMPLE *>(art.data[object].dat));
 }
 
 // Before FROM the passes run as fast as they can, their sounds cut off;
