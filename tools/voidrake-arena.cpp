@@ -437,7 +437,7 @@ nlohmann::json json_table(const std::vector<table_row> &rows)
                    genes = nlohmann::json::array();
     for (const table_row &r : rows) {
         nlohmann::json row;
-        row["pilot"] = r.pilot;
+        row["pilot"] = printable_name(r.pilot);   // JSON holds UTF-8 only
         for (const tally_field &f : tally_fields)
             row[f.name] = r.tally.*f.count;
         row["mean_lifetime"] = mean_lifetime(r.tally);
@@ -563,6 +563,7 @@ int parse_options(int argc, char **argv)
 
 int main(int argc, char **argv)
 {
+    check_output_at_exit("voidrake-arena");
     int answered = answer_help_or_version(argc, argv, "voidrake-arena", usage_text);
     if (answered >= 0)
         return answered;
@@ -571,6 +572,7 @@ int main(int argc, char **argv)
     catch_stop_signals();
     if (!headless_start(nullptr))
         return 2;
+    check_output_at_exit("voidrake-arena");   // before Allegro's exit handler
     pilot_pools = parse_pilots("voidrake-arena", options.pilots);
     if (pilot_pools.empty())
         return 2;

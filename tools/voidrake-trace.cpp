@@ -545,6 +545,7 @@ int run_trace()
 
 int main(int argc, char **argv)
 {
+    check_output_at_exit("voidrake-trace");
     int answered = answer_help_or_version(argc, argv, "voidrake-trace", usage_text);
     if (answered >= 0)
         return answered;
@@ -553,6 +554,7 @@ int main(int argc, char **argv)
     catch_stop_signals();
     if (!headless_start(nullptr))
         return 1;
+    check_output_at_exit("voidrake-trace");   // before Allegro's exit handler
     // The presets are in the data file, so the pilot is read once it is loaded.
     if (!parse_pilot()) {
         headless_stop();
