@@ -11,6 +11,8 @@
 
 namespace {
 
+void (*event_watcher)(const world_event &) = nullptr;
+
 void play_effect(int object, int volume, int pan, int frequency)
 {
     if (art.data && object >= 0 && object < DAT_OBJECT_COUNT)
@@ -39,7 +41,12 @@ void play_event(const world_event &e)
 
 void play_world_events(world &w)
 {
-    for (const world_event &e : w.events)
+    for (const world_event &e : w.events) {
+        if (event_watcher)
+            event_watcher(e);
         play_event(e);
+    }
     w.events.clear();
 }
+
+void watch_world_events(void (*watcher)(const world_event &e)) { event_watcher = watcher; }

@@ -8,3 +8,8 @@
 // then empties the queue.
 struct world;
 void play_world_events(world &w);
+
+// Told of every event just before it is played, for a viewer that marks
+// what happened; nullptr: nobody.
+struct world_event;
+void watch_world_events(void (*watcher)(const world_event &e));
