@@ -18,8 +18,9 @@
 // the cap. The game and the arena keep the language as it is.
 //
 // Each game is a pure function of its number (pair, behaviour, seed, way
-// round), and the results are gathered in that order, so every output is
-// the same for every --jobs and for shards merged.
+// round), played in a world of its own by one of --jobs threads, and the
+// results are gathered in that order, so every output is the same for
+// every --jobs and for shards merged.
 #include <allegro.h>
 #include <signal.h>
 #include <time.h>
@@ -28,6 +29,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <memory>
@@ -940,7 +942,7 @@ const char usage_text[] =
     "  --player B    sit, cruise, circle, flee, fight or all; several allowed\n"
     "                (default: sit, cruise, circle and fight)\n"
     "  --ticks T     ticks per game (default 20000, 400 seconds of play)\n"
-    "  --jobs J      games at once (default 1; 0: one per processor)\n"
+    "  --jobs J      games at once, in threads (default 1; 0: one per processor)\n"
     "  --open        no cap on Shields (by default capped at the highest of the presets)\n"
     "  --csv, --json the table for tools; --html FILE a page with plots as well\n"
     "  --shard K/N   play the K-th of N equal parts and write it as JSON\n"
@@ -1304,17 +1306,20 @@ int play_league()
     jobs.play = [first](long index) { return play_game(first + index); };
     jobs.progress = show_progress;
     std::vector<std::string> lines;
-    games_outcome outcome = run_games(tool_name, jobs, lines);
-    pools.clear();
-    headless_stop();
+    games_outcome outcome = run_games_in_threads(tool_name, jobs, lines);
     if (outcome == GAMES_STOPPED) {
+        // The games under way still read the pools and the art: the process
+        // ends here, with nothing of theirs released under them.
         int number = stop_signal_number();
         if (progress.terminal && !options.quiet)
             std::fputs("\n", stderr);
         std::fprintf(stderr, "%s: stopped by signal %d; no table for unfinished games\n", tool_name,
                      number);
-        return 128 + number;
+        std::fflush(stderr);
+        std::_Exit(128 + number);
     }
+    pools.clear();
+    headless_stop();
     if (outcome != GAMES_DONE)
         return 1;
     if (options.shards) {
