@@ -180,6 +180,31 @@ class LeagueTest(harness.GameTestCase):
         write_tank(directory, 3)
         self.assertIn("no pilot was capped", league(*args, cwd=directory).stdout.splitlines()[1])
 
+    def test_each_game_is_recorded_as_it_was_flown(self):
+        directory = self.temp_dir()
+        write_tank(directory, 100000)
+        args = ["--quiet", "--seeds", "1", "--seed", "4", "--ticks", "1500", "--player", "fight",
+                "--jobs", "2", "TANK.BRN", "Novice"]
+        plain = league(*args, cwd=directory)
+        recorded = league("--record", "games", *args, cwd=directory)
+        self.assertEqual(recorded.returncode, 0, recorded.stderr)
+        self.assertEqual(recorded.stdout, plain.stdout)
+        self.assertEqual(sorted(os.listdir(os.path.join(directory, "games"))),
+                         ["4-fight-1v2.rpl", "4-fight-2v1.rpl"])
+        # The tank flew capped, and its recordings play back as it flew.
+        replay = os.path.join(harness.build_dir(), "voidrake-replay")
+        for name in ("4-fight-1v2.rpl", "4-fight-2v1.rpl"):
+            with self.subTest(recording=name):
+                run = subprocess.run([replay, "--verify", os.path.join(directory, "games", name)],
+                                     capture_output=True, text=True, timeout=120)
+                self.assertEqual(run.returncode, 0, run.stdout + run.stderr)
+                self.assertRegex(run.stdout, r"verify: all \d+ hashes match")
+        with open(os.path.join(directory, "plain"), "w") as f:
+            f.write("not a directory\n")
+        refused = league("--record", "plain", *args, cwd=directory)
+        self.assertEqual(refused.returncode, 2)
+        self.assertIn("voidrake-league: plain is not a directory", refused.stderr)
+
     def test_the_page_parses_and_each_plot_draws(self):
         directory = self.temp_dir()
         page = os.path.join(directory, "league.html")
@@ -308,6 +333,7 @@ class LeagueTest(harness.GameTestCase):
             (["--shard", "1", "Guru", "Novice"], "--shard needs K/N"),
             (["--shard", "1/2", "--csv", "Guru", "Novice"], "a shard is written as JSON"),
             (["--merge"], "--merge needs the shard files"),
+            (["--record", "d", "--merge", "x1.json"], "--record plays games; --merge plays none"),
             (["--merge", shards["a1"]], "part 2 of 2 is missing"),
             (["--merge", shards["a1"], shards["a1"]], "part 1 of 2 twice"),
             (["--merge", shards["a1"], shards["b2"]], "a shard of another league"),
