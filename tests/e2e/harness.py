@@ -113,8 +113,10 @@ def main():
 
 def table_workers():
     """How many games a fault table runs at once, each with its own X
-    server: half the cores this process may use (a taskset counts), 1 to 6."""
-    return max(1, min(6, len(os.sched_getaffinity(0)) // 2))
+    server: as many as the cores this process may use (a taskset counts),
+    1 to 6. A game sleeps between its ticks and its frames, so most of a
+    case is spent waiting for it in real time."""
+    return max(1, min(6, len(os.sched_getaffinity(0))))
 
 
 class HarnessError(AssertionError):
