@@ -59,7 +59,7 @@ configure_file(desktop/voidrake.metainfo.xml.in
 install(FILES ${CMAKE_BINARY_DIR}/desktop/invalid.voidrake.voidrake.metainfo.xml DESTINATION share/metainfo)
 
 # Man pages, compressed as Debian installs them: section 6 for the game,
-# section 1 for each tool. The release history goes beside the copyright.
+# section 5 for the pilot scripts' format, section 1 for each tool. The release history goes beside the copyright.
 find_program(GZIP gzip REQUIRED)
 function(gzipped source packed)
   add_custom_command(OUTPUT ${packed}
@@ -70,8 +70,8 @@ endfunction()
 gzipped(${CMAKE_SOURCE_DIR}/docs/changelog ${CMAKE_BINARY_DIR}/changelog.gz)
 install(FILES ${CMAKE_BINARY_DIR}/changelog.gz DESTINATION ${VOIDRAKE_DOC_DIR})
 set(MAN_PAGES ${CMAKE_BINARY_DIR}/changelog.gz)
-foreach(page voidrake.6 ${VOIDRAKE_PLAYER_TOOLS})
-  if(NOT page MATCHES "\\.6$")
+foreach(page voidrake.6 voidrake-pilot.5 ${VOIDRAKE_PLAYER_TOOLS})
+  if(NOT page MATCHES "\\.[0-9]$")
     set(page ${page}.1)
   endif()
   set(source ${CMAKE_SOURCE_DIR}/docs/man/${page})

@@ -1,10 +1,18 @@
 #include "shell/replay.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cinttypes>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "core/printable_name.h"
 #include "pilots/script_file.h"
 #include "shell/game_loop.h"
 #include "shell/pilot_dialog.h"
@@ -30,7 +38,7 @@ std::string to_hex(const std::string &bytes)
 
 bool ends_the_game(int n)
 {
-    return player->quit_requested || game_over || n > MAX_TICKS_PER_PASS;
+    return quit_requested || game_world->game_over || n > MAX_TICKS_PER_PASS;
 }
 
 bool steps_the_world(int n) { return !ends_the_game(n) && n > 0; }
@@ -54,12 +62,85 @@ struct recorder_state {
     long run_count = 0;
     std::string plain_line;               // run words not yet written
 
+    std::string path;                     // the file written
+    std::string fault;                    // the first write that failed, and why
+
     std::string base_path;                // VOIDRAKE_RECORD
     int games = 0;
     int (*game_chooser)(gene_pool *) = nullptr;
 };
 
 recorder_state rec;
+
+void note_fault(int error)
+{
+    rec.fault = "cannot write " + printable_name(rec.path) + ": " + std::strerror(error);
+    if (rec.game_chooser)
+        std::fprintf(stderr, "voidrake: %s; the game goes on unrecorded\n", rec.fault.c_str());
+}
+
+// Every line of a recording goes out here. After the first write that
+// fails (a full disk) nothing more is written: the game goes on.
+__attribute__((format(printf, 1, 2))) void put(const char *format, ...)
+{
+    if (!rec.file || !rec.fault.empty())
+        return;
+    va_list words;
+    va_start(words, format);
+    int written = std::vfprintf(rec.file, format, words);
+    va_end(words);
+    if (written < 0)
+        note_fault(errno);
+}
+
+// The file closed; what was lost is said at the game's end.
+void close_file()
+{
+    if (!rec.file)
+        return;
+    if (std::fclose(rec.file) != 0 && rec.fault.empty())
+        note_fault(errno);
+    rec.file = nullptr;
+    if (!rec.fault.empty() && rec.game_chooser)
+        std::fprintf(stderr, "voidrake: the recording of this game in %s is lost\n",
+                     printable_name(rec.path).c_str());
+}
+
+// Opens a recording's file without harming what another running game
+// writes into it: a plain file is locked while it is written, and one that
+// another game holds is left to it, the recording going to the first free
+// name of FILE-2, FILE-3, ... (*used says which). Other files, /dev/null
+// for one, are written as they are.
+std::FILE *open_unshared(const std::string &path, std::string *used)
+{
+    *used = path;
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return nullptr;
+    struct stat info;
+    if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+        if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            close(fd);
+            fd = -1;
+            for (int n = 2; fd < 0 && n < 1000; n++) {
+                *used = path + "-" + std::to_string(n);
+                fd = open(used->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+                if (fd < 0 && errno != EEXIST)
+                    return nullptr;
+            }
+            if (fd < 0 || flock(fd, LOCK_EX | LOCK_NB) != 0)
+                return nullptr;
+        }
+        if (ftruncate(fd, 0) != 0) {
+            close(fd);
+            return nullptr;
+        }
+    }
+    std::FILE *file = fdopen(fd, "w");
+    if (!file)
+        close(fd);
+    return file;
+}
 
 void flush_run();
 
@@ -84,7 +165,7 @@ void flush_run()
 {
     write_run_word();
     if (!rec.plain_line.empty())
-        std::fprintf(rec.file, "P%s\n", rec.plain_line.c_str());
+        put("P%s\n", rec.plain_line.c_str());
     rec.plain_line.clear();
 }
 
@@ -101,7 +182,7 @@ void close_pass()
         return;
     }
     flush_run();
-    std::fprintf(rec.file, "p %d\n", rec.pass_ticks);
+    put("p %d\n", rec.pass_ticks);
     // A modal loop (pause, shipyard) takes a snapshot a millisecond while it
     // waits: unchanged ones in a row are written as one line with a count.
     std::size_t i = 0;
@@ -111,9 +192,9 @@ void close_pass()
             while (i + same < rec.snapshots.size() && rec.snapshots[i + same] == "r")
                 same++;
         if (same > 1)
-            std::fprintf(rec.file, "r *%zu\n", same);
+            put("r *%zu\n", same);
         else
-            std::fprintf(rec.file, "%s\n", rec.snapshots[i].c_str());
+            put("%s\n", rec.snapshots[i].c_str());
         i += same;
     }
 }
@@ -123,7 +204,7 @@ void write_checkpoint_if_due()
     if (!reached_checkpoint(rec.ticks, rec.last_checkpoint))
         return;
     flush_run();
-    std::fprintf(rec.file, "h %ld %s\n", rec.ticks, state_hash_text(world_state_hash()).c_str());
+    put("h %ld %s\n", rec.ticks, state_hash_text(world_state_hash()).c_str());
     rec.last_checkpoint = rec.ticks;
 }
 
@@ -134,9 +215,8 @@ void write_end()
     close_pass();
     write_checkpoint_if_due();
     flush_run();
-    std::fprintf(rec.file, "e %ld %s\n", rec.ticks, state_hash_text(world_state_hash()).c_str());
-    std::fclose(rec.file);
-    rec.file = nullptr;
+    put("e %ld %s\n", rec.ticks, state_hash_text(world_state_hash()).c_str());
+    close_file();
     rec.in_game = 0;
     stop_watching();
 }
@@ -203,9 +283,13 @@ int recording_chooser(gene_pool *pool)
         path += "." + std::to_string(rec.games + 1);
     rec.games++;
     if (!recording_open(path.c_str())) {
-        std::fprintf(stderr, "voidrake: cannot record into %s\n", path.c_str());
+        std::fprintf(stderr, "voidrake: cannot record into %s: %s\n", printable_name(path).c_str(),
+                     std::strerror(errno));
         return -1;
     }
+    if (rec.path != path)
+        std::fprintf(stderr, "voidrake: another game is recording into %s; this one is recorded into %s\n",
+                     printable_name(path).c_str(), printable_name(rec.path).c_str());
     int preset = chosen_pilot_preset();
     if (preset >= 0) {
         recording_begin_game(preset, nullptr, nullptr, 0);
@@ -304,27 +388,32 @@ int playback_typed(int take)
 
 int recording_open(const char *path)
 {
-    if (rec.file)
-        std::fclose(rec.file);
-    rec.file = std::fopen(path, "w");
+    close_file();
+    rec.fault.clear();
+    rec.path = path;
+    rec.file = open_unshared(path, &rec.path);
     return rec.file ? -1 : 0;
 }
+
+const std::string &recording_path() { return rec.path; }
+
+const std::string &recording_fault() { return rec.fault; }
 
 void recording_begin_game(int preset, const char *script_name, const char *script_text,
                           std::size_t length)
 {
     if (!rec.file)
         return;
-    std::fprintf(rec.file, "%s %d\n", REPLAY_MAGIC, REPLAY_VERSION);
+    put("%s %d\n", REPLAY_MAGIC, REPLAY_VERSION);
     if (preset >= 0)
-        std::fprintf(rec.file, "pilot preset %d\n", preset);
+        put("pilot preset %d\n", preset);
     else
-        std::fprintf(rec.file, "pilot script %s %s\n", to_hex(script_name ? script_name : "").c_str(),
-                     to_hex(std::string(script_text ? script_text : "", length)).c_str());
+        put("pilot script %s %s\n", to_hex(script_name ? script_name : "").c_str(),
+            to_hex(std::string(script_text ? script_text : "", length)).c_str());
     carried_state s = carried_state_now();
-    std::fprintf(rec.file, "start %016" PRIx64, s.random);
-    visit_counters(s.counters, [](const char *, int value) { std::fprintf(rec.file, " %d", value); });
-    std::fputc('\n', rec.file);
+    put("start %016" PRIx64, s.random);
+    visit_counters(s.counters, [](const char *, int value) { put(" %d", value); });
+    put("\n");
     rec.in_game = -1;
     rec.ticks = 0;
     rec.last_checkpoint = 0;
@@ -339,7 +428,7 @@ void recording_begin_game(int preset, const char *script_name, const char *scrip
 
 void recording_finish()
 {
-    if (rec.in_game && player)
+    if (rec.in_game && game_world && game_world->player)
         write_end();
 }
 
@@ -397,7 +486,7 @@ int play_replay(const replay_record &record, checkpoint_callback on_checkpoint, 
             }
         }
     }
-    if (player)
+    if (game_world && game_world->player)
         on_checkpoint({ticks, world_state_hash()}, -1, data);
     headless_end_game();
     headless_set_input_hook(nullptr);

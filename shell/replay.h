@@ -94,8 +94,17 @@ int read_replay(const char *path, replay_record *record, std::string *error);
 void record_games_if_asked();
 // Records the next game into the file (headless tools call this, then
 // recording_begin_game with the pilot they use, then play). Nonzero when
-// the file could be opened.
+// the file could be opened (errno says why not). A file that another
+// running game is recording into is left to it: the recording goes beside
+// it, into the first free name of FILE-2, FILE-3, ...
 int recording_open(const char *path);
+// The file the last recording_open opened.
+const std::string &recording_path();
+// Empty while every line of the recording has been written; otherwise the
+// first write that failed, with the file and the error ("cannot write F:
+// No space left on device"). Nothing more is written after it, and the
+// game goes on; the game says so on standard error, a tool should too.
+const std::string &recording_fault();
 void recording_begin_game(int preset, const char *script_name, const char *script_text,
                           std::size_t length);
 // Ends a recording whose game has not ended by itself (a tool stopping

@@ -9,7 +9,8 @@
 // done to it adds up. What each slot did is counted from the lists before
 // and after every step and from the step's events.
 //
-// The game's state is still global: one arena at a time in a process.
+// Each arena is a world of its own and shares nothing writable with another:
+// any number of them run at once, in threads, once the art record is loaded.
 //
 //     std::vector<pilot_source> pilots = ...;    // presets or script texts
 //     auto pools = parse_pilots("voidrake-arena", pilots);   // empty: refused
@@ -26,6 +27,7 @@
 
 #include "pilots/gene.h"
 #include "shell/autopilot.h"
+#include "world/item.h"
 
 struct world_event;
 
@@ -82,6 +84,14 @@ struct pilot_source {
 // and *failure is then the checker's message, "NAME:LINE: TEXT".
 bool parse_pilot(const pilot_source &pilot, gene_pool &pool, std::string *failure);
 
+// The class rule of the league and the breeder: no gene's Shields above the
+// highest Shields of any gene of the four presets (the language gives
+// shields no cost). The game and the arena fly scripts as written.
+// -1 when a preset cannot be loaded.
+long preset_shields_cap();
+// Caps the pool's genes; true when any was above the cap.
+bool cap_shields(gene_pool &pool, long cap);
+
 // Each pilot parsed into a pool of its own. A script the parser refuses has
 // its errors and "TOOL: NAME: the script cannot be used" printed on stderr,
 // and the result is empty.
@@ -104,6 +114,9 @@ struct arena_setup {
 // into), whom_slot the slot of the ship hit; -1 for the player's ship, a
 // planet, a mine or a ship already gone.
 struct arena_watcher {
+    // The player's ship of the arena being watched, set before its first
+    // step: what an event's whom or by is compared with.
+    const item *player = nullptr;
     virtual ~arena_watcher() = default;
     virtual void hit_or_kill(long tick, const world_event &e, int by_slot, int whom_slot) = 0;
 };

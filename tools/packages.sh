@@ -12,6 +12,7 @@ VOIDRAKE_PACKAGES=(
     freepats                        # instrument patches for the music
     alsa-utils libasound2-plugins   # the tests record the game's sound through ALSA
     desktop-file-utils appstream    # the install test checks the menu entry and metainfo
+    man-db                          # the install test reads the installed man pages
     clang libclang-rt-14-dev        # the fuzz targets (libFuzzer and the sanitizers' runtimes)
 )
 

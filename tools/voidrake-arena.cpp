@@ -22,6 +22,8 @@
 //                    circle, flee (away from the nearest enemy, full thrust)
 //                    or fight (at the nearest enemy, the laser firing); all
 //                    five with "all"; several --player give a table each
+//   --genes          a row per gene of each pilot too, the sum of the slots
+//                    that fly it
 //   --csv, --json    the table for tools instead of for people
 //   --quiet          no progress line
 //
@@ -87,6 +89,7 @@ struct arena_options {
     int csv = 0;
     int json = 0;
     int quiet = 0;
+    int genes = 0;
 };
 
 arena_options options;
@@ -94,7 +97,7 @@ arena_options options;
 const char usage_text[] =
     "usage: voidrake-arena [--ticks N] [--seed S] [--seeds N] [--jobs J]\n"
     "                      [--invisible] [--invulnerable] [--player B]...\n"
-    "                      [--csv | --json] [--quiet]\n"
+    "                      [--genes] [--csv | --json] [--quiet]\n"
     "                      PILOT...   (Novice, Pilot, Master, Guru or a script file)\n"
     "Flies pilots headless against the player's ship and ranks them by the harm they do.\n";
 
@@ -108,6 +111,13 @@ int usage(const char *problem)
 std::vector<std::unique_ptr<gene_pool>> pilot_pools;
 
 int pilot_of_slot(int slot) { return slot % static_cast<int>(options.pilots.size()); }
+
+// Slot k flies gene k of its pilot's pool, which repeats the script's genes.
+int gene_of_slot(int slot)
+{
+    const gene_pool &pool = *pilot_pools[pilot_of_slot(slot)];
+    return pool.script_genes > 0 ? slot % pool.script_genes : 0;
+}
 
 // The arena of the behaviour being run: slot k flies gene k of pilot k mod
 // (number of pilots).
@@ -274,11 +284,12 @@ int run_all(arena_result &total)
 // ---- The table -------------------------------------------------------------------
 
 struct table_row {
-    std::string label;   // "slot 3" or the pilot's name
-    int slot;            // -1 for a pilot's row
+    std::string label;   // "slot 3", "gene 1" or the pilot's name
+    int slot;            // -1 for a pilot's or a gene's row
     std::string pilot;
     slot_tally tally;
     int rank = 0;
+    int gene = -1;       // a gene's row: its number in the pilot's script
 };
 
 double mean_lifetime(const slot_tally &t) { return t.ships ? double(t.lifetime) / t.ships : 0; }
@@ -322,6 +333,15 @@ std::vector<table_row> make_rows(const arena_result &total)
     for (std::size_t i = 0; i < order.size(); i++)
         order[i]->rank = static_cast<int>(i + 1);
     rows.insert(rows.end(), pilots.begin(), pilots.end());
+    if (options.genes)
+        for (std::size_t p = 0; p < options.pilots.size(); p++)
+            for (int g = 0; g < std::max(1, pilot_pools[p]->script_genes); g++) {
+                table_row row{"gene " + std::to_string(g), -1, options.pilots[p].name, {}, 0, g};
+                for (int k = 0; k < GENE_SLOTS; k++)
+                    if (pilot_of_slot(k) == static_cast<int>(p) && gene_of_slot(k) == g)
+                        add_tally(row.tally, total.slots[k]);
+                rows.push_back(row);
+            }
     return rows;
 }
 
@@ -340,11 +360,11 @@ void print_text(const std::vector<table_row> &rows, bool first)
                 "harm/min", "to_100s", "kills", "k/min", "treasure", "traded$", "repairs", "lifetime",
                 "rank");
     for (const table_row &r : rows) {
-        if (r.slot < 0 && &r == &rows[GENE_SLOTS])
+        if (&r == &rows[GENE_SLOTS] || (r.gene >= 0 && rows[&r - &rows[0] - 1].gene < 0))
             std::printf("\n");
         const slot_tally &t = r.tally;
         char rank[8] = "";
-        if (r.slot < 0)
+        if (r.slot < 0 && r.gene < 0)
             std::snprintf(rank, sizeof rank, "%d", r.rank);
         char to_100[16] = "never";
         if (t.harm)
@@ -353,7 +373,7 @@ void print_text(const std::vector<table_row> &rows, bool first)
         pilot.resize(printable_prefix(pilot, 12));
         std::printf("%-8s %-12s %6ld %6ld %6ld %6ld %7ld %6ld %6ld %6ld %8.1f %7s %6ld %6.2f %8ld "
                     "%8ld %7ld %8.0f %4s\n",
-                    r.slot >= 0 ? r.label.c_str() : "all", pilot.c_str(), t.ships, t.lost,
+                    r.slot >= 0 || r.gene >= 0 ? r.label.c_str() : "all", pilot.c_str(), t.ships, t.lost,
                     t.lost_to_shots, t.lost_to_planets, t.shots, t.hits, t.player_hits, t.harm,
                     per_minute(t.harm), to_100, t.kills, per_minute(t.kills), t.treasure,
                     t.trade_income, t.repairs, mean_lifetime(t), rank);
@@ -371,13 +391,13 @@ void print_csv(const std::vector<table_row> &rows, bool header)
     for (const table_row &r : rows) {
         std::string pilot = printable_name(r.pilot);
         std::replace(pilot.begin(), pilot.end(), '"', '\'');
-        std::printf("%s,\"%s\"", r.slot >= 0 ? std::to_string(r.slot).c_str() : "all",
+        std::printf("%s,\"%s\"", r.slot >= 0 ? std::to_string(r.slot).c_str() : r.gene >= 0 ? r.label.c_str() : "all",
                     pilot.c_str());
         for (const tally_field &f : tally_fields)
             std::printf(",%ld", r.tally.*f.count);
         std::printf(",%.1f,%.2f,%.1f,%.3f,%s,%s\n", mean_lifetime(r.tally), per_minute(r.tally.harm),
                     seconds_to_100(r.tally), per_minute(r.tally.kills),
-                    r.slot < 0 ? std::to_string(r.rank).c_str() : "",
+                    r.slot < 0 && r.gene < 0 ? std::to_string(r.rank).c_str() : "",
                     player_behaviour_name(options.behaviour));
     }
 }
@@ -391,10 +411,11 @@ nlohmann::json json_table(const std::vector<table_row> &rows)
     out["arenas"] = options.seeds;
     out["player_invisible"] = options.invisible != 0;
     out["player_invulnerable"] = options.invulnerable != 0;
-    nlohmann::json slots = nlohmann::json::array(), pilots = nlohmann::json::array();
+    nlohmann::json slots = nlohmann::json::array(), pilots = nlohmann::json::array(),
+                   genes = nlohmann::json::array();
     for (const table_row &r : rows) {
         nlohmann::json row;
-        row["pilot"] = r.pilot;
+        row["pilot"] = printable_name(r.pilot);   // JSON holds UTF-8 only
         for (const tally_field &f : tally_fields)
             row[f.name] = r.tally.*f.count;
         row["mean_lifetime"] = mean_lifetime(r.tally);
@@ -404,6 +425,9 @@ nlohmann::json json_table(const std::vector<table_row> &rows)
         if (r.slot >= 0) {
             row["slot"] = r.slot;
             slots.push_back(row);
+        } else if (r.gene >= 0) {
+            row["gene"] = r.gene;
+            genes.push_back(row);
         } else {
             row["rank"] = r.rank;
             pilots.push_back(row);
@@ -411,6 +435,8 @@ nlohmann::json json_table(const std::vector<table_row> &rows)
     }
     out["slots"] = slots;
     out["pilots"] = pilots;
+    if (options.genes)
+        out["genes"] = genes;
     return out;
 }
 
@@ -474,6 +500,8 @@ int parse_options(int argc, char **argv)
             options.json = -1;
         } else if (a == "--quiet") {
             options.quiet = -1;
+        } else if (a == "--genes") {
+            options.genes = -1;
         } else {
             return usage(("unknown option " + printable_name(a)).c_str());
         }
@@ -496,6 +524,7 @@ int parse_options(int argc, char **argv)
 
 int main(int argc, char **argv)
 {
+    check_output_at_exit("voidrake-arena");
     int answered = answer_help_or_version(argc, argv, "voidrake-arena", usage_text);
     if (answered >= 0)
         return answered;
@@ -504,6 +533,7 @@ int main(int argc, char **argv)
     catch_stop_signals();
     if (!headless_start(nullptr))
         return 2;
+    check_output_at_exit("voidrake-arena");   // before Allegro's exit handler
     pilot_pools = parse_pilots("voidrake-arena", options.pilots);
     if (pilot_pools.empty())
         return 2;

@@ -16,7 +16,15 @@
 //   --from T --to T  only the lines of ticks T to T (counted from 0)
 //   --invisible      the player's ship is hidden from the pilots (cloak)
 //   --invulnerable   the player's ship takes no damage
-//   --json           one JSON object per line instead of the table
+//   --json           one JSON object per line instead of the table: first
+//                    the run ({"pilot":...}), then a line per evaluation
+//                    ({"tick":...,"sensors":...}) and one per ship lost
+//                    ({"tick":...,"destroyed":{...}}); the run's line is
+//                    there even when no tick falls in the window
+//
+// When the followed ship is destroyed the trace says by what: a shot (its
+// weapon, and whether the player's ship, the ship of a slot or a ship since
+// destroyed fired it), a mine, a planet or a bump into a ship.
 //
 // Exit status 0; 2 for bad arguments or a script that cannot be read or
 // used (with the checker's message); 1 when the game cannot be started.
@@ -38,6 +46,7 @@
 #include "pilots/rule_trace.h"
 #include "pilots/script_parser.h"
 #include "shell/commands.h"
+#include "shell/game_loop.h"
 #include "shell/headless.h"
 #include "shell/pilot_dialog.h"
 #include "shell/stop_requests.h"
@@ -46,6 +55,7 @@
 #include "world/events.h"
 #include "world/game_state.h"
 #include "world/player_ship.h"
+#include "world/weapon_table.h"
 #include "world/world.h"
 #include "world/world_step.h"
 
@@ -143,18 +153,14 @@ int parse_options(int argc, char **argv)
 }
 
 // The checker's words for a faulty script: FILE:LINE: message.
-void print_script_error(int line, const char *text, int)
-{
-    std::fprintf(stderr, "%s:%d: %s\n", printable_name(options.pilot).c_str(), line, text);
-}
-
 int parse_pilot()
 {
-    set_script_error_handler(print_script_error);
-    int ok = options.preset >= 0
-                 ? load_preset_pilot(&pilot_pool, options.preset)
-                 : parse_script(&pilot_pool, options.script.data(), options.script.size());
-    set_script_error_handler(nullptr);
+    if (options.preset >= 0)
+        return load_preset_pilot(&pilot_pool, options.preset);
+    script_error error;
+    int ok = parse_script(&pilot_pool, options.script.data(), options.script.size(), &error);
+    if (!ok)
+        std::fprintf(stderr, "%s:%d: %s\n", options.pilot.c_str(), error.line, error.text);
     return ok;
 }
 
@@ -170,12 +176,12 @@ int gene_of_slot(int slot) { return slot % pilot_pool.script_genes; }
 
 // ---- Following one ship ---------------------------------------------------------
 
-alien *enemy(int i) { return static_cast<alien *>(enemy_list->items[i]); }
+alien *enemy(int i) { return static_cast<alien *>(game_world->enemy_list->items[i]); }
 
 // The ship of the slot among those not in `older`, nullptr when none.
 alien *new_ship_of_slot(const std::vector<const item *> &older)
 {
-    for (int i = 0; i < enemy_list->count; i++) {
+    for (int i = 0; i < game_world->enemy_list->count; i++) {
         alien *a = enemy(i);
         bool seen_before = false;
         for (const item *o : older)
@@ -196,7 +202,7 @@ struct reached {
 reached reached_in_step(const alien *ship)
 {
     reached r;
-    for (const world_event &e : world_events) {
+    for (const world_event &e : game_world->events) {
         if (e.kind == EVENT_HIT && e.whom == ship) {
             r.hits++;
             r.damage += e.amount;
@@ -247,6 +253,78 @@ std::vector<std::string> events_of(const rule_trace &t, const reached &got)
     return events;
 }
 
+// ---- What destroyed the ship ---------------------------------------------------------
+
+const char *const weapon_words[WEAPON_COUNT] = {"laser", "proton gun", "matter cannon",
+                                                "missile", "torpedo", "mine"};
+
+// Who fired a shot or was bumped into, as the trace names it.
+struct party {
+    std::string text;   // "the player's ship", "the ship of slot 3", "a ship since destroyed"
+    std::string key;    // "player", "slot 3", "departed"
+};
+
+party party_of(const item *who)
+{
+    if (who && who == game_world->player)
+        return {"the player's ship", "player"};
+    for (int i = 0; i < game_world->enemy_list->count; i++)
+        if (game_world->enemy_list->items[i] == who) {
+            std::string slot = "slot " + std::to_string(enemy(i)->design_slot);
+            return {"the ship of " + slot, slot};
+        }
+    return {"a ship since destroyed", "departed"};
+}
+
+bool is_planet(const item *what)
+{
+    for (int i = 0; i < game_world->planet_list->count; i++)
+        if (game_world->planet_list->items[i] == what)
+            return true;
+    return false;
+}
+
+// The kill of a ship, in words and as JSON. Only compared, never
+// dereferenced: what the event names may be gone already.
+struct loss {
+    std::string text = "destroyed";
+    json cause = {{"kind", "unknown"}};
+};
+
+loss loss_of(const world_event &kill)
+{
+    loss l;
+    const bool shot = kill.shot != nullptr;
+    const char *weapon = kill.weapon >= 0 && kill.weapon < WEAPON_COUNT ? weapon_words[kill.weapon] : "shot";
+    if (shot && kill.weapon == WEAPON_MINE && !kill.by) {
+        l.text = "destroyed by a mine";
+        l.cause = {{"kind", "mine"}};
+    } else if (shot) {
+        party from = party_of(kill.by);
+        l.text = std::string("destroyed by a ") + weapon + " shot from " + from.text;
+        l.cause = {{"kind", "shot"}, {"weapon", weapon}, {"from", from.key}};
+    } else if (is_planet(kill.by)) {
+        l.text = "destroyed on a planet";
+        l.cause = {{"kind", "planet"}};
+    } else if (kill.by) {
+        party into = party_of(kill.by);
+        l.text = "destroyed by a bump into " + into.text;
+        l.cause = {{"kind", "bump"}, {"into", into.key}};
+    }
+    return l;
+}
+
+// The kill of the ship in this step's events, if any.
+bool killed_in_step(const alien *ship, loss &found)
+{
+    for (const world_event &e : game_world->events)
+        if (e.kind == EVENT_KILL && e.whom == ship) {
+            found = loss_of(e);
+            return true;
+        }
+    return false;
+}
+
 // ---- Printing ------------------------------------------------------------------------
 
 std::uint32_t used_sensors;
@@ -262,6 +340,20 @@ int whole_pixels(world_pos p) { return static_cast<int>(static_cast<std::uint32_
 
 void print_header()
 {
+    if (options.json) {
+        json run = {{"pilot", printable_name(options.pilot)},
+                    {"slot", options.slot},
+                    {"gene", gene_of_slot(options.slot)},
+                    {"genes", pilot_pool.script_genes},
+                    {"seed", options.seed},
+                    {"ticks", options.ticks},
+                    {"from", options.from},
+                    {"to", options.to < 0 ? json(nullptr) : json(options.to)},
+                    {"invisible", options.invisible != 0},
+                    {"invulnerable", options.invulnerable != 0}};
+        std::printf("%s\n", run.dump().c_str());
+        return;
+    }
     std::printf("# %s, slot %d (gene %d of %d), seed %llu, %ld ticks%s%s\n", printable_name(options.pilot).c_str(),
                 options.slot, gene_of_slot(options.slot), pilot_pool.script_genes,
                 static_cast<unsigned long long>(options.seed), options.ticks,
@@ -349,41 +441,51 @@ void print_line(const traced_line &line)
         print_text(line);
 }
 
-void print_note(long tick, const char *text)
+void print_loss(long tick, const loss &l)
 {
-    if (!options.json && printed(tick))
-        std::printf("# tick %ld: %s\n", tick, text);
+    if (!printed(tick))
+        return;
+    if (options.json) {
+        json out = {{"tick", tick}, {"slot", options.slot}, {"destroyed", l.cause}};
+        std::printf("%s\n", out.dump().c_str());
+    } else {
+        std::printf("# tick %ld: the ship of slot %d was %s; following the next ship of slot %d\n", tick,
+                    options.slot, l.text.c_str(), options.slot);
+    }
 }
 
 // ---- The run ------------------------------------------------------------------------
 
 int run_trace()
 {
-    set_random_state(options.seed);
+    program_random.state = options.seed;
     headless_use_chooser(copy_pilot);
     if (!headless_begin_game()) {
         std::fprintf(stderr, "voidrake-trace: the game could not begin\n");
         return 0;
     }
-    cloak = options.invisible ? -1 : 0;
-    invulnerable = options.invulnerable ? -1 : 0;
+    game_world->cloak = options.invisible ? -1 : 0;
+    game_world->invulnerable = options.invulnerable ? -1 : 0;
 
     rule_trace trace;
     alien *followed = new_ship_of_slot({});
     long lost_at = -1;
+    loss lost;
     if (followed)
         followed->trace = &trace;
     for (long tick = 0; tick < options.ticks; tick++) {
         end_if_signalled();   // with the lines so far flushed
         long evaluations = trace.evaluations;
-        world_step(1);
+        step_game_world(controls{}, 1);
         if (!options.invulnerable)
-            player->damage = 0;   // repaired: a target that stays in play
-        if (followed && !list_holds(enemy_list, followed)) {
-            char note[96];
-            std::snprintf(note, sizeof note, "the ship of slot %d was destroyed; following the "
-                          "next ship of slot %d", options.slot, options.slot);
-            print_note(tick, note);
+            game_world->player->damage = 0;   // repaired: a target that stays in play
+        // The kill is told in the step that hit the ship; the wreck may
+        // leave its list a step later.
+        if (followed)
+            killed_in_step(followed, lost);
+        if (followed && !list_holds(game_world->enemy_list, followed)) {
+            print_loss(tick, lost);
+            lost = loss();
             followed = nullptr;
             lost_at = tick;
         } else if (followed && trace.evaluations != evaluations) {
@@ -395,8 +497,8 @@ int run_trace()
             }
             print_line(line);
         }
-        std::vector<const item *> before_top_up(enemy_list->items,
-                                                enemy_list->items + enemy_list->count);
+        std::vector<const item *> before_top_up(game_world->enemy_list->items,
+                                                game_world->enemy_list->items + game_world->enemy_list->count);
         headless_world_pass(0);   // the top-up, as a pass does it
         if (!followed && (followed = new_ship_of_slot(before_top_up)))
             followed->trace = &trace;
@@ -411,6 +513,7 @@ int run_trace()
 
 int main(int argc, char **argv)
 {
+    check_output_at_exit("voidrake-trace");
     int answered = answer_help_or_version(argc, argv, "voidrake-trace", usage_text);
     if (answered >= 0)
         return answered;
@@ -419,6 +522,7 @@ int main(int argc, char **argv)
     catch_stop_signals();
     if (!headless_start(nullptr))
         return 1;
+    check_output_at_exit("voidrake-trace");   // before Allegro's exit handler
     // The presets are in the data file, so the pilot is read once it is loaded.
     if (!parse_pilot()) {
         headless_stop();
@@ -428,8 +532,7 @@ int main(int argc, char **argv)
     for (int s = 0; s < SENSOR_COUNT; s++)
         if (used_sensors & (1u << s))
             used_list.push_back(s);
-    if (!options.json)
-        print_header();
+    print_header();
     int ok = run_trace();
     headless_stop();
     return ok ? 0 : 1;

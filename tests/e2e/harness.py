@@ -496,10 +496,13 @@ class Game:
     env:        extra environment variables for the game.
     allegro_cfg: extra lines for the allegro.cfg in $ALLEGRO (for instance
                 "[sound]\ndigi_card = ALSA\n" to insist on one sound driver).
+    stdout_closed: standard output is a pipe nobody reads, closed at once
+                (output is then empty).
     """
 
     def __init__(self, executable=None, display=True, sound="capture", env=None, build=None,
-                 allegro_cfg=""):
+                 allegro_cfg="", stdout_closed=False):
+        self._stdout_closed = stdout_closed
         self.build = build or build_dir()
         self.executable = executable or os.path.join(self.build, "voidrake")
         self._display_choice = display
@@ -566,9 +569,19 @@ class Game:
         env.update(self._extra_env)
         self.env = env
 
+        closed_end = None
+        if self._stdout_closed:
+            read_end, closed_end = os.pipe()
+            os.close(read_end)
         self.process = spawn([self.executable], cwd=self.run_dir, env=env, stdin=subprocess.DEVNULL,
-                             stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-        for stream, sink in ((self.process.stdout, self._stdout), (self.process.stderr, self._stderr)):
+                             stdout=closed_end if closed_end is not None else subprocess.PIPE,
+                             stderr=subprocess.PIPE)
+        if closed_end is not None:
+            os.close(closed_end)
+        streams = [(self.process.stderr, self._stderr)]
+        if self.process.stdout:
+            streams.append((self.process.stdout, self._stdout))
+        for stream, sink in streams:
             reader = threading.Thread(target=self._collect, args=(stream, sink), daemon=True)
             reader.start()
             self._readers.append(reader)
@@ -581,7 +594,8 @@ class Game:
             reader.join(timeout=5)
         if self.process:
             for pipe in (self.process.stdout, self.process.stderr):
-                pipe.close()
+                if pipe:
+                    pipe.close()
         if self._own_xserver and self.xserver:
             self.xserver.stop()
         if self.tmp and not os.environ.get("VOIDRAKE_KEEP_E2E"):

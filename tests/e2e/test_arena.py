@@ -72,6 +72,45 @@ class ArenaTest(harness.GameTestCase):
         self.assertEqual({r["pilot"] for r in rows[16:]}, {"Master", "Guru"})
         self.assertEqual(sorted(r["rank"] for r in rows[16:]), ["1", "2"])
 
+    def test_a_row_per_gene_adds_up_the_slots_that_fly_it(self):
+        directory = self.temp_dir()
+        with open(os.path.join(directory, "THREE.BRN"), "w") as f:
+            for weapon in (1, 2, 0):
+                f.write("Speed=1 TurnSpeed=1 Weapon=%d Shields=0 RuleCount=3\n0=0 Ship+0=3\n"
+                        "ShipDir=0 & ShipDist<100 Fire=1\nPlanetDist<60 Planet+4=9\n" % weapon)
+        fields = ("ships", "lost", "harm", "hits", "shots", "player_hits")
+        # (pilots, the script's slots, which gene each of them flies)
+        cases = [
+            (["THREE.BRN"], range(16), lambda k: k % 3),
+            # Two pilots: the script flies the even slots, and slot k flies gene k mod 3.
+            (["THREE.BRN", "Guru"], range(0, 16, 2), lambda k: k % 3),
+        ]
+        for pilots, slots, gene_of in cases:
+            with self.subTest(pilots=pilots):
+                result = arena_json("--ticks", "4000", "--genes", *pilots, cwd=directory)
+                genes = [g for g in result["genes"] if g["pilot"] == "THREE.BRN"]
+                self.assertEqual([g["gene"] for g in genes], [0, 1, 2])
+                for g in genes:
+                    mine = [s for s in result["slots"] if s["slot"] in slots and gene_of(s["slot"]) == g["gene"]]
+                    for field in fields:
+                        self.assertEqual(g[field], sum(s[field] for s in mine), (g["gene"], field))
+                pilot = next(p for p in result["pilots"] if p["pilot"] == "THREE.BRN")
+                for field in fields:
+                    self.assertEqual(pilot[field], sum(g[field] for g in genes), field)
+                self.assertEqual([g["gene"] for g in result["genes"] if g["pilot"] == "Guru"],
+                                 [0] if "Guru" in pilots else [])
+        # The text and the CSV show the same rows; without --genes there are none.
+        args = ["--ticks", "4000", "THREE.BRN"]
+        text = arena("--genes", *args, cwd=directory).stdout.splitlines()
+        rows = [r for r in csv.DictReader(io.StringIO(arena("--genes", "--csv", *args, cwd=directory).stdout))
+                if r["slot"].startswith("gene ")]
+        self.assertEqual([r["slot"] for r in rows], ["gene 0", "gene 1", "gene 2"])
+        for row in rows:
+            line = next(l for l in text if l.startswith(row["slot"] + " "))
+            self.assertEqual(line.split()[3:5], [row["ships"], row["lost"]])
+        self.assertFalse(any(l.startswith("gene ") for l in arena(*args, cwd=directory).stdout.splitlines()))
+        self.assertNotIn("genes", arena_json(*args, cwd=directory))
+
     def test_parallel_arenas_give_what_one_after_another_gives(self):
         args = ["--ticks", "8000", "--seeds", "5", "--csv", "Pilot", "Guru"]
         one = arena("--jobs", "1", *args)

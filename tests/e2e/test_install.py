@@ -95,8 +95,20 @@ class InstalledGame(harness.GameTestCase):
             with self.subTest(icon=size):
                 icon = self.installed("share", "icons", "hicolor", "%dx%d" % (size, size), "apps", "voidrake.png")
                 self.assertEqual(png_size(icon), (size, size))
-        for page in ["man6/voidrake.6.gz"] + ["man1/%s.1.gz" % tool for tool in TOOLS]:
+        for page in ["man6/voidrake.6.gz", "man5/voidrake-pilot.5.gz"] + ["man1/%s.1.gz" % tool for tool in TOOLS]:
             self.assertTrue(os.path.isfile(self.installed("share", "man", page)), page)
+
+    @unittest.skipUnless(shutil.which("man"), "man-db is in tools/packages.sh")
+    def test_man_reads_every_installed_page_without_a_warning(self):
+        pages = sorted(os.path.basename(p)[:-len(".N.gz")]
+                       for p in glob.glob(self.installed("share", "man", "man*", "*.gz")))
+        self.assertIn("voidrake-pilot", pages)
+        for page in pages:
+            with self.subTest(page):
+                done = harness.run(["man", "--warnings", "-M", self.installed("share", "man"), page],
+                                   capture_output=True, text=True, env=dict(os.environ, MANWIDTH="80"))
+                self.assertEqual((done.returncode, done.stderr), (0, ""))
+                self.assertTrue(done.stdout.startswith(page.upper() + "("), done.stdout[:200])
 
     def test_the_documents_are_installed_with_their_links_whole(self):
         docs = self.installed("share", "doc", "voidrake")
@@ -119,7 +131,7 @@ class InstalledGame(harness.GameTestCase):
             ours = f.read()
         self.assertTrue(ours.startswith("Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"))
         self.assertIn("\nFiles: *\nCopyright: 2026 the voidrake developers\nLicense: Expat\n", ours)
-        self.assertIn("\nFiles: patches.dat\n", ours)
+        self.assertIn("\nFiles: usr/share/games/voidrake/patches.dat\n", ours)
         theirs = "/usr/share/doc/freepats/copyright"
         if not os.path.exists(theirs):
             self.skipTest("freepats is not installed")

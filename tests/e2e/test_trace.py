@@ -2,8 +2,9 @@
 """voidrake-trace: its JSON lines agree with an evaluation of the script done
 here, from the rules as the checker reads them and the sensors as the trace
 prints them; memory and heading carry from line to line as the lines say;
-a destroyed ship's replacement is followed; the text table and the JSON tell
-the same story; bad arguments and faulty scripts are refused."""
+a destroyed ship's replacement is followed, and what destroyed it is named;
+the text table and the JSON tell the same story, also when no tick falls in
+the window; bad arguments and faulty scripts are refused."""
 
 import json
 import os
@@ -36,6 +37,10 @@ SCRIPTS = {
                  gene(["0=0 Right=1", "PlayerDist<300 Player+0=5 Fire=1"], speed=0, weapon=2),
     # Flies into the nearest planet: the ships are soon lost and replaced.
     "crash": gene(["0=0 Planet+0=5"], speed=2, turn_speed=2),
+    # Hunts the nearest ship with the proton gun, clear of the planets: the
+    # ships shoot each other down.
+    "gunners": gene(["0=0 Ship+0=3", "ShipDir=0 & ShipDist<100 Fire=1", "PlanetDist<60 Planet+4=9"],
+                    weapon=1),
 }
 
 
@@ -109,10 +114,32 @@ class TraceTest(harness.GameTestCase):
         self.assertEqual(check.returncode, 0, check.stdout)
         return json.loads(check.stdout)["genes"]
 
-    def trace_json(self, *args):
+    def trace_json_all(self, *args):
+        """The run's line, then every line after it."""
         result = run("--json", *args)
         self.assertEqual(result.returncode, 0, result.stderr)
-        return [json.loads(line) for line in result.stdout.splitlines()]
+        lines = [json.loads(line) for line in result.stdout.splitlines()]
+        self.assertIn("pilot", lines[0])
+        return lines[0], lines[1:]
+
+    def trace_json(self, *args):
+        """The lines of the evaluations."""
+        return [line for line in self.trace_json_all(*args)[1] if "sensors" in line]
+
+    def losses(self, *args):
+        """What destroyed the followed ships, by tick: from the text and from
+        the JSON, which must agree."""
+        text = run(*args)
+        self.assertEqual(text.returncode, 0, text.stderr)
+        told = {}
+        for row in text.stdout.splitlines():
+            if row.startswith("# tick ") and " was " in row:
+                tick, rest = row[len("# tick "):].split(": ", 1)
+                told[int(tick)] = rest.split(" was ", 1)[1].split(";", 1)[0]
+        causes = {line["tick"]: line["destroyed"] for line in self.trace_json_all(*args)[1]
+                  if "destroyed" in line}
+        self.assertEqual(sorted(told), sorted(causes))
+        return told, causes
 
     def check_against_the_script(self, name, slot, ticks=1500):
         path = self.script_file(name)
@@ -182,9 +209,34 @@ class TraceTest(harness.GameTestCase):
             found = sum(int(e.split("$")[1]) for e in lines[i]["events"]
                         if e.startswith("treasure $"))
             self.assertEqual(lines[i]["sensors"][14], 100 + found)
-        # The text says so too, at the tick of the loss.
-        text = run("--slot", "5", "--ticks", "6000", "--seed", "3", self.script_file("crash"))
-        self.assertIn("# tick %d: the ship of slot 5 was destroyed" % lost_at, text.stdout)
+        # The text says so too, at the tick of the loss, and by what.
+        told, causes = self.losses("--slot", "5", "--ticks", "6000", "--seed", "3", self.script_file("crash"))
+        self.assertIn(lost_at, told)
+        self.assertEqual(set(told.values()), {"destroyed on a planet"})
+        self.assertEqual(list(causes.values())[0], {"kind": "planet"})
+
+    def test_a_ship_shot_down_is_named_with_the_weapon_and_the_shooter(self):
+        told, causes = self.losses("--slot", "3", "--ticks", "6000", self.script_file("gunners"))
+        self.assertGreaterEqual(len(told), 1)
+        shooters = {"player": "the player's ship", "departed": "a ship since destroyed"}
+        shooters.update({"slot %d" % k: "the ship of slot %d" % k for k in range(16) if k != 3})
+        for tick, cause in causes.items():
+            with self.subTest(tick=tick):
+                self.assertEqual(sorted(cause), ["from", "kind", "weapon"])
+                self.assertEqual((cause["kind"], cause["weapon"]), ("shot", "proton gun"))
+                self.assertEqual(told[tick], "destroyed by a proton gun shot from " + shooters[cause["from"]])
+
+    def test_an_empty_window_still_prints_the_run(self):
+        args = ["--ticks", "50", "--from", "100", "--to", "200", "--slot", "4", "Novice"]
+        run_line, rest = self.trace_json_all(*args)
+        self.assertEqual(rest, [])
+        self.assertEqual(run_line, {"pilot": "Novice", "slot": 4, "gene": 0, "genes": 1, "seed": 1, "ticks": 50,
+                                    "from": 100, "to": 200, "invisible": False, "invulnerable": False})
+        text = run(*args)
+        self.assertEqual(text.returncode, 0, text.stderr)
+        rows = text.stdout.splitlines()
+        self.assertTrue(rows[0].startswith("# Novice, slot 4 (gene 0 of 1), seed 1, 50 ticks"), rows)
+        self.assertEqual(rows[-1].split()[:5], ["tick", "gene", "x", "y", "hdg"])
 
     def test_the_table_shows_the_json_lines(self):
         args = ["--ticks", "3000", "--seed", "2", "--from", "1000", "--to", "2999", "Guru"]

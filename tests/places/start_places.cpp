@@ -35,21 +35,23 @@ const char *place = nullptr;
 int (*game_chooser)(gene_pool *) = nullptr;
 bool game_new = false;
 
-const item *planet_with_shipyard()
+const item *planet_with_shipyard(const world &w)
 {
+    const object_list *planet_list = w.planet_list;
     for (int i = 0; i < planet_list->count; i++)
         if (cargo_price(static_cast<const planet *>(planet_list->items[i])))
             return planet_list->items[i];
     return planet_list->count ? planet_list->items[0] : nullptr;
 }
 
-void put_the_ship_in_place()
+void put_the_ship_in_place(world &w)
 {
+    playership *player = w.player;
     if (!std::strcmp(place, "worn")) {
         player->damage = DESTROYED_DAMAGE - 1;
         return;
     }
-    const item *p = planet_with_shipyard();
+    const item *p = planet_with_shipyard(w);
     if (!p)
         return;
     player->vx = player->vy = 0;
@@ -76,7 +78,7 @@ void place_at_first_pass(int)
     if (!game_new)
         return;
     game_new = false;
-    put_the_ship_in_place();
+    put_the_ship_in_place(*game_world);
 }
 
 }  // namespace

@@ -108,6 +108,10 @@ TEST(scaled_screen, each_drawing_call_shows_just_the_box_it_drew)
         {"rect", [] { rect(screen, 100, 100, 140, 120, 5); }, 100, 100, 140, 120},
         {"circlefill", [] { circlefill(screen, 200, 200, 10, 6); }, 190, 190, 210, 210},
         {"triangle", [] { triangle(screen, 10, 400, 60, 380, 30, 450, 7); }, 10, 380, 60, 450},
+        {"triangle, its third point furthest out", [] { triangle(screen, 10, 10, 20, 40, 70, 90, 7); },
+         10, 10, 70, 90},
+        {"triangle, its third point nearest in", [] { triangle(screen, 60, 60, 80, 70, 5, 2, 7); },
+         5, 2, 80, 70},
         {"blit", [&] { blit(source, screen, 0, 0, 300, 200, 64, 64); }, 300, 200, 363, 263},
         {"blit cut at the clip", [&] {
              set_clip_rect(screen, 0, 0, 559, 479);
