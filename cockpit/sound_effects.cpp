@@ -7,12 +7,13 @@
 #include "cockpit/world_view.h"
 #include "core/game_data.h"
 #include "world/events.h"
+#include "world/world.h"
 
 namespace {
 
 void play_effect(int object, int volume, int pan, int frequency)
 {
-    if (game_data && object >= 0 && object < DAT_OBJECT_COUNT)
+    if (art.data && object >= 0 && object < DAT_OBJECT_COUNT)
         play_sample(data_sample(object), volume, pan, frequency, 0);
 }
 
@@ -21,7 +22,7 @@ void play_event(const world_event &e)
     switch (e.kind) {
     case EVENT_SOUND: play_effect(e.object, e.volume, e.pan, e.frequency); break;
     case EVENT_TUNE:
-        if (game_data)
+        if (art.data)
             play_tune(data_midi(e.object), 0);
         break;
     case EVENT_FLASH: flash = -1; break;
@@ -36,9 +37,9 @@ void play_event(const world_event &e)
 
 }
 
-void play_world_events()
+void play_world_events(world &w)
 {
-    for (const world_event &e : world_events)
+    for (const world_event &e : w.events)
         play_event(e);
-    world_events.clear();
+    w.events.clear();
 }

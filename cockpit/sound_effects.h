@@ -6,4 +6,5 @@
 
 // Plays the events of the last world step in the order they were emitted,
 // then empties the queue.
-void play_world_events();
+struct world;
+void play_world_events(world &w);

@@ -30,7 +30,7 @@ std::string to_hex(const std::string &bytes)
 
 bool ends_the_game(int n)
 {
-    return player->quit_requested || game_over || n > MAX_TICKS_PER_PASS;
+    return quit_requested || game_world->game_over || n > MAX_TICKS_PER_PASS;
 }
 
 bool steps_the_world(int n) { return !ends_the_game(n) && n > 0; }
@@ -339,7 +339,7 @@ void recording_begin_game(int preset, const char *script_name, const char *scrip
 
 void recording_finish()
 {
-    if (rec.in_game && player)
+    if (rec.in_game && game_world && game_world->player)
         write_end();
 }
 
@@ -397,7 +397,7 @@ int play_replay(const replay_record &record, checkpoint_callback on_checkpoint, 
             }
         }
     }
-    if (player)
+    if (game_world && game_world->player)
         on_checkpoint({ticks, world_state_hash()}, -1, data);
     headless_end_game();
     headless_set_input_hook(nullptr);

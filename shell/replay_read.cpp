@@ -93,28 +93,13 @@ bool from_hex(const std::string &hex, std::string *bytes)
     return true;
 }
 
-struct script_failure {
-    int line = 0;
-    std::string text;
-};
-script_failure failure;
-
-void remember_failure(int line, const char *text, int)
-{
-    failure.line = line;
-    failure.text = text;
-}
-
 // Empty when the game's parser takes the script; otherwise its own line
 // and message, as the script checker gives them.
 std::string script_fault(const std::string &text)
 {
     gene_pool pool;
-    failure = script_failure();
-    script_error_handler before = set_script_error_handler(remember_failure);
-    int ok = parse_script(&pool, text.data(), text.size());
-    set_script_error_handler(before);
-    if (ok)
+    script_error failure;
+    if (parse_script(&pool, text.data(), text.size(), &failure))
         return "";
     return "the pilot script fails at its line " + std::to_string(failure.line) + ": " + failure.text;
 }

@@ -160,16 +160,16 @@ void load_game_data()
         std::fprintf(stderr, "voidrake.dat: %s\n", damage.c_str());
         stop_with(data_file_error);
     }
-    game_data = load_datafile(path.c_str());
-    if (!game_data)
+    art.data = load_datafile(path.c_str());
+    if (!art.data)
         stop_with(data_file_error);
     // A file that parses but lacks an object, or holds the wrong kind at a
     // number, is as unusable as a missing one: the game would crash later.
-    std::string fault = data_file_fault(game_data);
+    std::string fault = data_file_fault(art.data);
     if (!fault.empty()) {
         std::fprintf(stderr, "voidrake.dat: %s\n", fault.c_str());
-        unload_datafile(game_data);
-        game_data = nullptr;
+        unload_datafile(art.data);
+        art.data = nullptr;
         stop_with(data_file_error);
     }
 }
@@ -204,8 +204,7 @@ void start_up()
     end_if_signalled();
     load_game_data();
     end_if_signalled();
-    prepare_sprites(say_or_stop);
-    set_script_error_handler(show_script_alert);
+    prepare_sprites(program_random, say_or_stop);
     enter_graphics_mode();
 }
 
@@ -220,8 +219,8 @@ void shut_down()
     // On the console, where the game was started from: allegro_message
     // would open a window under X and wait for a click before the end.
     console(static_cast<const char *>(data_object(DAT_FAREWELL_TEXT)));
-    unload_datafile(game_data);
-    game_data = nullptr;
+    unload_datafile(art.data);
+    art.data = nullptr;
     allegro_exit();
 }
 

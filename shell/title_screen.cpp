@@ -6,6 +6,7 @@
 #include "core/game_data.h"
 #include "core/screen_geometry.h"
 #include "shell/display.h"
+#include "shell/game_loop.h"
 #include "shell/input.h"
 #include "shell/palette_fade.h"
 
@@ -39,7 +40,7 @@ int title_screen()
 {
     title_flames flames;
     BITMAP *shown = game_screen();
-    title_flames_create(&flames, shown, SCREEN_WIDTH, FLAME_BAND_HEIGHT);
+    title_flames_create(&flames, shown, SCREEN_WIDTH, FLAME_BAND_HEIGHT, program_random);
     play_tune(data_midi(DAT_TITLE_TUNE), 1);
     set_palette(black_palette);
     clear_bitmap(back_buffer);

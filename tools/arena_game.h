@@ -9,7 +9,8 @@
 // done to it adds up. What each slot did is counted from the lists before
 // and after every step and from the step's events.
 //
-// The game's state is still global: one arena at a time in a process.
+// Each arena is a world of its own and shares nothing writable with another:
+// any number of them run at once, in threads, once the art record is loaded.
 //
 //     std::vector<pilot_source> pilots = ...;    // presets or script texts
 //     auto pools = parse_pilots("voidrake-arena", pilots);   // empty: refused
@@ -26,6 +27,7 @@
 
 #include "pilots/gene.h"
 #include "shell/autopilot.h"
+#include "world/item.h"
 
 struct world_event;
 
@@ -104,6 +106,9 @@ struct arena_setup {
 // into), whom_slot the slot of the ship hit; -1 for the player's ship, a
 // planet, a mine or a ship already gone.
 struct arena_watcher {
+    // The player's ship of the arena being watched, set before its first
+    // step: what an event's whom or by is compared with.
+    const item *player = nullptr;
     virtual ~arena_watcher() = default;
     virtual void hit_or_kill(long tick, const world_event &e, int by_slot, int whom_slot) = 0;
 };

@@ -191,11 +191,9 @@ struct game_outcome {
 
 std::vector<const gene_pool *> game_pools;
 
-// Every game starts from the same carried counters (the cadence of the
-// contact tests and the planets' types read them) and with the player's
-// controls let go (the first tick would fly by the last controls of the
-// game before), so that its outcome is a function of its task alone,
-// whatever ran before it in the process.
+// Every game is a world of its own, starting from the carried counters of
+// program start and with the player's controls let go, so that its outcome
+// is a function of its task alone, whatever ran before it in the process.
 bool play(const game_task &t, game_outcome &o)
 {
     arena_setup setup;
@@ -203,8 +201,6 @@ bool play(const game_task &t, game_outcome &o)
         setup.slot_pool[k] = game_pools[static_cast<std::size_t>(k % 2 ? t.b : t.a)];
     setup.ticks = t.ticks;
     setup.behaviour = t.behaviour;
-    carried = carried_counters();
-    player_controls = controls();
     arena_result r;
     if (!run_arena(setup, t.seed, r, nullptr, nullptr))
         return false;

@@ -198,8 +198,8 @@ const item *nearest_in(const object_list *list, planet_wish wish)
         const item *p = list->items[i];
         if (!planet_fits(p, wish))
             continue;
-        long long dx = wrap_diff(p->x, player->x) >> PIXEL_SHIFT;
-        long long dy = wrap_diff(p->y, player->y) >> PIXEL_SHIFT;
+        long long dx = wrap_diff(p->x, game_world->player->x) >> PIXEL_SHIFT;
+        long long dy = wrap_diff(p->y, game_world->player->y) >> PIXEL_SHIFT;
         long long d = dx * dx + dy * dy;
         if (!best || d < best_distance) {
             best = p;
@@ -211,7 +211,7 @@ const item *nearest_in(const object_list *list, planet_wish wish)
 
 bool in_docking_range(planet_wish wish)
 {
-    const docking at = dock_at(*player, *planet_list);
+    const docking at = dock_at(*game_world->player, *game_world->planet_list);
     return at.price && planet_fits(at.where, wish);
 }
 
@@ -219,13 +219,13 @@ bool in_docking_range(planet_wish wish)
 // faces it and is slower than the distance allows (full thrust: always).
 void steer_for(const item *target, bool full_thrust)
 {
-    world_pos dx = wrap_diff(target->x, player->x);
-    world_pos dy = wrap_diff(target->y, player->y);
-    int turn = ((heading_towards(dx, dy) - player->heading + 128) & 255) - 128;
+    world_pos dx = wrap_diff(target->x, game_world->player->x);
+    world_pos dy = wrap_diff(target->y, game_world->player->y);
+    int turn = ((heading_towards(dx, dy) - game_world->player->heading + 128) & 255) - 128;
     headless_hold(KEY_LEFT, turn < -3);
     headless_hold(KEY_RIGHT, turn > 3);
     long long distance = (std::llabs(dx) + std::llabs(dy)) >> PIXEL_SHIFT;
-    long long speed = (std::llabs(player->vx) + std::llabs(player->vy)) >> (PIXEL_SHIFT - 4);
+    long long speed = (std::llabs(game_world->player->vx) + std::llabs(game_world->player->vy)) >> (PIXEL_SHIFT - 4);
     long long allowed = distance < 48 ? 4 : distance / 2;   // sixteenths of a pixel per tick
     headless_hold(KEY_UP, std::abs(turn) < 20 && (full_thrust || speed < allowed));
 }
@@ -279,8 +279,8 @@ bool play_command(std::istringstream &words, const std::string &command, int lin
         std::vector<int> keys = keys_from(2);
         for (int i = 0; i < count; i++) {
             hold_only(keys);
-            if (!destroyed(*player) && enemy_list->count)
-                steer_for(nearest_in(enemy_list, ANY_OBJECT), false);
+            if (!destroyed(*game_world->player) && game_world->enemy_list->count)
+                steer_for(nearest_in(game_world->enemy_list, ANY_OBJECT), false);
             if (!headless_pass(ticks))
                 return false;
         }
@@ -304,8 +304,8 @@ bool play_command(std::istringstream &words, const std::string &command, int lin
             if (!ram && in_docking_range(wish))
                 break;
             hold_only(keys);
-            if (!destroyed(*player))
-                steer_for(nearest_in(planet_list, wish), ram);
+            if (!destroyed(*game_world->player))
+                steer_for(nearest_in(game_world->planet_list, wish), ram);
             if (!headless_pass(ticks))
                 return false;
         }
@@ -375,7 +375,7 @@ int make_recording(const char *keys_path, const char *out_path)
                 script_name = arg;
             }
         } else if (command == "start" && (words >> arg)) {
-            set_random_state(std::strtoull(arg.c_str(), nullptr, 16));
+            program_random.state = std::strtoull(arg.c_str(), nullptr, 16);
         } else {
             break;
         }
@@ -406,8 +406,8 @@ int make_recording(const char *keys_path, const char *out_path)
     // A game that ended by itself has written its end; otherwise it ends here.
     recording_finish();
     std::printf("%s: %ld ticks, damage %d, kills %d, money %d, cargo %d, mines %d\n", printable_name(out_path).c_str(),
-                headless_ticks(), player->damage, player->kills, player->gear.money, player->gear.cargo,
-                player->gear.mines);
+                headless_ticks(), game_world->player->damage, game_world->player->kills, game_world->player->gear.money, game_world->player->gear.cargo,
+                game_world->player->gear.mines);
     headless_end_game();
     headless_stop();
     return status;

@@ -46,6 +46,7 @@
 #include "pilots/rule_trace.h"
 #include "pilots/script_parser.h"
 #include "shell/commands.h"
+#include "shell/game_loop.h"
 #include "shell/headless.h"
 #include "shell/pilot_dialog.h"
 #include "shell/stop_requests.h"
@@ -152,18 +153,14 @@ int parse_options(int argc, char **argv)
 }
 
 // The checker's words for a faulty script: FILE:LINE: message.
-void print_script_error(int line, const char *text, int)
-{
-    std::fprintf(stderr, "%s:%d: %s\n", printable_name(options.pilot).c_str(), line, text);
-}
-
 int parse_pilot()
 {
-    set_script_error_handler(print_script_error);
-    int ok = options.preset >= 0
-                 ? load_preset_pilot(&pilot_pool, options.preset)
-                 : parse_script(&pilot_pool, options.script.data(), options.script.size());
-    set_script_error_handler(nullptr);
+    if (options.preset >= 0)
+        return load_preset_pilot(&pilot_pool, options.preset);
+    script_error error;
+    int ok = parse_script(&pilot_pool, options.script.data(), options.script.size(), &error);
+    if (!ok)
+        std::fprintf(stderr, "%s:%d: %s\n", options.pilot.c_str(), error.line, error.text);
     return ok;
 }
 
@@ -179,12 +176,12 @@ int gene_of_slot(int slot) { return slot % pilot_pool.script_genes; }
 
 // ---- Following one ship ---------------------------------------------------------
 
-alien *enemy(int i) { return static_cast<alien *>(enemy_list->items[i]); }
+alien *enemy(int i) { return static_cast<alien *>(game_world->enemy_list->items[i]); }
 
 // The ship of the slot among those not in `older`, nullptr when none.
 alien *new_ship_of_slot(const std::vector<const item *> &older)
 {
-    for (int i = 0; i < enemy_list->count; i++) {
+    for (int i = 0; i < game_world->enemy_list->count; i++) {
         alien *a = enemy(i);
         bool seen_before = false;
         for (const item *o : older)
@@ -205,7 +202,7 @@ struct reached {
 reached reached_in_step(const alien *ship)
 {
     reached r;
-    for (const world_event &e : world_events) {
+    for (const world_event &e : game_world->events) {
         if (e.kind == EVENT_HIT && e.whom == ship) {
             r.hits++;
             r.damage += e.amount;
@@ -269,10 +266,10 @@ struct party {
 
 party party_of(const item *who)
 {
-    if (who && who == player)
+    if (who && who == game_world->player)
         return {"the player's ship", "player"};
-    for (int i = 0; i < enemy_list->count; i++)
-        if (enemy_list->items[i] == who) {
+    for (int i = 0; i < game_world->enemy_list->count; i++)
+        if (game_world->enemy_list->items[i] == who) {
             std::string slot = "slot " + std::to_string(enemy(i)->design_slot);
             return {"the ship of " + slot, slot};
         }
@@ -281,8 +278,8 @@ party party_of(const item *who)
 
 bool is_planet(const item *what)
 {
-    for (int i = 0; i < planet_list->count; i++)
-        if (planet_list->items[i] == what)
+    for (int i = 0; i < game_world->planet_list->count; i++)
+        if (game_world->planet_list->items[i] == what)
             return true;
     return false;
 }
@@ -320,7 +317,7 @@ loss loss_of(const world_event &kill)
 // The kill of the ship in this step's events, if any.
 bool killed_in_step(const alien *ship, loss &found)
 {
-    for (const world_event &e : world_events)
+    for (const world_event &e : game_world->events)
         if (e.kind == EVENT_KILL && e.whom == ship) {
             found = loss_of(e);
             return true;
@@ -461,14 +458,14 @@ void print_loss(long tick, const loss &l)
 
 int run_trace()
 {
-    set_random_state(options.seed);
+    program_random.state = options.seed;
     headless_use_chooser(copy_pilot);
     if (!headless_begin_game()) {
         std::fprintf(stderr, "voidrake-trace: the game could not begin\n");
         return 0;
     }
-    cloak = options.invisible ? -1 : 0;
-    invulnerable = options.invulnerable ? -1 : 0;
+    game_world->cloak = options.invisible ? -1 : 0;
+    game_world->invulnerable = options.invulnerable ? -1 : 0;
 
     rule_trace trace;
     alien *followed = new_ship_of_slot({});
@@ -479,14 +476,14 @@ int run_trace()
     for (long tick = 0; tick < options.ticks; tick++) {
         end_if_signalled();   // with the lines so far flushed
         long evaluations = trace.evaluations;
-        world_step(1);
+        step_game_world(controls{}, 1);
         if (!options.invulnerable)
-            player->damage = 0;   // repaired: a target that stays in play
+            game_world->player->damage = 0;   // repaired: a target that stays in play
         // The kill is told in the step that hit the ship; the wreck may
         // leave its list a step later.
         if (followed)
             killed_in_step(followed, lost);
-        if (followed && !list_holds(enemy_list, followed)) {
+        if (followed && !list_holds(game_world->enemy_list, followed)) {
             print_loss(tick, lost);
             lost = loss();
             followed = nullptr;
@@ -500,8 +497,8 @@ int run_trace()
             }
             print_line(line);
         }
-        std::vector<const item *> before_top_up(enemy_list->items,
-                                                enemy_list->items + enemy_list->count);
+        std::vector<const item *> before_top_up(game_world->enemy_list->items,
+                                                game_world->enemy_list->items + game_world->enemy_list->count);
         headless_world_pass(0);   // the top-up, as a pass does it
         if (!followed && (followed = new_ship_of_slot(before_top_up)))
             followed->trace = &trace;

@@ -8,6 +8,7 @@
 #include "core/game_data.h"
 #include "core/random.h"
 #include "core/screen_geometry.h"
+#include "shell/game_loop.h"
 #include "shell/headless.h"
 #include "shell/state_hash.h"
 #include "tests/unit/test_support.h"
@@ -112,7 +113,7 @@ std::vector<int> view_of(BITMAP *bitmap)
 
 TEST_F(inspected_game, shown_it_draws_its_lines_and_box_and_hidden_it_leaves_no_trace)
 {
-    set_random_state(0x5eed);
+    program_random.state = 0x5eed;
     ASSERT_TRUE(headless_begin_game());
     for (int pass = 0; pass < 5; pass++)
         ASSERT_TRUE(headless_pass(TICKS_PER_PASS));
