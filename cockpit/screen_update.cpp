@@ -223,16 +223,3 @@ int fade_sweep(RGB *working, const RGB *target)
     return changed;
 }
 
-// Each set_palette waits for a retrace, so a fade from white takes up to
-// 63 of them.
-void fade_down_to(const RGB *target)
-{
-    PALETTE working;
-    get_palette(working);
-    for (;;) {
-        int changed = fade_sweep(working, target);
-        show_palette(working);
-        if (!changed)
-            break;
-    }
-}

@@ -11,6 +11,8 @@
 
 namespace {
 
+void (*event_watcher)(const world_event &) = nullptr;
+
 long effects_asked = 0;
 
 // The mix. Allegro adds up its voices and clips the sum, so a crowded fight
@@ -115,10 +117,15 @@ void play_event(const world_event &e)
 
 void play_world_events(world &w)
 {
-    for (const world_event &e : w.events)
+    for (const world_event &e : w.events) {
+        if (event_watcher)
+            event_watcher(e);
         play_event(e);
+    }
     w.events.clear();
 }
+
+void watch_world_events(void (*watcher)(const world_event &e)) { event_watcher = watcher; }
 
 long sound_effects_asked() { return effects_asked; }
 

@@ -9,6 +9,11 @@
 struct world;
 void play_world_events(world &w);
 
+// Told of every event just before it is played, for a viewer that marks
+// what happened; nullptr: nobody.
+struct world_event;
+void watch_world_events(void (*watcher)(const world_event &e));
+
 // Sets up Allegro's mixer for the game's sounds; before install_sound.
 void prepare_sound_mixer();
 

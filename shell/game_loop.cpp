@@ -269,7 +269,7 @@ void end_of_game_screen()
     draw_end_screen(game_screen(), *game_world->player, program_random);
 
     // The flash left the palette nearly white: the screen emerges from it.
-    fade_down_to(data_palette(DAT_GAME_PALETTE));
+    fade_down_answering_stops(data_palette(DAT_GAME_PALETTE));
 
     // Only the joystick buttons must be let go first; a key still held
     // when the fade ends closes the screen at once.

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -70,6 +71,9 @@ void start_allegro()
         std::exit(1);
     }
     catch_stop_signals();
+    // What the game prints is only news: a reader that has gone away (a
+    // closed pipe) must not end the game, so a write to it just fails.
+    signal(SIGPIPE, SIG_IGN);
     watch_the_display();
     install_keyboard();
     input_listen();
@@ -242,3 +246,5 @@ int run_voidrake()
     shut_down();
     return 0;
 }
+
+void start_game_sound() { start_sound(); }

@@ -116,6 +116,9 @@ const std::vector<scan_case> &scan_cases()
         {"a stereo 16-bit sample", datafile(1, whole_sample), ""},
         {"an 8-bit mono sample", datafile(1, object("SAMP", sample(8, 5, 5))), ""},
         {"a tune", tune_file(whole_track), ""},
+        // Channel pressure carries one data byte: a second read would take
+        // the next delta time's first byte (0x81) as data.
+        {"a tune with a channel pressure", tune_file(hex("00 D0 40 81 00 80 3C 00") + end_of_track), ""},
         {"a mono font", datafile(1, object("FONT", font(true, 8))), ""},
         {"a colour font", datafile(1, object("FONT", font(false, 64))), ""},
         {"a font of two mono ranges", datafile(1, object("FONT", font_of(font_range(1, 32) + font_range(1, 33), 2))),
@@ -180,6 +183,9 @@ const std::vector<scan_case> &scan_cases()
         {"a tempo of 0", tune_file(hex("00 FF 51 03 00 00 00") + end_of_track),
          "object 0: a tune that does not read as MIDI"},
         {"a tempo of two bytes", tune_file(hex("00 FF 51 02 07 A1") + end_of_track),
+         "object 0: a tune that does not read as MIDI"},
+        // Its three bytes are read only once they are known to be there.
+        {"a tempo cut short by its track's end", tune_file(hex("00 FF 51 03 07 A1")),
          "object 0: a tune that does not read as MIDI"},
         {"a delta time of five bytes", tune_file(hex("81 81 81 81 00 90 3C 64") + end_of_track),
          "object 0: a tune that does not read as MIDI"},
