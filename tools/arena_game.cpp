@@ -8,6 +8,7 @@
 #include "pilots/alien.h"
 #include "pilots/script_parser.h"
 #include "shell/pilot_dialog.h"
+#include "shell/stop_requests.h"
 #include "world/events.h"
 #include "world/game_state.h"
 #include "world/planet.h"
@@ -174,7 +175,8 @@ public:
             watching->player = w.player;
     }
 
-    void play(void (*progress)(long tick))
+    // False when a stop signal cut the game short.
+    bool play(void (*progress)(long tick))
     {
         count_births(0);
         take_snapshot(0);
@@ -195,10 +197,15 @@ public:
                 add_enemy();
             count_births(-1);
             take_snapshot(tick + 1);
-            if (progress && (tick + 1) % 1000 == 0)
-                progress(tick + 1);
+            if ((tick + 1) % 1000 == 0) {
+                if (progress)
+                    progress(tick + 1);
+                if (stop_signal_number())
+                    return false;
+            }
         }
         count_survivors(setup_.ticks);
+        return true;
     }
 
 private:
@@ -369,6 +376,5 @@ int run_arena(const arena_setup &setup, std::uint64_t seed, arena_result &r,
             return 0;
     arena_game game(setup, r, watcher);
     game.begin(seed);
-    game.play(progress);
-    return -1;
+    return game.play(progress) ? -1 : 0;
 }

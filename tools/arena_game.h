@@ -115,6 +115,7 @@ struct arena_watcher {
 
 // Plays one arena from the seed and adds what happened to r; progress (when
 // given) is called every 1000 ticks with the ticks done. 0 when the game
-// could not begin.
+// could not begin or a stop signal cut it short (it looks every 1000
+// ticks). Safe to call from several threads at once.
 int run_arena(const arena_setup &setup, std::uint64_t seed, arena_result &r,
               void (*progress)(long tick), arena_watcher *watcher);

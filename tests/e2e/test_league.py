@@ -275,8 +275,10 @@ class LeagueTest(harness.GameTestCase):
         self.addCleanup(lambda: (process.poll() is None and process.kill(), process.wait()))
         # The first progress line comes once the games are under way.
         self.assertIn("games", process.stderr.readline())
-        children = children_of(process.pid)
-        self.assertEqual(len(children), 3)
+        # The games run in threads of the one process: the main flow, the
+        # stop signals' watchdog and a worker per job; no child processes.
+        self.assertEqual(len(os.listdir("/proc/%d/task" % process.pid)), 5)
+        self.assertEqual(children_of(process.pid), [])
         process.send_signal(signal.SIGINT)
         sent = time.monotonic()
         out, err = process.communicate(timeout=2)
