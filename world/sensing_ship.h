@@ -5,7 +5,31 @@
 #include "world/item.h"
 #include "world/sensor_frame.h"
 
+// The things a ship's sensors find, in the order of their direction sensors.
+enum sensed_thing { SENSED_TREASURE, SENSED_PLANET, SENSED_SHIP, SENSED_PLAYER, SENSED_LASER,
+                    SENSED_MISSILE, SENSED_THINGS };
+
+// Where the nearest thing of a kind stood when the search for it last ran.
+struct sensed_place {
+    world_pos x = 0, y = 0;
+    bool seen = false;   // nothing of the kind in sight
+};
+
 class sensing_ship : public spaceship {
 public:
     sensor_frame frame;
+    // What the searches chose, kept for whoever shows what a pilot sees (the
+    // pilot inspector); the rules never read it. A place, not the object:
+    // the object may be gone by the time the step is over.
+    sensed_place sensed[SENSED_THINGS];
+
+    void saw(int thing, const item *found)
+    {
+        sensed_place &p = sensed[thing];
+        p.seen = found != nullptr;
+        if (found) {
+            p.x = found->x;
+            p.y = found->y;
+        }
+    }
 };

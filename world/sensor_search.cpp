@@ -735,6 +735,8 @@ void projectile_search(world &w)
         sensor_frame &f = o->frame;
         if (shots->count == 0) {
             f.laser_gap = f.missile_gap = UNBOUNDED;
+            o->saw(SENSED_LASER, nullptr);
+            o->saw(SENSED_MISSILE, nullptr);
             continue;
         }
         advance_cursor(shots, cursor, o->x);
@@ -745,6 +747,8 @@ void projectile_search(world &w)
         f.missile_gap = missiles.gap;
         f.laser_dir = lasers.found ? direction_code(*o, *lasers.found) : NO_LASER_DIR;
         f.missile_dir = missiles.found ? direction_code(*o, *missiles.found) : NO_MISSILE_DIR;
+        o->saw(SENSED_LASER, lasers.found);
+        o->saw(SENSED_MISSILE, missiles.found);
     }
 }
 
@@ -757,11 +761,13 @@ void treasure_search(world &w)
         sensor_frame &f = o->frame;
         if (w.treasure_list->count == 0) {
             f.treasure_gap = UNBOUNDED;
+            o->saw(SENSED_TREASURE, nullptr);
             continue;
         }
         nearest best = search_near(w, w.treasure_list, cursor, o, true, skip_nothing);
         f.treasure_gap = best.gap;
         f.treasure_dir = best.found ? direction_code(*o, *best.found) : NO_TREASURE_DIR;
+        o->saw(SENSED_TREASURE, best.found);
     }
 }
 
@@ -774,11 +780,13 @@ void planet_search(world &w)
         sensor_frame &f = o->frame;
         if (w.planet_list->count == 0) {
             f.planet_gap = UNBOUNDED;
+            o->saw(SENSED_PLANET, nullptr);
             continue;
         }
         nearest best = search_near(w, w.planet_list, cursor, o, true, skip_nothing);
         f.planet_gap = best.gap;
         f.buy_flag = f.sell_flag = 0;
+        o->saw(SENSED_PLANET, best.found);
         if (!best.found) {
             f.planet_dir = NO_PLANET_DIR;
             continue;
@@ -804,9 +812,11 @@ void ship_search(world &w)
         if (best.found && best.gap < f.player_gap) {
             f.ship_gap = best.gap;
             f.ship_dir = direction_code(*o, *best.found);
+            o->saw(SENSED_SHIP, best.found);
         } else {
             f.ship_gap = f.player_gap;
             f.ship_dir = f.player_dir;
+            o->sensed[SENSED_SHIP] = o->sensed[SENSED_PLAYER];
         }
     }
 }

@@ -13,6 +13,8 @@
 #include "shell/state_hash.h"
 #include "tests/unit/test_support.h"
 #include "world/game_state.h"
+#include "world/sensing_ship.h"
+#include "world/world.h"
 
 namespace {
 
@@ -134,6 +136,15 @@ TEST_F(inspected_game, shown_it_draws_its_lines_and_box_and_hidden_it_leaves_no_
     // The line to the player's ship runs into the middle of the view.
     EXPECT_GT(count_beside_the_box(INSPECT_PLAYER), player_line_before + 20);
     EXPECT_NE(view_of(headless_display()), shown_on_screen);
+
+    // The lines go where the step's searches found things, never to a
+    // choice made again from the lists: with every ship's record cleared,
+    // none is drawn.
+    for (int i = 0; i < game_world->enemy_list->count; i++)
+        for (sensed_place &p : static_cast<sensing_ship *>(game_world->enemy_list->items[i])->sensed)
+            p.seen = false;
+    ASSERT_TRUE(headless_pass(0));
+    EXPECT_LE(count_beside_the_box(INSPECT_PLAYER), player_line_before);
 
     headless_type(KEY_F1 << 8);
     ASSERT_TRUE(headless_pass(0));
