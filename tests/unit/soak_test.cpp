@@ -436,7 +436,8 @@ public:
             saved.push_back(art.data[n].dat);
             art.data[n].dat = picture;
         }
-        prepare_sprites(program_random);
+        random_generator from_the_start;
+        prepare_sprites(from_the_start);
     }
     ~odd_pictures()
     {
@@ -445,7 +446,8 @@ public:
             destroy_bitmap(static_cast<BITMAP *>(art.data[free_sized_pictures[i]].dat));
             art.data[free_sized_pictures[i]].dat = saved[i];
         }
-        prepare_sprites(program_random);
+        random_generator from_the_start;   // the pictures of start-up again
+        prepare_sprites(from_the_start);
     }
     odd_pictures(const odd_pictures &) = delete;
     odd_pictures &operator=(const odd_pictures &) = delete;
