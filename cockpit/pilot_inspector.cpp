@@ -35,23 +35,30 @@ int shown = 0;
 const world *shown_world = nullptr;   // the world of the last key or drawing
 alien *inspected = nullptr;
 rule_trace record;
+sensed_place seen_places[SENSED_THINGS];   // what the watched ship's searches found
 
 // Still the ship we watch: in the list and filling our record (a new ship
 // at the address of a lost one fills nobody's).
 bool still_watched()
 {
     return inspected && shown_world->enemy_list && list_holds(shown_world->enemy_list, inspected)
-        && inspected->trace == &record;
+        && inspected->trace == &record && inspected->sensed == seen_places;
 }
 
 void watch(alien *ship)
 {
-    if (still_watched())
+    if (still_watched()) {
         inspected->trace = nullptr;
+        inspected->sensed = nullptr;
+    }
     inspected = ship;
     record = rule_trace{};
-    if (ship)
+    for (sensed_place &p : seen_places)
+        p = sensed_place{};
+    if (ship) {
         ship->trace = &record;
+        ship->sensed = seen_places;
+    }
 }
 
 struct screen_point {
@@ -142,7 +149,7 @@ void draw_sensor_lines(BITMAP *bitmap, const alien &ship)
 {
     screen_point from = on_screen(ship);
     for (int k = 0; k < SENSED_THINGS; k++) {
-        const sensed_place &seen = ship.sensed[k];
+        const sensed_place &seen = seen_places[k];
         if (!seen.seen)
             continue;
         screen_point to = on_screen(seen.x, seen.y);
@@ -289,6 +296,8 @@ void inspector_reset()
     inspected = nullptr;   // the last game's ships are gone: nothing to let go
     shown_world = nullptr;
     record = rule_trace{};
+    for (sensed_place &p : seen_places)
+        p = sensed_place{};
 }
 
 int inspector_shown() { return shown; }

@@ -67,6 +67,7 @@ item *alien::clone() const
 {
     alien *copy = new alien(*this);
     copy->trace = nullptr;
+    copy->sensed = nullptr;
     return copy;
 }
 

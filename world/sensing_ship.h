@@ -18,13 +18,17 @@ struct sensed_place {
 class sensing_ship : public spaceship {
 public:
     sensor_frame frame;
-    // What the searches chose, kept for whoever shows what a pilot sees (the
-    // pilot inspector); the rules never read it. A place, not the object:
-    // the object may be gone by the time the step is over.
-    sensed_place sensed[SENSED_THINGS];
+    // Set by whoever watches what this ship's sensors find (the pilot
+    // inspector), to SENSED_THINGS places: the searches then keep there what
+    // they chose. A place, not the object: the object may be gone by the time
+    // the step is over. The rules never read it; the ships nobody watches
+    // pay one test per search.
+    sensed_place *sensed = nullptr;
 
     void saw(int thing, const item *found)
     {
+        if (!sensed)
+            return;
         sensed_place &p = sensed[thing];
         p.seen = found != nullptr;
         if (found) {

@@ -823,7 +823,8 @@ void ship_search(world &w)
         } else {
             f.ship_gap = f.player_gap;
             f.ship_dir = f.player_dir;
-            o->sensed[SENSED_SHIP] = o->sensed[SENSED_PLAYER];
+            if (o->sensed)
+                o->sensed[SENSED_SHIP] = o->sensed[SENSED_PLAYER];
         }
     }
 }

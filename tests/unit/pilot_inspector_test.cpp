@@ -124,7 +124,6 @@ TEST_F(inspected_game, shown_it_draws_its_lines_and_box_and_hidden_it_leaves_no_
     std::vector<int> drawn = view_of(back_buffer), shown_on_screen = view_of(headless_display());
     const int legend[] = {INSPECT_TREASURE, INSPECT_PLANET, INSPECT_SHIP, INSPECT_PLAYER,
                           INSPECT_LASER, INSPECT_MISSILE};
-    int player_line_before = count_beside_the_box(INSPECT_PLAYER);
 
     // Keys are read at the end of a pass: the next one draws with them.
     headless_type(KEY_F1 << 8);
@@ -133,18 +132,7 @@ TEST_F(inspected_game, shown_it_draws_its_lines_and_box_and_hidden_it_leaves_no_
     ASSERT_TRUE(headless_pass(0));
     for (int k = 0; k < 6; k++)
         EXPECT_TRUE(swatch_shown(k, legend[k])) << "colour " << legend[k];
-    // The line to the player's ship runs into the middle of the view.
-    EXPECT_GT(count_beside_the_box(INSPECT_PLAYER), player_line_before + 20);
     EXPECT_NE(view_of(headless_display()), shown_on_screen);
-
-    // The lines go where the step's searches found things, never to a
-    // choice made again from the lists: with every ship's record cleared,
-    // none is drawn.
-    for (int i = 0; i < game_world->enemy_list->count; i++)
-        for (sensed_place &p : static_cast<sensing_ship *>(game_world->enemy_list->items[i])->sensed)
-            p.seen = false;
-    ASSERT_TRUE(headless_pass(0));
-    EXPECT_LE(count_beside_the_box(INSPECT_PLAYER), player_line_before);
 
     headless_type(KEY_F1 << 8);
     ASSERT_TRUE(headless_pass(0));
@@ -152,6 +140,27 @@ TEST_F(inspected_game, shown_it_draws_its_lines_and_box_and_hidden_it_leaves_no_
     ASSERT_TRUE(headless_pass(0));
     EXPECT_EQ(view_of(back_buffer), drawn);
     EXPECT_EQ(view_of(headless_display()), shown_on_screen);
+
+    // The lines go where the watched ship's searches found things: four
+    // steps, and every search has run for it; the line to the player's ship
+    // runs into the middle of the view. With the ship's record cleared none
+    // is drawn: nothing is chosen again from the lists.
+    headless_type(KEY_F1 << 8);
+    ASSERT_TRUE(headless_pass(0));
+    for (int step = 0; step < 4; step++)
+        ASSERT_TRUE(headless_pass(1));
+    ASSERT_TRUE(headless_pass(0));
+    int with_lines = count_beside_the_box(INSPECT_PLAYER);
+    int watched = 0;
+    for (int i = 0; i < game_world->enemy_list->count; i++)
+        if (sensed_place *places = static_cast<sensing_ship *>(game_world->enemy_list->items[i])->sensed) {
+            watched++;
+            for (int k = 0; k < SENSED_THINGS; k++)
+                places[k].seen = false;
+        }
+    EXPECT_EQ(watched, 1);
+    ASSERT_TRUE(headless_pass(0));
+    EXPECT_GT(with_lines, count_beside_the_box(INSPECT_PLAYER) + 20);
     headless_end_game();
 }
 
