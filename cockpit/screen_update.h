@@ -44,7 +44,6 @@ void flash_step(carried_counters &carried, int n);
 // The parts of flash_step that need no graphics mode.
 void flash_alarm(carried_counters &carried);
 void flash_palette_tick(RGB *palette);
-void fade_down_to(const RGB *target);
 // One sweep of the fade: lowers every component above the target's by 1.
 // Nonzero when anything changed.
 int fade_sweep(RGB *working, const RGB *target);

@@ -67,7 +67,7 @@ void wait_while(Held held)
 {
     do {
         input_refresh();
-        rest(1);
+        input_wait();
     } while (held());
 }
 
@@ -76,6 +76,8 @@ void show_world_view()
     blit(back_buffer, game_screen(), 0, 0, 0, 0, WORLD_VIEW_WIDTH, SCREEN_HEIGHT);
 }
 }
+
+void (*docking_watcher)() = nullptr;
 
 void reset_cheats()
 {
@@ -125,6 +127,8 @@ void dock()
         return;
     }
     frozen = -1;
+    if (docking_watcher)
+        docking_watcher();
     run_shipyard(at.price);
     redraw_all();
     // Leaving with Enter held must not dock again, nor Esc end the game.

@@ -51,6 +51,13 @@ enum {
 gene_pool *pool = nullptr;
 bool world_holds_state = false;   // the running world has the generator and the counters
 
+// What the last pass left that a pass with no tick would show or do: the
+// message it drew (one set since would be drawn, or one gone erased) and
+// whether it took a typed character (a cheat word or the inspector may have
+// changed the picture, and the next character waits).
+const char *shown_message = nullptr;
+bool took_a_character = false;
+
 void add_enemy(world &w)
 {
     list_add_random(w, w.enemy_list, new alien(w, pool), w.player);
@@ -62,7 +69,7 @@ void wait_while_held(int k1, int k2)
         input_refresh();
         if (!key_held(k1) && !key_held(k2))
             return;
-        rest(1);
+        input_wait();
     }
 }
 
@@ -72,7 +79,7 @@ void wait_until_held(int k1, int k2)
         input_refresh();
         if (key_held(k1) || key_held(k2))
             return;
-        rest(1);
+        input_wait();
     }
 }
 
@@ -132,6 +139,7 @@ void game_tick()
 {
     if (!frozen.load())
         pending_ticks.fetch_add(1);
+    input_wake();
 }
 END_OF_FUNCTION(game_tick)
 
@@ -227,13 +235,24 @@ int game_pass(int n)
     acquire_bitmap(shown);
     draw_world(shown, w);
     screen_update(shown);
+    shown_message = w.message;
     w.message = nullptr;
     if (w.carried.radar_age > RADAR_REFRESH_STEPS)
         refresh_radar();
     release_bitmap(shown);
 
+    took_a_character = typed_ready();
     handle_commands();
     return -1;
+}
+
+int pass_without_tick_changes_something()
+{
+    const world &w = *game_world;
+    if (quit_requested || w.game_over || w.enemy_list->count < ENEMY_TARGET || panel_dirty ||
+        w.message != shown_message || took_a_character)
+        return -1;
+    return input_news() ? -1 : 0;
 }
 
 void game_cleanup()
@@ -250,7 +269,7 @@ void end_of_game_screen()
     draw_end_screen(game_screen(), *game_world->player, program_random);
 
     // The flash left the palette nearly white: the screen emerges from it.
-    fade_down_to(data_palette(DAT_GAME_PALETTE));
+    fade_down_answering_stops(data_palette(DAT_GAME_PALETTE));
 
     // Only the joystick buttons must be let go first; a key still held
     // when the fade ends closes the screen at once.
@@ -258,7 +277,7 @@ void end_of_game_screen()
         input_refresh();
         if (!joy_held(JOY_BUTTON0) && !joy_held(JOY_BUTTON1))
             break;
-        rest(1);
+        input_wait();
     }
     rest(20);
     for (;;) {
@@ -266,7 +285,7 @@ void end_of_game_screen()
         if (key_held(KEY_ENTER) || key_held(KEY_SPACE) || key_held(KEY_ESC) ||
             joy_held(JOY_BUTTON0) || joy_held(JOY_BUTTON1))
             break;
-        rest(1);
+        input_wait();
     }
 }
 
@@ -278,12 +297,19 @@ void play_game()
     install_int_ex(game_tick, BPS_TO_TIMER(GAME_TICKS_PER_SECOND));
 
     // Taking the ticks with an exchange loses none that arrive meanwhile.
+    // A pass with no tick and nothing new to show or do would draw the same
+    // picture again: the loop rests instead, until the next tick or an
+    // input wakes it.
+    shown_message = nullptr;
+    took_a_character = false;
     for (;;) {
         int n = pending_ticks.exchange(0);
+        if (n == 0 && !pass_without_tick_changes_something()) {
+            input_wait();
+            continue;
+        }
         if (!game_pass(n))
             break;
-        if (n == 0)
-            rest(0);   // give the timer thread its turn while nothing has elapsed
     }
 
     remove_int(game_tick);

@@ -68,6 +68,10 @@ void step_game_world(const controls &c, int n);
 // the timer). Returns nonzero while the game goes on.
 int game_pass(int n);
 
+// Whether a pass with no elapsed tick, run now, would change the world or
+// the picture, or act on an input: the live loop runs one only then.
+int pass_without_tick_changes_something();
+
 // The end-of-game screen with the kills and the money: drawn, faded in
 // from the flash's white, and left with a key or a joystick button.
 void end_of_game_screen();

@@ -80,14 +80,10 @@ int load_data(const char *data_path)
         path = from_environment;
     else
         path = data_file_of_executable();
-    std::string damage = data_file_damage(path.c_str());
-    if (!damage.empty()) {
-        std::fprintf(stderr, "%s: %s\n", path.c_str(), damage.c_str());
-        return 0;
-    }
-    art.data = load_datafile(path.c_str());
+    std::string damage;
+    art.data = load_whole_datafile(path.c_str(), damage);
     if (!art.data) {
-        std::fprintf(stderr, "%s: cannot be loaded\n", path.c_str());
+        std::fprintf(stderr, "%s: %s\n", path.c_str(), damage.c_str());
         return 0;
     }
     std::string fault = data_file_fault(art.data);

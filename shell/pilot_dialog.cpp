@@ -332,6 +332,18 @@ int preset_button_proc(int msg, DIALOG *d, int c)
     return D_O_K;
 }
 
+// do_dialog's own loop, with a rest between its turns: do_dialog turns
+// without one, a whole core spent waiting for a key. A turn reads at most
+// one key, and nothing in this dialog moves by itself.
+static int run_dialog_resting(DIALOG *dialog, int focus)
+{
+    show_mouse(gui_get_screen());
+    DIALOG_PLAYER *player = init_dialog(dialog, focus);
+    while (update_dialog(player))
+        input_wait();
+    return shutdown_dialog(player);
+}
+
 int choose_pilot(gene_pool *pool)
 {
     pool_name = pool->name;
@@ -351,11 +363,11 @@ int choose_pilot(gene_pool *pool)
     // The Enter or Space that started the game must not press a button.
     do {
         input_refresh();
-        rest(1);
+        input_wait();
     } while (key_held(KEY_ENTER) || key_held(KEY_SPACE));
     typed_clear();
 
-    int closed_by = do_dialog(pilot_dialog, find_dialog_focus(pilot_dialog));
+    int closed_by = run_dialog_resting(pilot_dialog, find_dialog_focus(pilot_dialog));
     show_mouse(nullptr);
     delete script_files;
     script_files = nullptr;

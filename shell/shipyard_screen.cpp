@@ -45,7 +45,7 @@ void wait_for_open_keys_released()
 {
     do {
         input_refresh();
-        rest(1);
+        input_wait();
     } while (key_held(KEY_SPACE) || key_held(KEY_ENTER));
     typed_clear();
 }
@@ -88,7 +88,7 @@ void run_shipyard(int price)
             rest(JOYSTICK_REST_MS);
         scancode = reading.scancode;
         if (!scancode) {
-            rest(1);
+            input_wait();
             continue;
         }
         if (!shipyard_key(scancode, &selection, price, &message))

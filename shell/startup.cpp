@@ -2,12 +2,14 @@
 
 #include <sys/stat.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "cockpit/music.h"
+#include "cockpit/sound_effects.h"
 #include "cockpit/screen_update.h"
 #include "core/game_data.h"
 #include "pilots/script_parser.h"
@@ -16,6 +18,7 @@
 #include "shell/datafile_scan.h"
 #include "shell/display.h"
 #include "shell/game_loop.h"
+#include "shell/input.h"
 #include "shell/palette_fade.h"
 #include "shell/pictures.h"
 #include "shell/pilot_dialog.h"
@@ -68,8 +71,12 @@ void start_allegro()
         std::exit(1);
     }
     catch_stop_signals();
+    // What the game prints is only news: a reader that has gone away (a
+    // closed pipe) must not end the game, so a write to it just fails.
+    signal(SIGPIPE, SIG_IGN);
     watch_the_display();
     install_keyboard();
+    input_listen();
     install_timer();
 }
 
@@ -117,6 +124,7 @@ void start_sound()
     // Allegro's software synthesizer finds no voices and the whole install
     // fails, where without the patches it would succeed silently. The game
     // plays without music, so only a failure of digital sound is fatal.
+    prepare_sound_mixer();
     bool started = install_sound(DIGI_AUTODETECT, MIDI_AUTODETECT, nullptr) == 0 ||
                    install_sound(DIGI_AUTODETECT, MIDI_NONE, nullptr) == 0;
     bool silent = started && digi_driver && digi_driver->id == DIGI_NONE;
@@ -154,15 +162,14 @@ void load_game_data()
     // non-ASCII name is not its bytes.
     std::printf("\nLoading %s\n", native_file_name(path).c_str());
     std::fflush(stdout);
-    // Allegro's loader crashes on a damaged file instead of failing.
-    std::string damage = data_file_damage(path.c_str());
-    if (!damage.empty()) {
+    // Allegro's loader crashes on a damaged file instead of failing: it is
+    // handed only what the walk has found whole.
+    std::string damage;
+    art.data = load_whole_datafile(path.c_str(), damage);
+    if (!art.data) {
         std::fprintf(stderr, "voidrake.dat: %s\n", damage.c_str());
         stop_with(data_file_error);
     }
-    art.data = load_datafile(path.c_str());
-    if (!art.data)
-        stop_with(data_file_error);
     // A file that parses but lacks an object, or holds the wrong kind at a
     // number, is as unusable as a missing one: the game would crash later.
     std::string fault = data_file_fault(art.data);
@@ -176,7 +183,12 @@ void load_game_data()
 
 void enter_graphics_mode()
 {
-    fade_out_answering_stops(6);
+    // The console's text fades to black where a text mode has a palette of
+    // the game's. Under X it has none (the console is another program's
+    // window, which Allegro's palette never reaches): the fade would change
+    // nothing shown and only hold the title back by a third of a second.
+    if (gfx_driver)
+        fade_out_answering_stops(6);
     if (!open_display()) {
         set_gfx_mode(GFX_TEXT, 0, 0, 0, 0);
         stop_with(graphics_error);
@@ -234,3 +246,5 @@ int run_voidrake()
     shut_down();
     return 0;
 }
+
+void start_game_sound() { start_sound(); }

@@ -12,7 +12,11 @@
 
 std::atomic<int> title_tick{0};
 
-void title_timer() { title_tick = -1; }
+void title_timer()
+{
+    title_tick = -1;
+    input_wake();
+}
 END_OF_FUNCTION(title_timer)
 
 title_choice read_title_keys()
@@ -31,7 +35,7 @@ enum { TITLE_FPS = 70, FLAME_BAND_HEIGHT = 128 };
 void wait_for_title_tick()
 {
     while (!title_tick)
-        rest(1);
+        input_wait();
     title_tick = 0;
 }
 }

@@ -1,5 +1,8 @@
 #include "tools/arena_game.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <iterator>
 #include <sstream>
 
 #include "core/printable_name.h"
@@ -7,8 +10,9 @@
 #include "core/random.h"
 #include "pilots/alien.h"
 #include "pilots/script_parser.h"
+#include "shell/arena_world.h"
 #include "shell/pilot_dialog.h"
-#include "shell/stop_requests.h"
+#include "shell/replay.h"
 #include "world/events.h"
 #include "world/game_state.h"
 #include "world/planet.h"
@@ -84,6 +88,32 @@ bool parse_pilot(const pilot_source &pilot, gene_pool &pool, std::string *failur
     return ok != 0;
 }
 
+long preset_shields_cap()
+{
+    long cap = 0;
+    for (int preset = 0; preset < 4; preset++) {
+        gene_pool pool;
+        if (!load_preset_pilot(&pool, preset))
+            return -1;
+        for (int k = 0; k < GENE_SLOTS; k++)
+            cap = std::max(cap, static_cast<long>(pool.slots[k]->shields));
+    }
+    return cap;
+}
+
+bool cap_shields(gene_pool &pool, long cap)
+{
+    bool capped = false;
+    for (int k = 0; k < GENE_SLOTS; k++) {
+        gene &g = *pool.slots[k];
+        if (g.shields > cap) {
+            g.shields = static_cast<std::int32_t>(cap);
+            capped = true;
+        }
+    }
+    return capped;
+}
+
 std::vector<std::unique_ptr<gene_pool>> parse_pilots(const char *tool,
                                                      const std::vector<pilot_source> &pilots)
 {
@@ -107,7 +137,6 @@ std::vector<std::unique_ptr<gene_pool>> parse_pilots(const char *tool,
 
 namespace {
 
-enum { ARENA_PLANETS = 32, ARENA_ENEMIES = 16 };
 
 struct ship_seen {
     const alien *ship;
@@ -157,55 +186,41 @@ public:
     // As a game begins: the generator at the seed and the carried counters
     // as at program start, the background stars drawn, 32 planets and 16
     // enemies placed away from the player's ship at the origin.
-    void begin(std::uint64_t seed)
+    // False when the recording asked for cannot be written.
+    bool begin(std::uint64_t seed)
     {
         w.random.state = seed;
-        w.pilots = &pool;
-        w.player = new playership(start_loadout, art.ship_thrust_images, art.ship_afterburner_images,
-                                  art.ship_idle_images);
-        star_field stars;
-        scatter_stars(&stars, *w.player, w.random);
-        for (int i = 0; i < ARENA_PLANETS; i++)
-            list_add_random(w, w.planet_list, new planet(w), w.player);
-        while (w.enemy_list->count < ARENA_ENEMIES)
-            add_enemy();
-        w.cloak = setup_.invisible ? -1 : 0;
-        w.invulnerable = setup_.invulnerable ? -1 : 0;
+        if (setup_.record && !begin_recording(*setup_.record))
+            return false;
+        arena_world_begin(w, pool, setup_.invisible, setup_.invulnerable);
         if (watching)
             watching->player = w.player;
+        return true;
     }
 
-    // False when a stop signal cut the game short.
-    bool play(void (*progress)(long tick))
+    void play(void (*progress)(long tick))
     {
         count_births(0);
         take_snapshot(0);
         controls flight;   // nothing held on the first tick
         for (long tick = 0; tick < setup_.ticks; tick++) {
             ticks_done = tick;
+            if (setup_.record)
+                recording_arena_tick();
             // The step without the enemy top-up, so that lost ships are seen
             // before new ones can take their memory.
             world_step(w, flight, 1);
             count_step(tick);
-            w.events.clear();
-            w.player->damage = 0;   // repaired: a target that stays in play
             forget_lost_ships();
-            // The autopilot sees the world before the top-up.
-            flight = autopilot_step(setup_.behaviour, w, tick + 1);
-            // One enemy at most per tick, as a pass of the game adds them.
-            if (w.enemy_list->count < ARENA_ENEMIES)
-                add_enemy();
+            flight = arena_world_tick_rest(w, pool, setup_.behaviour, tick + 1);
             count_births(-1);
             take_snapshot(tick + 1);
-            if ((tick + 1) % 1000 == 0) {
-                if (progress)
-                    progress(tick + 1);
-                if (stop_signal_number())
-                    return false;
-            }
+            if (progress && (tick + 1) % 1000 == 0)
+                progress(tick + 1);
         }
         count_survivors(setup_.ticks);
-        return true;
+        if (setup_.record)
+            recording_finish();
     }
 
 private:
@@ -224,7 +239,25 @@ private:
     std::vector<shot_seen> shots_now;
     long ticks_done = 0;   // before the step being counted
 
-    void add_enemy() { list_add_random(w, w.enemy_list, new alien(w, &pool), w.player); }
+    // The recording's first lines, with the generator as the seed has set it.
+    bool begin_recording(const arena_recording &recording)
+    {
+        if (!recording_open(recording.path.c_str())) {
+            std::fprintf(stderr, "cannot write the recording %s\n", printable_name(recording.path).c_str());
+            return false;
+        }
+        replay_arena arena;
+        arena.present = true;
+        arena.behaviour = setup_.behaviour;
+        arena.invisible = setup_.invisible;
+        arena.invulnerable = setup_.invulnerable;
+        std::copy(std::begin(recording.slot_pilot), std::end(recording.slot_pilot), arena.slot_pilot);
+        std::vector<replay_pilot> pilots;
+        for (const pilot_source &p : recording.pilots)
+            pilots.push_back({p.preset, p.name, p.text});
+        recording_begin_arena(arena, pilots, w);
+        return true;
+    }
 
     // The slot of a ship seen before the step; -1 for anything else (the
     // player's ship, a planet, a ship since gone).
@@ -375,6 +408,8 @@ int run_arena(const arena_setup &setup, std::uint64_t seed, arena_result &r,
         if (!pool)
             return 0;
     arena_game game(setup, r, watcher);
-    game.begin(seed);
-    return game.play(progress) ? -1 : 0;
+    if (!game.begin(seed))
+        return 0;
+    game.play(progress);
+    return -1;
 }

@@ -3,8 +3,15 @@
 // bad argument prints the usage on standard error with status 2, and "--"
 // ends the options, so that a file named "-x.BRN" can be named after it.
 #pragma once
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
+
+#include "core/printable_name.h"
 
 enum { BAD_USAGE = 2 };
 
@@ -58,3 +65,43 @@ public:
 private:
     bool done_ = false;
 };
+
+// For a tool whose standard output is what it makes: at its exit, output
+// that could not be written (a full disk) is said on standard error with
+// the file's name and the error, and the status becomes 2. Call it before
+// anything is printed, and again once Allegro is started: exit handlers run
+// last registered first, and Allegro's own would change errno before this
+// one reads it. A closed pipe still ends a tool by SIGPIPE, as it ends any
+// filter.
+inline const char *&tool_with_output()
+{
+    static const char *name = nullptr;
+    return name;
+}
+
+inline void say_unwritten_output()
+{
+    int before = errno;   // a failed write that emptied the buffer left it
+    errno = 0;
+    int flushed = std::fflush(stdout);
+    int error = flushed != 0 ? errno : before;
+    if (flushed == 0 && !std::ferror(stdout))
+        return;
+    char target[4096];
+    ssize_t length = readlink("/proc/self/fd/1", target, sizeof target);
+    std::string file = length > 0 && target[0] == '/'
+                           ? printable_name(target, static_cast<std::size_t>(length))
+                           : std::string("standard output");
+    if (!error)
+        error = EIO;
+    std::fprintf(stderr, "%s: cannot write %s: %s\n", tool_with_output(), file.c_str(),
+                 std::strerror(error));
+    std::fflush(stderr);
+    _exit(2);
+}
+
+inline void check_output_at_exit(const char *name)
+{
+    tool_with_output() = name;
+    std::atexit(say_unwritten_output);
+}

@@ -4,10 +4,14 @@
 # (default 30): fuzz_parse_script (the pilot script parser on arbitrary
 # bytes), fuzz_evaluate (parse, then run every gene against random sensor
 # frames) and fuzz_datafile (a voidrake.dat of arbitrary bytes through the
-# start-up's walk, Allegro's load_datafile and the object check). Exits nonzero when a target crashes, breaks one of its checks or
+# start-up's walk, Allegro's load_datafile and the object check),
+# fuzz_replay_read (a recording of arbitrary bytes through the reader) and
+# fuzz_key_script (a key script through its reader; both start from the
+# golden recordings and key scripts in tests/replays). Exits nonzero when a
+# target crashes, breaks one of its checks or
 # cannot be built; the input that did it is left in out/fuzz/crashes/.
 #
-#   bash tools/fuzz.sh                      # about a minute and a half in all
+#   bash tools/fuzz.sh                      # about two and a half minutes in all
 #   FUZZ_SECONDS=3600 bash tools/fuzz.sh    # a long run: an hour per target
 #   FUZZ_JOBS=8 FUZZ_SECONDS=3600 bash tools/fuzz.sh   # with 8 workers each
 #
@@ -36,7 +40,7 @@ else
 fi
 root=$(pwd)
 build=out/fuzz
-targets=(fuzz_parse_script fuzz_evaluate fuzz_datafile)
+targets=(fuzz_parse_script fuzz_evaluate fuzz_datafile fuzz_replay_read fuzz_key_script)
 
 mkdir -p "$build"
 echo "=== $build: build"
@@ -50,6 +54,10 @@ if ! cmake --build "$build" -j"$(nproc)" --target "${targets[@]}"; then
     echo "FAILED: $build (build)"
     exit 1
 fi
+# FUZZ_BUILD_ONLY=1: only the build (tools/test.sh makes it during other tests).
+if [ -n "${FUZZ_BUILD_ONLY:-}" ]; then
+    exit 0
+fi
 
 mkdir -p "$build/crashes"
 failed=()
@@ -57,12 +65,14 @@ for target in "${targets[@]}"; do
     corpus="$build/corpus/$target"
     mkdir -p "$corpus"
     # The first directory takes the new inputs; the seeds are only read.
+    time_limit=$seconds
     if [ "$target" = fuzz_datafile ]; then
         seeds=("$root/tests/fuzz/corpus-datafile" -max_len=16384)
         time_limit=$datafile_seconds
+    elif [ "$target" = fuzz_replay_read ] || [ "$target" = fuzz_key_script ]; then
+        seeds=("$root/tests/replays" -max_len=16384)
     else
         seeds=("$root/tests/fuzz/corpus" -dict="$root/tests/fuzz/script.dict" -max_len=8192)
-        time_limit=$seconds
     fi
     args=("$root/$corpus" "${seeds[@]}" -timeout=10 -rss_limit_mb=2048
           -print_final_stats=1 -artifact_prefix="$root/$build/crashes/$target-")

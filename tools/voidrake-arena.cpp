@@ -15,7 +15,8 @@
 //                    placement and every later draw (default 1)
 //   --seeds N        N arenas, seeds S to S + N - 1; the table adds them up
 //   --jobs J         arenas run at once, in threads of this one process
-//                    (default 1; 0: one per processor it may use)
+//                    (default 1; 0: one per processor it may use; arenas
+//                    that are recorded run one at a time)
 //   --invisible      the player's ship is hidden from the pilots (cloak)
 //   --invulnerable   the player's ship takes no damage (shots pass through)
 //   --player B       how the player's ship flies: sit, cruise (straight on),
@@ -24,6 +25,9 @@
 //                    five with "all"; several --player give a table each
 //   --genes          a row per gene of each pilot too, the sum of the slots
 //                    that fly it
+//   --record DIR     each arena also recorded as DIR/SEED-BEHAVIOUR.rpl, for
+//                    voidrake-replay --verify and --watch (DIR is made if
+//                    it is missing)
 //   --csv, --json    the table for tools instead of for people
 //   --quiet          no progress line
 //
@@ -47,10 +51,12 @@
 // before and after it.
 #include <allegro.h>
 #include <time.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -88,6 +94,7 @@ struct arena_options {
     int json = 0;
     int quiet = 0;
     int genes = 0;
+    std::string record_dir;        // empty: nothing recorded
 };
 
 arena_options options;
@@ -95,7 +102,7 @@ arena_options options;
 const char usage_text[] =
     "usage: voidrake-arena [--ticks N] [--seed S] [--seeds N] [--jobs J]\n"
     "                      [--invisible] [--invulnerable] [--player B]...\n"
-    "                      [--genes] [--csv | --json] [--quiet]\n"
+    "                      [--genes] [--record DIR] [--csv | --json] [--quiet]\n"
     "                      PILOT...   (Novice, Pilot, Master, Guru or a script file)\n"
     "Flies pilots headless against the player's ship and ranks them by the harm they do.\n";
 
@@ -131,6 +138,21 @@ arena_setup current_setup()
     return setup;
 }
 
+// What the arena of a seed records when asked to.
+arena_recording recording;
+
+const arena_recording *recording_of(std::uint64_t seed)
+{
+    if (options.record_dir.empty())
+        return nullptr;
+    recording.path = options.record_dir + "/" + std::to_string(seed) + "-" +
+                     player_behaviour_name(options.behaviour) + ".rpl";
+    recording.pilots = options.pilots;
+    for (int k = 0; k < GENE_SLOTS; k++)
+        recording.slot_pilot[k] = pilot_of_slot(k);
+    return &recording;
+}
+
 // ---- Running many --------------------------------------------------------------
 
 // Ticks played by every arena so far, told by each every 1000 ticks.
@@ -155,18 +177,22 @@ void show_progress(long done_ticks, long total_ticks, long arenas_done)
 }
 
 // The arenas in threads of this process, at most jobs at once, added up in
-// the order of their seeds: the table is the same for every --jobs.
+// the order of their seeds: the table is the same for every --jobs. The
+// recorder is the program's one, so arenas that are recorded are played one
+// at a time.
 int run_all(arena_result &total)
 {
-    const arena_setup setup = current_setup();
     const long total_ticks = options.ticks * options.seeds;
     ticks_played = 0;
     game_jobs games;
     games.count = options.seeds;
-    games.jobs = options.jobs;
-    games.play = [&setup](long index) {
+    games.jobs = options.record_dir.empty() ? options.jobs : 1;
+    games.play = [](long index) {
+        std::uint64_t seed = options.seed + static_cast<std::uint64_t>(index);
+        arena_setup setup = current_setup();
+        setup.record = recording_of(seed);
         arena_result r;
-        if (!run_arena(setup, options.seed + static_cast<std::uint64_t>(index), r, count_ticks, nullptr))
+        if (!run_arena(setup, seed, r, count_ticks, nullptr))
             return std::string();
         return serialise(r);
     };
@@ -174,9 +200,18 @@ int run_all(arena_result &total)
         show_progress(std::min(ticks_played.load(), total_ticks), total_ticks, done);
     };
     std::vector<std::string> lines;
-    games_outcome outcome = run_games("voidrake-arena", games, lines);
+    games_outcome outcome = run_games_in_threads("voidrake-arena", games, lines);
     if (!options.quiet)
         std::fputs("\n", stderr);
+    if (outcome == GAMES_STOPPED) {
+        // The arenas under way still use the pilots and the pictures: the
+        // process ends here, without freeing them or running exit handlers.
+        int number = stop_signal_number();
+        std::fprintf(stderr, "voidrake-arena: stopped by signal %d; no table for unfinished arenas\n",
+                     number);
+        std::fflush(stderr);
+        _exit(128 + number);
+    }
     if (outcome != GAMES_DONE)
         return 0;
     for (const std::string &line : lines) {
@@ -324,7 +359,7 @@ nlohmann::json json_table(const std::vector<table_row> &rows)
                    genes = nlohmann::json::array();
     for (const table_row &r : rows) {
         nlohmann::json row;
-        row["pilot"] = r.pilot;
+        row["pilot"] = printable_name(r.pilot);   // JSON holds UTF-8 only
         for (const tally_field &f : tally_fields)
             row[f.name] = r.tally.*f.count;
         row["mean_lifetime"] = mean_lifetime(r.tally);
@@ -403,6 +438,10 @@ int parse_options(int argc, char **argv)
                 return usage(("--player needs sit, cruise, circle, flee, fight or all, not " + name)
                                  .c_str());
             }
+        } else if (a == "--record") {
+            if (i + 1 >= argc || !*argv[i + 1])
+                return usage("--record needs a directory");
+            options.record_dir = argv[++i];
         } else if (a == "--csv") {
             options.csv = -1;
         } else if (a == "--json") {
@@ -423,6 +462,19 @@ int parse_options(int argc, char **argv)
         return usage("--csv or --json, not both");
     if (options.behaviours.empty())
         options.behaviours.push_back(PLAYER_SIT);
+    if (!options.record_dir.empty()) {
+        struct stat info;
+        if (mkdir(options.record_dir.c_str(), 0777) != 0 && errno != EEXIST) {
+            std::fprintf(stderr, "voidrake-arena: cannot make %s: %s\n",
+                         printable_name(options.record_dir).c_str(), std::strerror(errno));
+            return 2;
+        }
+        if (stat(options.record_dir.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+            std::fprintf(stderr, "voidrake-arena: %s is not a directory\n",
+                         printable_name(options.record_dir).c_str());
+            return 2;
+        }
+    }
     // The progress line only where someone watches it.
     if (!isatty(STDERR_FILENO))
         options.quiet = -1;
@@ -433,6 +485,7 @@ int parse_options(int argc, char **argv)
 
 int main(int argc, char **argv)
 {
+    check_output_at_exit("voidrake-arena");
     int answered = answer_help_or_version(argc, argv, "voidrake-arena", usage_text);
     if (answered >= 0)
         return answered;
@@ -441,6 +494,7 @@ int main(int argc, char **argv)
     catch_stop_signals();
     if (!headless_start(nullptr))
         return 2;
+    check_output_at_exit("voidrake-arena");   // before Allegro's exit handler
     pilot_pools = parse_pilots("voidrake-arena", options.pilots);
     if (pilot_pools.empty())
         return 2;

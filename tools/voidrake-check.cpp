@@ -152,6 +152,7 @@ exit_status check_file(const char *path, bool as_json)
 
 int main(int argc, char **argv)
 {
+    check_output_at_exit("voidrake-check");
     int answered = answer_help_or_version(argc, argv, "voidrake-check", usage_text);
     if (answered >= 0)
         return answered;

@@ -1,4 +1,5 @@
 // voidrake-replay FILE [--verify] [--dump]
+// voidrake-replay --watch FILE [--speed X] [--start SECONDS] [--paused] [--quit-at-end]
 // voidrake-replay --make KEYS FILE
 //
 // Plays a recorded game back without a window, as fast as the machine
@@ -10,28 +11,17 @@
 // writes every value the end hash takes to standard error, for finding
 // where two builds part. Status 2: the file or the data file is unusable.
 //
-// --make plays a key script (below) headless and records the game into
-// FILE, as the game does with VOIDRAKE_RECORD: this is how the golden
-// replays of the tests are made without a player. A key script has one
-// command a line ('#' starts a comment):
-//     pilot NAME            a preset ("Novice" ... "Guru") or a script file
-//     start HEX             the generator at the game's start (default: as
-//                           the game leaves it after start-up)
-//     pass TICKS COUNT KEY...   COUNT passes of TICKS ticks, the keys held
-//     type TEXT             characters typed, one read per pass
-//     fly TICKS LIMIT WHERE KEY...   steer for the nearest planet with a
-//                           shipyard (WHERE: any, cheap: cargo sells for 1,
-//                           dear: for more) until docking range (at most
-//                           LIMIT passes), the keys held besides
-//     ram TICKS LIMIT       full thrust at the nearest planet, over and over
-//     hunt TICKS COUNT KEY...   COUNT passes steering for the nearest enemy,
-//                           the keys held besides (SPACE fires)
-//     dock KEY...           Enter held for one pass; in the shipyard the
-//                           keys are typed one by one (UP DOWN B S ESC ...)
-// Keys: A-Z, 0-9, UP DOWN LEFT RIGHT SPACE ENTER ESC.
+// --watch shows the recording in the game's window with a timeline, the
+// stored hashes checked as they are passed (shell/replay_viewer.h).
+//
+// --make plays a key script (tools/key_script.h) headless and records the
+// game into FILE, as the game does with VOIDRAKE_RECORD: this is how the
+// golden replays of the tests are made without a player. A script with a
+// fault is refused with its line before anything is written.
 #include <allegro.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -48,9 +38,11 @@
 #include "shell/headless.h"
 #include "shell/pilot_dialog.h"
 #include "shell/replay.h"
+#include "shell/replay_viewer.h"
 #include "shell/state_hash.h"
 #include "shell/stop_requests.h"
 #include "tools/command_line.h"
+#include "tools/key_script.h"
 #include "world/cargo_price.h"
 #include "world/planet.h"
 #include "world/player_ship.h"
@@ -105,11 +97,46 @@ void on_checkpoint(const replay_checkpoint &c, int end, void *data)
 
 const char usage_text[] =
     "usage: voidrake-replay FILE [--verify] [--dump]\n"
+    "       voidrake-replay --watch FILE [--speed X] [--start SECONDS] [--paused] [--quit-at-end]\n"
     "       voidrake-replay --make KEYS FILE\n"
     "Plays a recorded game headless and prints the world's hashes.\n"
     "  --verify  status 0 when every stored hash matches, 1 when one does not\n"
     "  --dump    every hashed value at the end\n"
+    "  --watch   shows the game in its window with a timeline; Space pauses,\n"
+    "            . steps, Up/Down change the speed, M is the most, Left/Right\n"
+    "            and PgDn/PgUp seek 10 s and 60 s, Home/End, N/P the next and\n"
+    "            previous marker, S the sound, F1/Tab the pilot inspector, Esc quits\n"
+    "  --speed X        0.25 to 16, or max (default 1)\n"
+    "  --start SECONDS  where the watching starts\n"
+    "  --paused         starts paused\n"
+    "  --quit-at-end    quits on reaching the last tick\n"
     "  --make    records the game a key script plays\n";
+
+// 0.25 to 16, or "max" (0).
+bool parse_speed(const char *text, double *speed)
+{
+    if (!std::strcmp(text, "max")) {
+        *speed = 0;
+        return true;
+    }
+    char *end = nullptr;
+    double value = std::strtod(text, &end);
+    if (end == text || *end || !(value >= 0.25 && value <= 16))
+        return false;
+    *speed = value;
+    return true;
+}
+
+// Whole or fractional seconds, not negative, as ticks.
+bool parse_start_seconds(const char *text, long *ticks)
+{
+    char *end = nullptr;
+    double value = std::strtod(text, &end);
+    if (end == text || *end || !(value >= 0 && value <= 1e7))
+        return false;
+    *ticks = static_cast<long>(value * GAME_TICKS_PER_SECOND);
+    return true;
+}
 
 int usage()
 {
@@ -117,48 +144,6 @@ int usage()
 }
 
 // ---- Key scripts -----------------------------------------------------------
-
-struct key_name {
-    const char *name;
-    int scancode;
-    int character;
-};
-
-const key_name named_keys[] = {
-    {"UP", KEY_UP, 0},         {"DOWN", KEY_DOWN, 0},     {"LEFT", KEY_LEFT, 0},
-    {"RIGHT", KEY_RIGHT, 0},   {"SPACE", KEY_SPACE, ' '}, {"ENTER", KEY_ENTER, '\r'},
-    {"ESC", KEY_ESC, 27},
-};
-
-// The scancode and readkey value of a key name; 0 for an unknown one.
-int key_of(const std::string &name, int *readkey_value)
-{
-    for (const key_name &k : named_keys)
-        if (name == k.name) {
-            *readkey_value = k.scancode << 8 | k.character;
-            return k.scancode;
-        }
-    if (name.size() == 1 && name[0] >= 'A' && name[0] <= 'Z') {
-        int scancode = KEY_A + (name[0] - 'A');
-        *readkey_value = scancode << 8 | (name[0] - 'A' + 'a');
-        return scancode;
-    }
-    if (name.size() == 1 && name[0] >= '0' && name[0] <= '9') {
-        int scancode = KEY_0 + (name[0] - '0');
-        *readkey_value = scancode << 8 | name[0];
-        return scancode;
-    }
-    return 0;
-}
-
-int scancode_of_letter(char c)
-{
-    if (c >= 'a' && c <= 'z')
-        return KEY_A + (c - 'a');
-    if (c >= '0' && c <= '9')
-        return KEY_0 + (c - '0');
-    return c == ' ' ? KEY_SPACE : 0;
-}
 
 std::deque<int> yard_keys;   // typed in the shipyard, one per refresh
 
@@ -174,13 +159,23 @@ int shipyard_input(int nested_in_pass)
     return -1;
 }
 
-// Heading of the direction (dx, dy) in angle units, 0 up, clockwise.
+// Heading of the direction (dx, dy) in angle units, 0 up, clockwise. The
+// offsets in whole pixels are made fixed-point by multiplying: a left shift
+// of a negative number is undefined.
 int heading_towards(world_pos dx, world_pos dy)
 {
-    return fixtoi(fixatan2(itofix(dx >> PIXEL_SHIFT), itofix(-(dy >> PIXEL_SHIFT)))) & 255;
+    fixed x = static_cast<fixed>(dx >> PIXEL_SHIFT) * 65536;
+    fixed y = -static_cast<fixed>(dy >> PIXEL_SHIFT) * 65536;
+    return fixtoi(fixatan2(x, y)) & 255;
 }
 
 enum planet_wish { ANY_OBJECT, ANY_SHIPYARD, CHEAP_CARGO, DEAR_CARGO };
+
+planet_wish wish_of(key_command::wish where)
+{
+    return where == key_command::CHEAP_CARGO ? CHEAP_CARGO
+         : where == key_command::DEAR_CARGO ? DEAR_CARGO : ANY_SHIPYARD;
+}
 
 bool planet_fits(const item *p, planet_wish wish)
 {
@@ -245,88 +240,55 @@ void hold_only(const std::vector<int> &keys)
 }
 
 // Plays one command; false when the game has ended.
-bool play_command(std::istringstream &words, const std::string &command, int line)
+bool play_command(const key_command &c)
 {
-    std::vector<std::string> args;
-    for (std::string w; words >> w;)
-        args.push_back(w);
-    auto number = [&](std::size_t i) {
-        if (i >= args.size())
-            throw key_script_error{line, command + ": a number is missing"};
-        return std::atoi(args[i].c_str());
-    };
-    auto keys_from = [&](std::size_t first) {
-        std::vector<int> keys;
-        for (std::size_t i = first; i < args.size(); i++) {
-            int typed = 0;
-            int k = key_of(args[i], &typed);
-            if (!k)
-                throw key_script_error{line, "unknown key " + args[i]};
-            keys.push_back(k);
-        }
-        return keys;
-    };
-    if (command == "pass") {
-        int ticks = number(0), count = number(1);
-        std::vector<int> keys = keys_from(2);
-        for (int i = 0; i < count; i++) {
-            hold_only(keys);
-            if (!headless_pass(ticks))
+    switch (c.what) {
+    case key_command::PASS:
+        for (long long i = 0; i < c.count; i++) {
+            hold_only(c.keys);
+            if (!headless_pass(c.ticks))
                 return false;
         }
-    } else if (command == "hunt") {
-        int ticks = number(0), count = number(1);
-        std::vector<int> keys = keys_from(2);
-        for (int i = 0; i < count; i++) {
-            hold_only(keys);
+        break;
+    case key_command::HUNT:
+        for (long long i = 0; i < c.count; i++) {
+            hold_only(c.keys);
             if (!destroyed(*game_world->player) && game_world->enemy_list->count)
                 steer_for(nearest_in(game_world->enemy_list, ANY_OBJECT), false);
-            if (!headless_pass(ticks))
+            if (!headless_pass(c.ticks))
                 return false;
         }
-    } else if (command == "type") {
-        for (const std::string &word : args)
-            for (char c : word)
-                headless_type(scancode_of_letter(c) << 8 | c);
-    } else if (command == "fly" || command == "ram") {
-        int ticks = number(0), limit = number(1);
-        bool ram = command == "ram";
-        planet_wish wish = ANY_OBJECT;
-        if (!ram) {
-            const std::string where = args.size() > 2 ? args[2] : "";
-            wish = where == "any" ? ANY_SHIPYARD : where == "cheap" ? CHEAP_CARGO
-                 : where == "dear" ? DEAR_CARGO : ANY_OBJECT;
-            if (wish == ANY_OBJECT)
-                throw key_script_error{line, "fly: say any, cheap or dear"};
-        }
-        std::vector<int> keys = keys_from(ram ? 2 : 3);
-        for (int i = 0; i < limit; i++) {
+        break;
+    case key_command::TYPE:
+        for (int typed : c.keys)
+            headless_type(typed);
+        break;
+    case key_command::FLY:
+    case key_command::RAM: {
+        bool ram = c.what == key_command::RAM;
+        planet_wish wish = ram ? ANY_OBJECT : wish_of(c.where);
+        for (long long i = 0; i < c.count; i++) {
             if (!ram && in_docking_range(wish))
                 break;
-            hold_only(keys);
+            hold_only(c.keys);
             if (!destroyed(*game_world->player))
                 steer_for(nearest_in(game_world->planet_list, wish), ram);
-            if (!headless_pass(ticks))
+            if (!headless_pass(c.ticks))
                 return false;
         }
         if (!ram && !in_docking_range(wish))
-            throw key_script_error{line, "fly: no such shipyard reached"};
-    } else if (command == "dock") {
-        yard_keys.clear();
-        for (std::size_t i = 0; i < args.size(); i++) {
-            int typed = 0;
-            if (!key_of(args[i], &typed))
-                throw key_script_error{line, "unknown key " + args[i]};
-            yard_keys.push_back(typed);
-        }
+            throw key_script_error{c.line, "fly: no such shipyard reached"};
+        break;
+    }
+    case key_command::DOCK: {
+        yard_keys.assign(c.keys.begin(), c.keys.end());
         hold_only({KEY_ENTER});
         headless_set_modal_input(shipyard_input);
         bool going_on = headless_pass(1);
         headless_set_modal_input(nullptr);
         headless_release_all();
         return going_on;
-    } else {
-        throw key_script_error{line, "unknown command " + command};
+    }
     }
     return true;
 }
@@ -341,73 +303,66 @@ int pilot_number(const std::string &name)
 
 int make_recording(const char *keys_path, const char *out_path)
 {
-    // Only a plain file: a named pipe would wait for a writer for ever.
-    struct stat info;
-    std::ifstream in;
-    if (stat(keys_path, &info) == 0 && S_ISREG(info.st_mode))
-        in.open(keys_path);
-    if (!in.is_open()) {
+    std::string text;
+    if (read_script_file(keys_path, &text) != SCRIPT_FILE_READ) {
         std::fprintf(stderr, "voidrake-replay: cannot open %s\n", printable_name(keys_path).c_str());
         return 2;
     }
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line.substr(0, line.find('#')));
+    key_script script;
+    std::string fault = read_key_script(text, &script);
+    if (!fault.empty()) {
+        std::fprintf(stderr, "voidrake-replay: %s: %s\n", printable_name(keys_path).c_str(), fault.c_str());
+        return 2;
+    }
     if (!headless_start(nullptr))
         return 2;
-
-    // The pilot and the start come before the first pass.
+    check_output_at_exit("voidrake-replay");   // before Allegro's exit handler
     std::string script_text, script_name;
-    int preset = 0;
-    std::size_t first_play = 0;
-    for (; first_play < lines.size(); first_play++) {
-        std::istringstream words(lines[first_play]);
-        std::string command, arg;
-        if (!(words >> command))
-            continue;
-        if (command == "pilot" && (words >> arg)) {
-            preset = pilot_number(arg);
-            if (preset < 0) {
-                if (read_script_file(arg.c_str(), &script_text) != SCRIPT_FILE_READ) {
-                    std::fprintf(stderr, "voidrake-replay: %s: cannot be read as a pilot script\n", printable_name(arg).c_str());
-                    return 2;
-                }
-                script_name = arg;
-            }
-        } else if (command == "start" && (words >> arg)) {
-            program_random.state = std::strtoull(arg.c_str(), nullptr, 16);
-        } else {
-            break;
+    int preset = script.pilot.empty() ? 0 : pilot_number(script.pilot);
+    if (preset < 0) {
+        if (read_script_file(script.pilot.c_str(), &script_text) != SCRIPT_FILE_READ) {
+            std::fprintf(stderr, "voidrake-replay: %s: cannot be read as a pilot script\n",
+                         printable_name(script.pilot).c_str());
+            return 2;
         }
+        script_name = script.pilot;
     }
+    if (script.has_start)
+        program_random.state = script.start;
     if (preset >= 0)
         headless_use_preset(preset);
     else
         headless_use_script(script_text.data(), script_text.size());
     if (!recording_open(out_path)) {
-        std::fprintf(stderr, "voidrake-replay: cannot write %s\n", printable_name(out_path).c_str());
+        std::fprintf(stderr, "voidrake-replay: cannot write %s: %s\n", printable_name(out_path).c_str(),
+                     std::strerror(errno));
         return 2;
     }
+    if (recording_path() != out_path)
+        std::fprintf(stderr, "voidrake-replay: a game is recording into %s; this one is recorded into %s\n",
+                     printable_name(out_path).c_str(), printable_name(recording_path()).c_str());
     recording_begin_game(preset, script_name.c_str(), script_text.data(), script_text.size());
     if (!headless_begin_game())
         return 2;
     int status = 0;
     try {
-        for (std::size_t i = first_play; i < lines.size(); i++) {
-            std::istringstream words(lines[i]);
-            std::string command;
-            if ((words >> command) && !play_command(words, command, static_cast<int>(i + 1)))
+        for (const key_command &c : script.commands)
+            if (!play_command(c))
                 break;
-        }
     } catch (const key_script_error &e) {
         std::fprintf(stderr, "%s:%d: %s\n", printable_name(keys_path).c_str(), e.line, e.text.c_str());
         status = 1;
     }
     // A game that ended by itself has written its end; otherwise it ends here.
     recording_finish();
-    std::printf("%s: %ld ticks, damage %d, kills %d, money %d, cargo %d, mines %d\n", printable_name(out_path).c_str(),
-                headless_ticks(), game_world->player->damage, game_world->player->kills, game_world->player->gear.money, game_world->player->gear.cargo,
-                game_world->player->gear.mines);
+    if (!recording_fault().empty()) {
+        std::fprintf(stderr, "voidrake-replay: %s\n", recording_fault().c_str());
+        status = 2;
+    } else {
+        std::printf("%s: %ld ticks, damage %d, kills %d, money %d, cargo %d, mines %d\n",
+                    printable_name(recording_path()).c_str(), headless_ticks(), game_world->player->damage,
+                    game_world->player->kills, game_world->player->gear.money, game_world->player->gear.cargo, game_world->player->gear.mines);
+    }
     headless_end_game();
     headless_stop();
     return status;
@@ -417,6 +372,7 @@ int make_recording(const char *keys_path, const char *out_path)
 
 int main(int argc, char **argv)
 {
+    check_output_at_exit("voidrake-replay");
     int answered = answer_help_or_version(argc, argv, "voidrake-replay", usage_text);
     if (answered >= 0)
         return answered;
@@ -424,32 +380,55 @@ int main(int argc, char **argv)
     // printed or recorded so far flushed.
     catch_stop_signals();
     const char *file = nullptr;
-    int verify = 0, dump = 0, make = 0;
+    int verify = 0, dump = 0, make = 0, watch = 0, watch_only = 0;
+    watch_options watching;
     std::vector<const char *> operands;
     option_end end;
     for (int i = 1; i < argc; i++) {
-        if (end.ends_here(argv[i]))
+        const char *value = i + 1 < argc ? argv[i + 1] : nullptr;
+        if (end.ends_here(argv[i])) {
             continue;
-        if (!end.is_option(argv[i]))
+        } else if (!end.is_option(argv[i])) {
             operands.push_back(argv[i]);
-        else if (!std::strcmp(argv[i], "--verify"))
+        } else if (!std::strcmp(argv[i], "--verify")) {
             verify = -1;
-        else if (!std::strcmp(argv[i], "--dump"))
+        } else if (!std::strcmp(argv[i], "--dump")) {
             dump = -1;
-        else if (!std::strcmp(argv[i], "--make"))
+        } else if (!std::strcmp(argv[i], "--make")) {
             make = -1;
-        else
+        } else if (!std::strcmp(argv[i], "--watch")) {
+            watch = -1;
+        } else if (!std::strcmp(argv[i], "--paused")) {
+            watching.paused = true;
+            watch_only = -1;
+        } else if (!std::strcmp(argv[i], "--quit-at-end")) {
+            watching.quit_at_end = true;
+            watch_only = -1;
+        } else if (!std::strcmp(argv[i], "--speed")) {
+            if (!value || !parse_speed(value, &watching.speed))
+                return bad_usage("voidrake-replay", usage_text, "--speed is 0.25 to 16, or max");
+            watch_only = -1;
+            i++;
+        } else if (!std::strcmp(argv[i], "--start")) {
+            if (!value || !parse_start_seconds(value, &watching.start_tick))
+                return bad_usage("voidrake-replay", usage_text, "--start is a number of seconds");
+            watch_only = -1;
+            i++;
+        } else {
             return usage();
+        }
     }
     if (make) {
-        if (verify || dump || operands.size() != 2)
+        if (verify || dump || watch || watch_only || operands.size() != 2)
             return usage();
         return make_recording(operands[0], operands[1]);
     }
     if (operands.size() == 1)
         file = operands[0];
-    if (!file)
+    if (!file || (watch && (verify || dump)))
         return usage();
+    if (watch_only && !watch)
+        return bad_usage("voidrake-replay", usage_text, "--speed, --start, --paused and --quit-at-end go with --watch");
 
     replay_record record;
     std::string error;
@@ -457,13 +436,16 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "voidrake-replay: %s: %s\n", printable_name(file).c_str(), error.c_str());
         return 2;
     }
-    if (verify && !record.has_end) {
+    if ((verify || watch) && !record.has_end) {
         std::fprintf(stderr, "voidrake-replay: %s: the recording has no end hash to verify\n",
                      printable_name(file).c_str());
         return 2;
     }
+    if (watch)
+        return watch_replay(record, watching);
     if (!headless_start(nullptr))
         return 2;
+    check_output_at_exit("voidrake-replay");   // before Allegro's exit handler
 
     verification v{&record, verify, dump};
     int played = play_replay(record, on_checkpoint, &v, &error);

@@ -146,6 +146,47 @@ class GoldenReplayTest(harness.GameTestCase):
                 run = run_replay("--make", keys, os.path.join(self.temp_dir(), "made.rpl"), timeout=60)
                 self.assertEqual(run.returncode, 2, run.stderr)
 
+    def test_every_golden_key_script_makes_its_recording(self):
+        """Byte for byte; under the sanitizers the steering of hunt, fly and
+        ram runs too, and stops the build's tool at undefined behaviour."""
+        directory = self.temp_dir()
+        for keys in sorted(glob.glob(os.path.join(REPLAYS, "*.keys"))):
+            name = os.path.basename(keys)[:-len(".keys")]
+            with self.subTest(keys=name):
+                out = os.path.join(directory, name + ".rpl")
+                made = run_replay("--make", keys, out)
+                self.assertEqual(made.returncode, 0, made.stderr[-3000:])
+                self.assertEqual(read_text(out), read_text(os.path.join(REPLAYS, name + ".rpl")))
+
+    def test_faulty_key_scripts_are_refused_with_their_line(self):
+        cases = [
+            # (script, message)
+            ("pass -5 3\n", "line 1: pass: TICKS must be 0 to 1000000, not -5"),
+            ("pass 99999999999 2\n", "line 1: pass: TICKS must be 0 to 1000000, not 99999999999"),
+            ("pass 2 99999999999\n", "line 1: pass: COUNT must be 1 to 100000000, not 99999999999"),
+            ("pass 2 0\n", "line 1: pass: COUNT must be 1 to 100000000, not 0"),
+            ("pilot Novice\n", "line 1: no command plays a pass"),
+            ("pilot Novice\ntype cloaky\n", "line 2: no command plays a pass"),
+            ("pass 2 60000000\nhunt 2 40000001\n", "line 2: more than 100000000 passes in all"),
+            ("pass 2\n", "line 1: pass: COUNT is missing"),
+            ("pass 2 1 SHIFT\n", "line 1: unknown key SHIFT"),
+            ("fly 2 10 far\n", "line 1: fly: say any, cheap or dear"),
+            ("pass 2 1\npilot Guru\n", "line 2: pilot comes before the first command that plays"),
+            ("start 1x\npass 2 1\n", "line 1: start: the generator is 1 to 16 hex digits, not 1x"),
+            ("jump 2\n", "line 1: unknown command jump"),
+        ]
+        directory = self.temp_dir()
+        for number, (script, message) in enumerate(cases):
+            with self.subTest(script=script):
+                keys = os.path.join(directory, "%d.keys" % number)
+                with open(keys, "w") as f:
+                    f.write(script)
+                out = os.path.join(directory, "%d.rpl" % number)
+                made = run_replay("--make", keys, out)
+                self.assertEqual(made.returncode, 2, made.stderr)
+                self.assertIn("%s: %s" % (keys, message), made.stderr)
+                self.assertFalse(os.path.exists(out))
+
     def test_a_key_script_makes_a_recording_that_verifies(self):
         directory = self.temp_dir()
         keys = os.path.join(directory, "short.keys")

@@ -111,6 +111,10 @@ TEST(display_plan, fits_the_scaled_picture_to_the_desktop)
         {DISPLAY_WINDOW, 0, 3840, 2160, DISPLAY_WINDOW, 2560, 1920, 4, 0, 0, ""},
         {DISPLAY_WINDOW, 0, 1280, 1024, DISPLAY_WINDOW, 640, 480, 1, 0, 0, ""},
         {DISPLAY_WINDOW, 0, 0, 0, DISPLAY_WINDOW, 640, 480, 1, 0, 0, ""},
+        // A desktop smaller than the window and its frame: still scale 1.
+        {DISPLAY_WINDOW, 0, 660, 540, DISPLAY_WINDOW, 640, 480, 1, 0, 0, ""},
+        {DISPLAY_WINDOW, 2, 660, 540, DISPLAY_WINDOW, 640, 480, 1, 0, 0,
+         "voidrake: a window of scale 2 does not fit the 660x540 desktop; using 1\n"},
         // A window of a chosen scale is opened as asked when it fits, its frame
         // included; else lowered to the largest that fits, and the player told.
         {DISPLAY_WINDOW, 2, 1920, 1080, DISPLAY_WINDOW, 1280, 960, 2, 0, 0, ""},

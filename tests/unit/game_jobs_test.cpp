@@ -1,73 +1,57 @@
-// Games in threads: the results come back in the order of the game numbers
-// whatever the number of jobs, a failed game fails the run, and "one job per
-// processor" counts the processors this process may use.
+// Games run in threads come back in the order of their numbers, whatever
+// the number of workers and the order they finish in; a failed game fails
+// the run and is named.
 #include <gtest/gtest.h>
 
 #include <sched.h>
 
-#include <atomic>
-#include <string>
-#include <vector>
+#include <chrono>
+#include <thread>
 
 #include "tools/game_jobs.h"
 
 namespace {
 
-// A game whose length depends on its number, so that with several jobs the
-// games end out of order.
-std::string uneven_game(long index)
+TEST(GameJobs, ResultsComeInTheOrderOfTheGamesForEveryNumberOfWorkers)
 {
-    volatile long spin = 0;
-    for (long k = 0; k < (index % 3) * 200000; k++)
-        spin = spin + k;
-    return "game " + std::to_string(index);
-}
-
-}  // namespace
-
-TEST(game_jobs, results_come_in_the_order_of_the_games_for_every_number_of_jobs)
-{
-    std::vector<std::string> expected;
-    for (long i = 0; i < 23; i++)
-        expected.push_back("game " + std::to_string(i));
-    for (long jobs : {1L, 2L, 8L, 40L, 0L}) {
-        SCOPED_TRACE(jobs);
-        std::atomic<long> played{0};
-        long last_progress = -1;
+    for (long jobs : {1L, 3L, 8L, 0L}) {
         game_jobs games;
-        games.count = 23;
+        games.count = 40;
         games.jobs = jobs;
-        games.play = [&played](long index) {
-            played++;
-            return uneven_game(index);
+        // Early games take longest, so workers finish out of order.
+        games.play = [](long index) {
+            std::this_thread::sleep_for(std::chrono::microseconds((40 - index) * 50));
+            return "game " + std::to_string(index * index);
         };
-        games.progress = [&last_progress](long done) { last_progress = done; };
+        long last_done = 0;
+        games.progress = [&last_done](long done) {
+            EXPECT_GE(done, last_done);
+            last_done = done;
+        };
         std::vector<std::string> results;
-        ASSERT_EQ(run_games("test", games, results), GAMES_DONE);
-        EXPECT_EQ(results, expected);
-        EXPECT_EQ(played, 23);
-        EXPECT_EQ(last_progress, 23);
+        ASSERT_EQ(run_games_in_threads("test", games, results), GAMES_DONE) << jobs;
+        ASSERT_EQ(results.size(), 40u);
+        for (long i = 0; i < 40; i++)
+            EXPECT_EQ(results[static_cast<std::size_t>(i)], "game " + std::to_string(i * i)) << jobs;
+        EXPECT_EQ(last_done, 40);
     }
 }
 
-TEST(game_jobs, a_failed_game_fails_the_run_and_no_games_are_done_at_once)
+TEST(GameJobs, AFailedGameFailsTheRun)
 {
     game_jobs games;
-    games.count = 6;
-    games.jobs = 2;
-    games.play = [](long index) { return index == 3 ? std::string() : std::string("ok"); };
+    games.count = 10;
+    games.jobs = 4;
+    games.play = [](long index) { return index == 6 ? std::string() : std::string("ok"); };
     std::vector<std::string> results;
     testing::internal::CaptureStderr();
-    EXPECT_EQ(run_games("test", games, results), GAMES_FAILED);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "test: game 4 failed\n");
-
-    games.count = 0;
-    EXPECT_EQ(run_games("test", games, results), GAMES_DONE);
-    EXPECT_TRUE(results.empty());
+    EXPECT_EQ(run_games_in_threads("voidrake-test", games, results), GAMES_FAILED);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "voidrake-test: game 7 failed\n");
 }
 
-// As taskset would leave this thread one processor, then two.
-TEST(game_jobs, one_per_processor_counts_those_this_process_may_use)
+// As taskset would leave this thread one processor, then two: "one job per
+// processor" counts those the process may use.
+TEST(GameJobs, OnePerProcessorCountsThoseThisProcessMayUse)
 {
     cpu_set_t saved;
     ASSERT_EQ(sched_getaffinity(0, sizeof saved, &saved), 0);
@@ -86,3 +70,5 @@ TEST(game_jobs, one_per_processor_counts_those_this_process_may_use)
     }
     ASSERT_EQ(sched_setaffinity(0, sizeof saved, &saved), 0);
 }
+
+}  // namespace

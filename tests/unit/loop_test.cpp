@@ -4,6 +4,7 @@
 
 #include "cockpit/screen_update.h"
 #include "cockpit/sound_effects.h"
+#include "cockpit/world_view.h"
 #include "pilots/gene.h"
 #include "shell/commands.h"
 #include "shell/game_loop.h"
@@ -199,4 +200,53 @@ TEST(game_tick, counts_only_while_not_frozen)
     game_tick();
     frozen = 0;
     EXPECT_EQ(pending_ticks.exchange(0), 2);
+}
+
+// The live loop runs a pass with no tick only when it would change
+// something; otherwise it rests. Each row starts from two settled passes
+// with nothing held.
+TEST_F(one_game, a_pass_without_ticks_runs_only_when_it_would_change_something)
+{
+    struct row {
+        const char *what;
+        void (*change)();
+        void (*undo)();
+        int runs;
+    };
+    static const char *const held_message = "No planet within range";
+    const row rows[] = {
+        {"nothing new", [] {}, [] {}, 0},
+        {"an enemy is missing", [] { object_list *enemies = game_world->enemy_list; delete enemies->items[--enemies->count]; },
+         [] { game_pass(0); }, -1},
+        {"a message to draw", [] { game_world->message = "Hello there"; }, [] { game_world->message = nullptr; }, -1},
+        {"the panel to redraw", [] { panel_dirty = -1; }, [] { panel_dirty = 0; }, -1},
+        {"the game is over", [] { game_world->game_over = -1; }, [] { game_world->game_over = 0; }, -1},
+        {"Esc was read", [] { quit_requested = -1; }, [] { quit_requested = 0; }, -1},
+        {"a key went down", [] { key[KEY_LEFT] = -1; }, [] { key[KEY_LEFT] = 0; }, -1},
+        {"a character was typed", [] { simulate_keypress(KEY_A << 8 | 'a'); },
+         [] { clear_keybuf(); }, -1},
+        // A cheat letter or the inspector's key may change the next picture.
+        {"a character was taken", [] {
+             simulate_keypress(KEY_A << 8 | 'a');
+             game_pass(0);
+             clear_keybuf();   // without a keyboard, readkey leaves it in the buffer
+         }, [] { game_pass(0); }, -1},
+        // Enter held far from planets: each pass sets the message the last drew.
+        {"the message drawn is set again", [] {
+             game_world->message = held_message;
+             game_pass(0);
+             game_world->message = held_message;
+         }, [] { game_world->message = nullptr; game_pass(0); game_pass(0); }, 0},
+    };
+    input_feed(nullptr);
+    for (const row &r : rows) {
+        ASSERT_TRUE(game_pass(0)) << r.what;
+        ASSERT_TRUE(game_pass(0)) << r.what;
+        r.change();
+        EXPECT_EQ(pass_without_tick_changes_something(), r.runs) << r.what;
+        r.undo();
+    }
+    // Fed input has news on every look: only its feeder knows what comes.
+    input_feed(count_refreshes);
+    EXPECT_EQ(pass_without_tick_changes_something(), -1);
 }

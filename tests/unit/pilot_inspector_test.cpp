@@ -13,8 +13,12 @@
 #include "shell/state_hash.h"
 #include "tests/unit/test_support.h"
 #include "world/game_state.h"
+#include "world/player_ship.h"
+#include "world/projectiles.h"
 #include "world/sensing_ship.h"
 #include "world/world.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -111,6 +115,87 @@ std::vector<int> view_of(BITMAP *bitmap)
         for (int x = 0; x < WORLD_VIEW_WIDTH; x++)
             pixels.push_back(getpixel(bitmap, x, y));
     return pixels;
+}
+
+// The enemies in the world view, nearest to the player's ship first: the
+// order the inspector watches them in.
+std::vector<item *> enemies_in_view()
+{
+    std::vector<std::pair<long long, item *>> found;
+    for (int i = 0; i < game_world->enemy_list->count; i++) {
+        item *e = game_world->enemy_list->items[i];
+        long long dx = wrap_diff(e->x, game_world->player->x) >> PIXEL_SHIFT;
+        long long dy = wrap_diff(e->y, game_world->player->y) >> PIXEL_SHIFT;
+        if (dx + WORLD_VIEW_WIDTH / 2 >= 0 && dx + WORLD_VIEW_WIDTH / 2 < WORLD_VIEW_WIDTH &&
+            dy + SCREEN_HEIGHT / 2 >= 0 && dy + SCREEN_HEIGHT / 2 < SCREEN_HEIGHT)
+            found.push_back({dx * dx + dy * dy, e});
+    }
+    std::stable_sort(found.begin(), found.end(),
+                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    std::vector<item *> in_view;
+    for (const auto &f : found)
+        in_view.push_back(f.second);
+    return in_view;
+}
+
+// A game standing still (passes without ticks) with the inspector shown.
+void start_inspecting()
+{
+    program_random.state = 0x5eed;
+    ASSERT_TRUE(headless_begin_game());
+    for (int pass = 0; pass < 5; pass++)
+        ASSERT_TRUE(headless_pass(TICKS_PER_PASS));
+    // Two enemies brought into view; with no ticks nothing moves them on.
+    ASSERT_GE(game_world->enemy_list->count, 2);
+    game_world->enemy_list->items[0]->x = game_world->player->x + 100 * PIXEL;
+    game_world->enemy_list->items[0]->y = game_world->player->y + 60 * PIXEL;
+    game_world->enemy_list->items[1]->x = game_world->player->x - 150 * PIXEL;
+    game_world->enemy_list->items[1]->y = game_world->player->y - 90 * PIXEL;
+    headless_type(KEY_F1 << 8);
+    ASSERT_TRUE(headless_pass(0));
+    ASSERT_TRUE(headless_pass(0));
+    ASSERT_TRUE(inspector_shown());
+}
+
+TEST_F(inspected_game, tab_moves_on_to_the_next_ship_in_view)
+{
+    start_inspecting();
+    ASSERT_GE(enemies_in_view().size(), 2u);
+    std::vector<int> first = view_of(back_buffer);
+    ASSERT_TRUE(headless_pass(0));
+    ASSERT_EQ(view_of(back_buffer), first);   // standing still, it draws the same
+    headless_type(KEY_TAB << 8);
+    ASSERT_TRUE(headless_pass(0));
+    ASSERT_TRUE(headless_pass(0));
+    EXPECT_NE(view_of(back_buffer), first);
+    headless_end_game();
+}
+
+// A laser shot some way from the watched ship: its line runs there unless
+// the shot is the ship's own, which its sensors do not see.
+TEST_F(inspected_game, the_laser_line_never_goes_to_the_ships_own_shot)
+{
+    for (bool own : {true, false}) {
+        SCOPED_TRACE(own ? "its own shot" : "the player's shot");
+        start_inspecting();
+        ASSERT_EQ(0, game_world->projectile_list->count);
+        item *watched = enemies_in_view().at(0);
+        long long dx = wrap_diff(watched->x, game_world->player->x) >> PIXEL_SHIFT;
+        // On the far side of the player's ship from the watched one.
+        world_pos x = game_world->player->x + (dx > 0 ? -120 : 120) * PIXEL;
+        int before = count_beside_the_box(INSPECT_LASER);
+        list_add_at(game_world->projectile_list, new laser(*game_world, 0, 0, 0, own ? watched : game_world->player), x, game_world->player->y);
+        // One step: the shot search runs on every one, and the line shows
+        // what it chose.
+        ASSERT_TRUE(headless_pass(1));
+        ASSERT_TRUE(headless_pass(0));
+        int added = count_beside_the_box(INSPECT_LASER) - before;
+        if (own)
+            EXPECT_LT(added, 20);
+        else
+            EXPECT_GT(added, 60);
+        headless_end_game();
+    }
 }
 
 TEST_F(inspected_game, shown_it_draws_its_lines_and_box_and_hidden_it_leaves_no_trace)

@@ -382,8 +382,12 @@ TEST(Soak, RandomPlayerAgainstEveryPilotKeepsTheWorldSound)
     // VOIDRAKE_SOAK_TICKS=1000000.
     const long total_ticks = env_number("VOIDRAKE_SOAK_TICKS", 300000);
     const std::uint64_t seed = static_cast<std::uint64_t>(env_number("VOIDRAKE_SOAK_SEED", 20261222));
+    // Every run of the test the same, whatever ran before it: a fresh
+    // player, and the games' generator as at program start.
     static random_player player_dice;
+    player_dice = random_player();
     player_dice.d.state = seed ? seed : 1;
+    restore_carried_state(carried_state{});
     current_player = &player_dice;
     headless_set_input_hook(nullptr);
 

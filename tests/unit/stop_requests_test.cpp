@@ -11,7 +11,7 @@
 
 namespace {
 
-enum then_do { LOOK_AT_INPUT, NEVER_LOOK };
+enum then_do { LOOK_AT_INPUT, NEVER_LOOK, GO_ON };
 
 struct stop_case {
     const char *name;
@@ -28,9 +28,9 @@ struct stop_case {
         raise(c.second);
     if (c.then == LOOK_AT_INPUT)
         input_refresh();
-    else
+    else if (c.then == NEVER_LOOK)
         sleep(10);
-    _exit(0);   // not reached when the signal is answered
+    _exit(0);   // not reached when the signal is answered (GO_ON: by the second)
 }
 
 }  // namespace
@@ -42,7 +42,9 @@ TEST(StopRequests, SignalsEndTheProcessWith128PlusTheirNumber)
         {"SIGTERM at the next look", SIGTERM, 0, LOOK_AT_INPUT, 128 + SIGTERM},
         {"SIGINT at the next look", SIGINT, 0, LOOK_AT_INPUT, 128 + SIGINT},
         {"SIGHUP at the next look", SIGHUP, 0, LOOK_AT_INPUT, 128 + SIGHUP},
-        {"a second signal at once", SIGTERM, SIGINT, NEVER_LOOK, 128 + SIGINT},
+        // At once: before the code after it runs, not when the watchdog's
+        // grace time is over.
+        {"a second signal at once", SIGTERM, SIGINT, GO_ON, 128 + SIGINT},
         {"no look: the watchdog", SIGHUP, 0, NEVER_LOOK, 128 + SIGHUP},
     };
     for (const stop_case &c : cases) {
