@@ -10,6 +10,7 @@
 
 #include "shell/headless.h"
 #include "shell/replay.h"
+#include "shell/replay_seek.h"
 #include "tests/unit/test_support.h"
 
 namespace {
@@ -88,6 +89,73 @@ TEST(replay_copies, a_playback_goes_on_from_any_copy_to_the_recorded_hashes)
         copies.clear();
         replay_end();
     }
+    headless_stop();
+}
+
+}  // namespace
+
+namespace {
+
+struct stepper : seek_player {
+    std::string error;
+    int returns = 0;
+    bool step() override { return replay_step(note, nullptr, &error) == REPLAY_GOING_ON; }
+    void returned() override { returns++; }
+};
+
+// The copies keep within their bound by thinning out, and a seek lands on
+// the last pass boundary at or before its tick, going back to a copy only
+// when that is nearer than playing on.
+TEST(replay_copies, copies_thin_out_within_their_bound_and_seeks_land_where_asked)
+{
+    require_sprites();
+    ASSERT_TRUE(headless_start(nullptr));
+    replay_record record;
+    std::string error;
+    std::string path = std::string(VOIDRAKE_SOURCE_DIR) + "/tests/replays/combat.rpl";   // passes of 2 ticks
+    ASSERT_TRUE(read_replay(path.c_str(), &record, &error)) << error;
+    ASSERT_TRUE(replay_begin(record, &error)) << error;
+    std::map<long, std::uint64_t> ignored;
+    seen = &ignored;
+    replay_seek_index unbounded(100);
+    unbounded.keep_if_due();
+    std::size_t one = unbounded.bytes();
+    replay_seek_index bounded(100, 4 * one);
+    bounded.keep_if_due();
+    stepper player;
+    while (player.step()) {
+        unbounded.keep_if_due();
+        bounded.keep_if_due();
+    }
+    EXPECT_EQ(unbounded.count(), 30u);   // ticks 0, 100, ... 2900
+    EXPECT_EQ(unbounded.every(), 100);
+    EXPECT_LE(bounded.bytes(), 4 * one + one);   // one is the smallest: later worlds are fuller
+    EXPECT_GT(bounded.every(), 100);
+    EXPECT_LE(bounded.count(), 4u);
+    ASSERT_NE(bounded.before(0), nullptr);
+    EXPECT_EQ(replay_copy_tick(*bounded.before(0)), 0);   // the start stays
+
+    // tick asked for, where it lands, whether it went back to a copy
+    const struct {
+        long tick, lands;
+        bool returns;
+    } seeks[] = {
+        {-5, 0, true},      // from the end: back to the start
+        {0, 0, false},
+        {1, 0, false},      // between boundaries: the one before
+        {251, 250, true},   // past the copy at 200: from there
+        {255, 254, false},  // just on: played on
+        {150, 150, true},   // back: from the copy at 100
+        {3000, 3000, true},
+    };
+    for (const auto &s : seeks) {
+        player.returns = 0;
+        replay_seek(unbounded, s.tick, player);
+        EXPECT_EQ(replay_ticks(), s.lands) << s.tick;
+        EXPECT_EQ(player.returns > 0, s.returns) << s.tick;
+    }
+    seen = nullptr;
+    replay_end();
     headless_stop();
 }
 
