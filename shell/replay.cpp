@@ -612,6 +612,12 @@ void record_games_if_asked()
     pilot_chooser = recording_chooser;
 }
 
+namespace {
+void (*playback_pass_hook)(long ticks) = nullptr;
+}
+
+void set_playback_pass_hook(void (*after_pass)(long ticks)) { playback_pass_hook = after_pass; }
+
 int replay_begin(const replay_record &record, std::string *error)
 {
     play = playback_state();
@@ -664,6 +670,8 @@ replay_step_result replay_step(checkpoint_callback on_checkpoint, void *data, st
     play.done++;
     if (steps)
         play.ticks += n;
+    if (playback_pass_hook)
+        playback_pass_hook(play.ticks);
     if (reached_checkpoint(play.ticks, play.last_checkpoint)) {
         on_checkpoint({play.ticks, playback_hash()}, 0, data);
         play.last_checkpoint = play.ticks;

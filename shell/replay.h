@@ -156,6 +156,10 @@ int recording_active();
 // pilot would not load, or the game ended before its last pass; *error
 // says which), nonzero otherwise.
 typedef void (*checkpoint_callback)(const replay_checkpoint &checkpoint, int end, void *data);
+// Called after every pass of a playback with the ticks played so far, for a
+// caller that plays along (the sound check paces the passes in real time);
+// nullptr: none.
+void set_playback_pass_hook(void (*after_pass)(long ticks));
 int play_replay(const replay_record &record, checkpoint_callback on_checkpoint, void *data,
                 std::string *error);
 
