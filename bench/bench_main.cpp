@@ -9,6 +9,8 @@
 #include <cstring>
 
 #include "bench/bench_world.h"
+#include "shell/game_loop.h"
+#include "shell/headless.h"
 #include "shell/pictures.h"
 #include "world/sprites.h"
 #include "world/world_step.h"
@@ -30,8 +32,9 @@ int run_for_callgrind(long ticks, const world_load &load)
         world_census now = count_world();
         sum = {sum.enemies + now.enemies, sum.planets + now.planets, sum.projectiles + now.projectiles,
                sum.missiles + now.missiles, sum.effects + now.effects, sum.treasure + now.treasure};
+        const controls &held = headless_last_controls();
         CALLGRIND_TOGGLE_COLLECT;
-        world_step(1);
+        step_game_world(held, 1);
         CALLGRIND_TOGGLE_COLLECT;
         top_up_world(load);
     }
@@ -49,7 +52,7 @@ int sprites_for_callgrind()
     bench_start();
     release_sprites();
     CALLGRIND_TOGGLE_COLLECT;
-    prepare_sprites();
+    prepare_sprites(program_random);
     CALLGRIND_TOGGLE_COLLECT;
     return 0;
 }

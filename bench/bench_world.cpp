@@ -9,6 +9,7 @@
 #include "core/random.h"
 #include "pilots/alien.h"
 #include "shell/commands.h"
+#include "shell/game_loop.h"
 #include "shell/headless.h"
 #include "world/game_state.h"
 #include "world/planet.h"
@@ -28,21 +29,21 @@ const int world_load_count = sizeof world_loads / sizeof world_loads[0];
 
 namespace {
 
-gene_pool *pool_of_game()
+const gene_pool *pool_of_game()
 {
-    return static_cast<alien *>(enemy_list->items[0])->pool;
+    return static_cast<alien *>(game_world->enemy_list->items[0])->pool;
 }
 
-world_pos anywhere() { return static_cast<world_pos>(static_cast<unsigned>(game_random()) << 1); }
+world_pos anywhere() { return static_cast<world_pos>(static_cast<unsigned>(game_random(game_world->random)) << 1); }
 
 void add_shot(int missile_one_in)
 {
-    int heading = game_random() & 255;
-    bool missile_shot = missile_one_in && game_random() % missile_one_in == 0;
-    bullet *shot = missile_shot ? static_cast<bullet *>(new missile(heading, 0, 0, player))
-                                : new laser(heading, 0, 0, player);
+    int heading = game_random(game_world->random) & 255;
+    bool missile_shot = missile_one_in && game_random(game_world->random) % missile_one_in == 0;
+    bullet *shot = missile_shot ? static_cast<bullet *>(new missile(*game_world, heading, 0, 0, game_world->player))
+                                : new laser(*game_world, heading, 0, 0, game_world->player);
     world_pos x = anywhere();
-    list_add_at(projectile_list, shot, x, anywhere());
+    list_add_at(game_world->projectile_list, shot, x, anywhere());
 }
 
 // Oldest first: new effects and treasure go in by x, so age is not the
@@ -61,8 +62,8 @@ void thin_out(object_list *list, int most)
 
 int objects_now()
 {
-    return enemy_list->count + planet_list->count + projectile_list->count + effect_list->count +
-           treasure_list->count;
+    return game_world->enemy_list->count + game_world->planet_list->count + game_world->projectile_list->count + game_world->effect_list->count +
+           game_world->treasure_list->count;
 }
 
 void begin_guru_game(const carried_state &start)
@@ -71,7 +72,7 @@ void begin_guru_game(const carried_state &start)
     headless_use_preset(3);
     if (!headless_begin_game())
         std::exit(2);
-    invulnerable = -1;
+    game_world->invulnerable = -1;
     headless_hold(KEY_LEFT, true);
     headless_hold(KEY_SPACE, true);
 }
@@ -109,10 +110,10 @@ const world_load *find_load(const std::string &name)
 
 world_census count_world()
 {
-    world_census c{enemy_list->count, planet_list->count, projectile_list->count, 0, effect_list->count,
-                   treasure_list->count};
-    for (int k = 0; k < projectile_list->count; k++)
-        c.missiles += static_cast<bullet *>(projectile_list->items[k])->is_missile ? 1 : 0;
+    world_census c{game_world->enemy_list->count, game_world->planet_list->count, game_world->projectile_list->count, 0, game_world->effect_list->count,
+                   game_world->treasure_list->count};
+    for (int k = 0; k < game_world->projectile_list->count; k++)
+        c.missiles += static_cast<bullet *>(game_world->projectile_list->items[k])->is_missile ? 1 : 0;
     return c;
 }
 
@@ -131,19 +132,20 @@ void top_up_world(const world_load &load)
 {
     if (load.busy_scan)
         return;
-    gene_pool *pool = pool_of_game();
-    while (enemy_list->count < load.enemies) {
+    world &w = *game_world;
+    const gene_pool *pool = pool_of_game();
+    while (game_world->enemy_list->count < load.enemies) {
         world_pos x = anywhere();
-        list_add_at(enemy_list, new alien(pool), x, anywhere());
+        list_add_at(game_world->enemy_list, new alien(w, pool), x, anywhere());
     }
-    while (planet_list->count < load.planets) {
+    while (game_world->planet_list->count < load.planets) {
         world_pos x = anywhere();
-        list_add_at(planet_list, new planet, x, anywhere());
+        list_add_at(game_world->planet_list, new planet(w), x, anywhere());
     }
-    while (projectile_list->count < load.projectiles)
+    while (game_world->projectile_list->count < load.projectiles)
         add_shot(load.missile_one_in);
-    thin_out(effect_list, load.effects_most);
-    thin_out(treasure_list, load.treasure_most);
+    thin_out(game_world->effect_list, load.effects_most);
+    thin_out(game_world->treasure_list, load.treasure_most);
 }
 
 void bench_start()
@@ -161,17 +163,17 @@ void begin_loaded_world(const world_load &load)
         begin_busy_world(load);
         return;
     }
-    set_random_state(1);
+    program_random.state = 1;
     headless_use_preset(3);
     if (!headless_begin_game())
         std::exit(2);
-    invulnerable = -1;
+    game_world->invulnerable = -1;
     top_up_world(load);
 }
 
 void loaded_world_tick(const world_load &load)
 {
-    world_step(1);
+    step_game_world(headless_last_controls(), 1);
     top_up_world(load);
 }
 

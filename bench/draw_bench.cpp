@@ -10,6 +10,7 @@
 #include "cockpit/screen_update.h"
 #include "cockpit/world_view.h"
 #include "core/screen_geometry.h"
+#include "shell/game_loop.h"
 #include "shell/pictures.h"
 #include "shell/scaled_screen.h"
 #include "world/sprites.h"
@@ -24,7 +25,7 @@ void draw_world_and_update(benchmark::State &state)
         state.PauseTiming();
         loaded_world_tick(load);   // so that every frame has something new
         state.ResumeTiming();
-        draw_world(screen);
+        draw_world(screen, *game_world);
         screen_update(screen);
     }
     state.SetItemsProcessed(state.iterations());
@@ -50,7 +51,7 @@ void scaled_draw_world_and_update(benchmark::State &state)
         state.PauseTiming();
         loaded_world_tick(load);
         state.ResumeTiming();
-        draw_world(screen);
+        draw_world(screen, *game_world);
         screen_update(screen);
     }
     state.SetItemsProcessed(state.iterations());
@@ -70,7 +71,7 @@ void prepare_all_sprites(benchmark::State &state)
     dup2(null_device, STDOUT_FILENO);
     for (auto _ : state) {
         release_sprites();
-        prepare_sprites();
+        prepare_sprites(program_random);
     }
     std::fflush(stdout);
     dup2(saved, STDOUT_FILENO);

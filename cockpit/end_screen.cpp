@@ -9,16 +9,16 @@ namespace {
 enum { END_SCREEN_STARS = 48, END_TEXT_COLOUR = 160 };
 }
 
-void draw_end_screen(BITMAP *shown, const playership &ship)
+void draw_end_screen(BITMAP *shown, const playership &ship, random_generator &random)
 {
     const int w = SCREEN_WIDTH;
     const int h = SCREEN_HEIGHT;
     set_clip_rect(back_buffer, 0, 0, w - 1, h - 1);
     clear(back_buffer);
     for (int i = 0; i < END_SCREEN_STARS; i++) {
-        int x = game_random() % w;
-        int y = game_random() % h;
-        int k = game_random() % 32;
+        int x = game_random(random) % w;
+        int y = game_random(random) % h;
+        int k = game_random(random) % 32;
         putpixel(back_buffer, x, y, 135 + k);
     }
     blit(back_buffer, shown, 0, 0, 0, 0, w, h);

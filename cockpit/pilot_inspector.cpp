@@ -34,6 +34,8 @@ enum {
 };
 
 int shown = 0;
+int clear_rows = 0;   // kept free at the foot of the view
+const world *shown_world = nullptr;   // the world of the last key or drawing
 alien *inspected = nullptr;
 rule_trace record;
 
@@ -41,7 +43,7 @@ rule_trace record;
 // at the address of a lost one fills nobody's).
 bool still_watched()
 {
-    return inspected && enemy_list && list_holds(enemy_list, inspected)
+    return inspected && shown_world->enemy_list && list_holds(shown_world->enemy_list, inspected)
         && inspected->trace == &record;
 }
 
@@ -61,8 +63,8 @@ struct screen_point {
 
 screen_point on_screen(const item &object)
 {
-    return {(wrap_diff(object.x, player->x) >> PIXEL_SHIFT) + WORLD_VIEW_WIDTH / 2,
-            (wrap_diff(object.y, player->y) >> PIXEL_SHIFT) + SCREEN_HEIGHT / 2};
+    return {(wrap_diff(object.x, shown_world->player->x) >> PIXEL_SHIFT) + WORLD_VIEW_WIDTH / 2,
+            (wrap_diff(object.y, shown_world->player->y) >> PIXEL_SHIFT) + SCREEN_HEIGHT / 2};
 }
 
 bool in_view(const item &object)
@@ -73,8 +75,8 @@ bool in_view(const item &object)
 
 long long squared_pixels_to_player(const item &object)
 {
-    long long dx = wrap_diff(object.x, player->x) >> PIXEL_SHIFT;
-    long long dy = wrap_diff(object.y, player->y) >> PIXEL_SHIFT;
+    long long dx = wrap_diff(object.x, shown_world->player->x) >> PIXEL_SHIFT;
+    long long dy = wrap_diff(object.y, shown_world->player->y) >> PIXEL_SHIFT;
     return dx * dx + dy * dy;
 }
 
@@ -83,8 +85,8 @@ long long squared_pixels_to_player(const item &object)
 std::vector<alien *> enemies_to_watch()
 {
     std::vector<alien *> all;
-    for (int i = 0; i < enemy_list->count; i++)
-        all.push_back(static_cast<alien *>(enemy_list->items[i]));
+    for (int i = 0; i < shown_world->enemy_list->count; i++)
+        all.push_back(static_cast<alien *>(shown_world->enemy_list->items[i]));
     std::stable_sort(all.begin(), all.end(), [](const alien *a, const alien *b) {
         return squared_pixels_to_player(*a) < squared_pixels_to_player(*b);
     });
@@ -155,14 +157,15 @@ std::array<const item *, SENSED_KINDS> what_it_sees(const alien &ship)
             return b->owner != &ship && (b->is_missile != 0) == missiles;
         };
     };
-    const item *seen_player = cloak ? nullptr : player;
-    const item *other = nearest_of(enemy_list, ship, others);
+    const item *seen_player = shown_world->cloak ? nullptr : shown_world->player;
+    const item *other = nearest_of(shown_world->enemy_list, ship, others);
     const item *nearest_ship = other;
     if (seen_player && (!other || gap_between(ship, *seen_player) <= gap_between(ship, *other)))
         nearest_ship = seen_player;
-    return {nearest_of(treasure_list, ship, anything), nearest_of(planet_list, ship, anything),
-            nearest_ship, seen_player, nearest_of(projectile_list, ship, shots(false)),
-            nearest_of(projectile_list, ship, shots(true))};
+    return {nearest_of(shown_world->treasure_list, ship, anything),
+            nearest_of(shown_world->planet_list, ship, anything),
+            nearest_ship, seen_player, nearest_of(shown_world->projectile_list, ship, shots(false)),
+            nearest_of(shown_world->projectile_list, ship, shots(true))};
 }
 
 // ---- Drawing ------------------------------------------------------------------
@@ -287,7 +290,7 @@ void draw_box(BITMAP *bitmap, const alien &ship)
     int h = (text_lines + (legend + 1) / 2) * LINE_STEP + 2 * BOX_PAD;
     // In the lower corner away from the ship, so that it hides the ship less.
     int left = on_screen(ship).x < WORLD_VIEW_WIDTH / 2 ? WORLD_VIEW_WIDTH - w : 0;
-    int top = SCREEN_HEIGHT - h;
+    int top = SCREEN_HEIGHT - clear_rows - h;
     rectfill(bitmap, left, top, left + w - 1, top + h - 1, 0);
     rect(bitmap, left, top, left + w - 1, top + h - 1, BOX_DIM);
     FONT *f = data_font(DAT_SMALL_FONT);
@@ -306,9 +309,10 @@ void draw_box(BITMAP *bitmap, const alien &ship)
 
 }  // namespace
 
-void inspector_key(int scancode)
+void inspector_key(const world &w, int scancode)
 {
-    if (!player || !enemy_list)
+    shown_world = &w;
+    if (!shown_world->player || !shown_world->enemy_list)
         return;
     if (scancode == KEY_F1) {
         shown = shown ? 0 : -1;
@@ -325,14 +329,16 @@ void inspector_reset()
 {
     shown = 0;
     inspected = nullptr;   // the last game's ships are gone: nothing to let go
+    shown_world = nullptr;
     record = rule_trace{};
 }
 
 int inspector_shown() { return shown; }
 
-void draw_inspector(BITMAP *bitmap)
+void draw_inspector(BITMAP *bitmap, const world &w)
 {
-    if (!shown || !player || !enemy_list)
+    shown_world = &w;
+    if (!shown || !shown_world->player || !shown_world->enemy_list)
         return;
     // The watched ship was lost: the nearest one on screen takes its place.
     if (!still_watched()) {
@@ -345,3 +351,5 @@ void draw_inspector(BITMAP *bitmap)
     draw_bracket(bitmap, *inspected);
     draw_box(bitmap, *inspected);
 }
+
+void inspector_keep_clear_below(int rows) { clear_rows = rows; }

@@ -11,15 +11,19 @@
 // world view, so the next frame erases it.
 #pragma once
 #include <allegro.h>
+#include "world/world.h"
 
 // The keys, as typed values (scancode in the high byte): F1 toggles, Tab
 // moves on; other keys are left alone.
-void inspector_key(int scancode);
+void inspector_key(const world &w, int scancode);
 // Off and watching nobody, for a new game.
 void inspector_reset();
 int inspector_shown();
 // Draws into the world view of the bitmap, whose clip the caller has set.
-void draw_inspector(BITMAP *bitmap);
+void draw_inspector(BITMAP *bitmap, const world &w);
+// The box stands this many rows above the foot of the view (0 in the game;
+// the replay viewer's timeline lies below it).
+void inspector_keep_clear_below(int rows);
 
 // The colours of the sensor lines and their legend.
 enum inspector_colour {

@@ -31,26 +31,24 @@ void draw_radar_list(const object_list *list, BITMAP *bitmap, const playership *
     }
 }
 
-void draw_radar()
+void draw_radar(world &w)
 {
-    if (!back_buffer || !player)
+    if (!back_buffer || !w.player)
         return;
     BITMAP *bitmap = back_buffer;
     int cx = centre_x(bitmap);
     int left = cx - RADAR_SIZE / 2;
     rectfill(bitmap, left, RADAR_TOP, left + RADAR_SIZE - 1, RADAR_TOP + RADAR_SIZE - 1, 0);
 
-    circle(bitmap, cx, RADAR_CENTRE_Y, 2 * carried.radar_phase, RING_COLOUR);
-    carried.radar_phase += 1;
-    if (carried.radar_phase > RADAR_RING_PHASES)
-        carried.radar_phase = 1;
+    circle(bitmap, cx, RADAR_CENTRE_Y, 2 * w.carried.radar_phase, RING_COLOUR);
+    w.carried.radar_phase += 1;
+    if (w.carried.radar_phase > RADAR_RING_PHASES)
+        w.carried.radar_phase = 1;
 
-    if (planet_list)
-        draw_radar_list(planet_list, bitmap, player);
-    if (enemy_list)
-        draw_radar_list(enemy_list, bitmap, player);
+    draw_radar_list(w.planet_list, bitmap, w.player);
+    draw_radar_list(w.enemy_list, bitmap, w.player);
 
     // The player's plus sign goes last, over any dot at the centre.
-    hline(bitmap, cx - 1, RADAR_CENTRE_Y, cx + 1, player->radar_colour);
-    vline(bitmap, cx, RADAR_CENTRE_Y - 1, RADAR_CENTRE_Y + 1, player->radar_colour);
+    hline(bitmap, cx - 1, RADAR_CENTRE_Y, cx + 1, w.player->radar_colour);
+    vline(bitmap, cx, RADAR_CENTRE_Y - 1, RADAR_CENTRE_Y + 1, w.player->radar_colour);
 }

@@ -2,9 +2,10 @@
 #pragma once
 #include <allegro.h>
 #include "world/object_list.h"
+#include "world/world.h"
 
 class playership;
 
 
-void draw_radar();
+void draw_radar(world &w);
 void draw_radar_list(const object_list *list, BITMAP *bitmap, const playership *player);

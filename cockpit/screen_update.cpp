@@ -1,5 +1,7 @@
 #include "cockpit/screen_update.h"
 
+#include "cockpit/sound_effects.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -163,10 +165,10 @@ void draw_number(BITMAP *bmp, int x, int y, char prefix, int value, char suffix)
     textout_ex(bmp, data_font(DAT_BIG_FONT), text, x, y, 160, -1);
 }
 
-void flash_alarm()
+void flash_alarm(carried_counters &carried)
 {
     if (carried.alarm_countdown == 0) {
-        play_sample(data_sample(DAT_EXPLOSION_SOUND), 255, 128, 1000, 0);
+        play_sound_effect(DAT_EXPLOSION_SOUND, 255, 128, 1000);
         carried.alarm_countdown = ALARM_REPEAT;
     } else {
         carried.alarm_countdown--;
@@ -197,9 +199,9 @@ void flash_palette_tick(RGB *palette)
     }
 }
 
-void flash_step(int n)
+void flash_step(carried_counters &carried, int n)
 {
-    flash_alarm();
+    flash_alarm(carried);
     for (int i = 0; i < n; i++)
         flash_palette_tick(flash_palette);
     show_palette(flash_palette);

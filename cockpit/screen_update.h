@@ -3,6 +3,7 @@
 #pragma once
 #include <allegro.h>
 #include "core/screen_geometry.h"
+#include "world/game_state.h"
 
 // The picture every pass is drawn into before it goes to the screen; made
 // at start-up, alive until shutdown.
@@ -39,9 +40,9 @@ void draw_number(BITMAP *bmp, int x, int y, char prefix, int value, char suffix)
 
 extern int flash;             // the palette flash of the dying ship is running
 extern PALETTE flash_palette;
-void flash_step(int n);
+void flash_step(carried_counters &carried, int n);
 // The parts of flash_step that need no graphics mode.
-void flash_alarm();
+void flash_alarm(carried_counters &carried);
 void flash_palette_tick(RGB *palette);
 // One sweep of the fade: lowers every component above the target's by 1.
 // Nonzero when anything changed.

@@ -80,7 +80,7 @@ void shipyard_help_line(int damage, int item, int price, char *text, int size)
     std::snprintf(text, size, help_lines[item], shipyard_price(item, price));
 }
 
-void draw_shipyard(BITMAP *bitmap, int item, int price, const char *message)
+void draw_shipyard(BITMAP *bitmap, const playership *player, int item, int price, const char *message)
 {
     const panel_origin o = shipyard_panel_origin(bitmap);
     // Without a ship (a test, say) the panel shows an empty one.
@@ -111,17 +111,18 @@ void draw_shipyard(BITMAP *bitmap, int item, int price, const char *message)
     textout_ex(bitmap, font, text, o.x + 160 - 4 * length, o.y + 192, LINE_COLOUR, -1);
 }
 
-void show_shipyard(BITMAP *shown, int price)
+void show_shipyard(BITMAP *shown, const playership *player, int price)
 {
     set_clip_rect(back_buffer, 0, 0, back_buffer->w - 1, back_buffer->h - 1);
     blit(data_bitmap(DAT_BACKDROP), back_buffer, 0, 0, 0, 0, SCREEN_WIDTH, SCREEN_HEIGHT);
-    draw_shipyard(back_buffer, 0, price, nullptr);
+    draw_shipyard(back_buffer, player, 0, price, nullptr);
     show_back_buffer(shown);
 }
 
-void show_shipyard_panel(BITMAP *shown, int item, int price, const char *message)
+void show_shipyard_panel(BITMAP *shown, const playership *player, int item, int price,
+                         const char *message)
 {
-    draw_shipyard(back_buffer, item, price, message);
+    draw_shipyard(back_buffer, player, item, price, message);
     const panel_origin o = shipyard_panel_origin(back_buffer);
     blit(back_buffer, shown, o.x, o.y, o.x, o.y, YARD_PANEL_W, YARD_PANEL_H);
 }

@@ -5,12 +5,13 @@
 
 #include "world/shipyard_rules.h"
 
-void draw_shipyard(BITMAP *bitmap, int item, int price, const char *message);
+void draw_shipyard(BITMAP *bitmap, const playership *player, int item, int price, const char *message);
 // The screen as it opens: the backdrop and the panel drawn into the back
 // buffer, and all of it shown on `shown`.
-void show_shipyard(BITMAP *shown, int price);
+void show_shipyard(BITMAP *shown, const playership *player, int price);
 // The panel redrawn for the selection and only the panel shown again.
-void show_shipyard_panel(BITMAP *shown, int item, int price, const char *message);
+void show_shipyard_panel(BITMAP *shown, const playership *player, int item, int price,
+                         const char *message);
 
 enum { YARD_PANEL_W = 320, YARD_PANEL_H = 200 };
 

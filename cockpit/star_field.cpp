@@ -15,11 +15,11 @@ std::uint32_t wrap_star(std::uint32_t at, std::int64_t d, std::uint32_t size)
 
 }
 
-void scatter_stars(star_field *field, const item &ship)
+void scatter_stars(star_field *field, const item &ship, random_generator &random)
 {
     for (star_point &s : field->stars) {
-        s.x = (static_cast<std::uint32_t>(game_random()) % WORLD_VIEW_WIDTH) << PIXEL_SHIFT;
-        s.y = (static_cast<std::uint32_t>(game_random()) % SCREEN_HEIGHT) << PIXEL_SHIFT;
+        s.x = (static_cast<std::uint32_t>(game_random(random)) % WORLD_VIEW_WIDTH) << PIXEL_SHIFT;
+        s.y = (static_cast<std::uint32_t>(game_random(random)) % SCREEN_HEIGHT) << PIXEL_SHIFT;
     }
     field->seen_x = ship.x;
     field->seen_y = ship.y;

@@ -4,6 +4,7 @@
 // drawn.
 #pragma once
 #include <cstdint>
+#include "core/random.h"
 #include "core/screen_geometry.h"
 #include "world/item.h"
 
@@ -25,7 +26,7 @@ extern star_field view_stars;
 
 // Scatters the stars on whole pixels (two draws of the generator each, x
 // then y) and takes the ship's position as the starting point.
-void scatter_stars(star_field *field, const item &ship);
+void scatter_stars(star_field *field, const item &ship, random_generator &random);
 // Moves the stars against the ship's motion since the last call. The motion
 // is the wrapped difference of positions, so it must stay below half the
 // world between two calls, as it does between two drawn passes.

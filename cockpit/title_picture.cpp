@@ -11,18 +11,20 @@ void draw_title_picture(BITMAP *shown)
     blit(data_bitmap(DAT_TITLE_IMAGE), shown, 0, 0, 0, 64, 640, 128);
 }
 
-void title_flames_create(title_flames *flames, BITMAP *target, int width, int height)
+void title_flames_create(title_flames *flames, BITMAP *target, int width, int height,
+                         random_generator &random)
 {
     flames->target = target;
     flames->width = width;
     flames->height = height;
+    flames->random = &random;
     flames->active = 2;
     flames->countdown = 0;
     flames->bitmap = width > 0 && height > 0 ? create_bitmap_ex(8, width, height) : nullptr;
     if (flames->bitmap)
         clear_to_color(flames->bitmap, 0);
     for (int &spot : flames->spots)
-        spot = width > 0 ? game_random() % width : 0;
+        spot = width > 0 ? game_random(random) % width : 0;
 }
 
 void title_flames_destroy(title_flames *flames)
@@ -96,7 +98,8 @@ void title_flames_step(title_flames *flames)
         // title was shown changes the numbers of the next game.
         for (int i = 0; i < flames->active; i++) {
             flames_add_source(heat, flames->spots[i]);
-            flames->spots[i] = flames_move_source(flames->spots[i], game_random(), flames->width);
+            flames->spots[i] = flames_move_source(flames->spots[i], game_random(*flames->random),
+                                                 flames->width);
         }
         blit(heat, flames->target, 0, 0, 0, flames->target->h - flames->height, flames->width,
              flames->height);

@@ -2,6 +2,7 @@
 // its bottom.
 #pragma once
 #include <allegro.h>
+#include "core/random.h"
 
 // Clears shown and puts the title picture on it, at its fixed size.
 void draw_title_picture(BITMAP *shown);
@@ -18,9 +19,11 @@ struct title_flames {
     int countdown = 0;          // frames until the next source is lit
     int width = 0;
     int height = 0;
+    random_generator *random = nullptr;   // the program's, which the sources draw from
 };
 
-void title_flames_create(title_flames *flames, BITMAP *target, int width, int height);
+void title_flames_create(title_flames *flames, BITMAP *target, int width, int height,
+                         random_generator &random);
 // Advances one frame and shows it at the bottom of the target.
 void title_flames_step(title_flames *flames);
 void title_flames_destroy(title_flames *flames);

@@ -118,9 +118,9 @@ void erase_dirty(const rect_list *list, BITMAP *bitmap)
     }
 }
 
-void draw_panel()
+void draw_panel(const world &w)
 {
-    const playership &ship = *player;
+    const playership &ship = *w.player;
     int left = WORLD_VIEW_WIDTH;
     blit(data_bitmap(DAT_STATUS_PANEL), back_buffer, 0, PANEL_TOP, left, PANEL_TOP, COCKPIT_WIDTH,
          SCREEN_HEIGHT - PANEL_TOP);
@@ -142,13 +142,13 @@ void draw_panel()
         panel_line(AMMO_Y, PANEL_INK, "ammo:%d", *ammo);
 }
 
-void draw_world(BITMAP *shown)
+void draw_world(BITMAP *shown, const world &game)
 {
     const int w = SCREEN_WIDTH;
     const int h = SCREEN_HEIGHT;
     if (panel_dirty) {
         panel_dirty = 0;
-        draw_panel();
+        draw_panel(game);
         blit(back_buffer, shown, w - COCKPIT_WIDTH, PANEL_TOP, w - COCKPIT_WIDTH, PANEL_TOP,
              COCKPIT_WIDTH, h - PANEL_TOP);
     }
@@ -158,27 +158,28 @@ void draw_world(BITMAP *shown)
     erase_dirty(&drawn_rects, back_buffer);
     rect_list_clear(&drawn_rects);
 
+    const playership *player = game.player;
     follow_ship(&view_stars, *player);
     draw_stars(view_stars, back_buffer);
-    draw_list(planet_list, back_buffer, player);
-    draw_list(enemy_list, back_buffer, player);
-    draw_list(effect_list, back_buffer, player);
+    draw_list(game.planet_list, back_buffer, player);
+    draw_list(game.enemy_list, back_buffer, player);
+    draw_list(game.effect_list, back_buffer, player);
     if (!destroyed(*player))
         draw_item(player, back_buffer, (w - COCKPIT_WIDTH) / 2, h / 2);
     // Shots and treasure are drawn over the ship.
-    draw_list(projectile_list, back_buffer, player);
-    draw_list(treasure_list, back_buffer, player);
+    draw_list(game.projectile_list, back_buffer, player);
+    draw_list(game.treasure_list, back_buffer, player);
 
     // The disc is not recorded: it only hides what was drawn this frame.
-    if (cloak)
+    if (game.cloak)
         circlefill(back_buffer, (w - COCKPIT_WIDTH) / 2, h / 2, 10, 0);
-    if (cheated) {
+    if (game.cheated) {
         textout_ex(back_buffer, small_font(), "cheat!", 0, 0, CHEAT_COLOUR, -1);
         rect_list_add(&drawn_rects, 0, 0, 48, 8);
     }
-    if (message)
-        draw_message(message);
-    draw_inspector(back_buffer);
+    if (game.message)
+        draw_message(game.message);
+    draw_inspector(back_buffer, game);
 
     set_clip_rect(back_buffer, 0, 0, w - 1, h - 1);
 }

@@ -8,6 +8,7 @@
 #include <allegro.h>
 #include "cockpit/screen_update.h"
 #include "world/object_list.h"
+#include "world/world.h"
 
 class playership;
 struct star_field;
@@ -20,8 +21,8 @@ extern int panel_dirty;
 
 // Draws the world view into the back buffer; a changed status panel is
 // redrawn there and copied to `shown` (the screen or its stand-in) at once.
-void draw_world(BITMAP *shown);
-void draw_panel();
+void draw_world(BITMAP *shown, const world &game);
+void draw_panel(const world &game);
 void draw_list(const object_list *list, BITMAP *bitmap, const playership *player);
 void draw_item(const item *object, BITMAP *bitmap, int cx, int cy);
 void draw_stars(const star_field &field, BITMAP *bitmap);

@@ -1,3 +1,3 @@
-#include "core/game_data.h"
+#include "core/art.h"
 
-DATAFILE *game_data = nullptr;
+art_record art;

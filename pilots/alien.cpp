@@ -30,21 +30,23 @@ constexpr int HIT_DELAY_TICKS = 12;
 world_pos flight_vx(int heading, int speed_shift) { return heading_sin(heading) * (1 << speed_shift); }
 world_pos flight_vy(int heading, int speed_shift) { return -heading_cos(heading) * (1 << speed_shift); }
 
-void add_effect(item *effect, world_pos x, world_pos y) { list_add_at(effect_list, effect, x, y); }
+void add_effect(world &w, item *effect, world_pos x, world_pos y) { list_add_at(w.effect_list, effect, x, y); }
 
-void add_hit_explosion(world_pos x, world_pos y) { add_effect(new explosion(explosion_frames, 0), x, y); }
-
+void add_hit_explosion(world &w, world_pos x, world_pos y)
+{
+    add_effect(w, new explosion(art.explosion_frames, 0), x, y);
+}
 
 }  // namespace
 
-alien::alien(gene_pool *p) : pool(p)
+alien::alien(world &w, const gene_pool *p) : pool(p)
 {
     kind = KIND_SHIP;
-    gene_slot chosen = next_gene(pool);
+    gene_slot chosen = next_gene(pool, w.gene_cursor);
     design_slot = chosen.slot & (ENEMY_DESIGNS - 1);
     pilot_gene = chosen.pilot;
-    design = enemy_designs[design_slot].table;
-    radar_colour = enemy_designs[design_slot].radar_colour;
+    design = art.enemy_designs[design_slot].table;
+    radar_colour = art.enemy_designs[design_slot].radar_colour;
     if (design) {
         image = rotation_image(design, 0);
         take_size_of(image);
@@ -55,19 +57,37 @@ alien::alien(gene_pool *p) : pool(p)
         turn_step = pilot_gene->turn_speed + 1;
         shields = pilot_gene->shields;
     }
-    heading = game_random() & 255;
+    heading = game_random(w.random) & 255;
     frame = fresh_sensor_frame();
     frame.v1 = 0;
     frame.v2 = 0;
 }
 
-alien::~alien() { disown_shots(this); }
+item *alien::clone() const
+{
+    alien *copy = new alien(*this);
+    copy->trace = nullptr;
+    return copy;
+}
 
-int alien::update()
+void alien::leave(world &w) { disown_shots(w, this); }
+
+enemy_command pilot_command(alien &ship)
+{
+    ship.frame.money = ship.money;
+    ship.frame.cargo = ship.cargo;
+    ship.frame.damage = ship.damage;
+    enemy_command c{{0, 0, 0, 0}};
+    if (ship.pilot_gene)
+        evaluate_gene(*ship.pilot_gene, ship.frame, c.votes, ship.trace);
+    return c;
+}
+
+int alien::update(world &w)
 {
     if (destroyed(*this)) {
         if (cargo || money) {
-            list_add_at(treasure_list, new treasure(cargo, money), x, y);
+            list_add_at(w.treasure_list, new treasure(cargo, money), x, y);
             money = 0;
             cargo = 0;
         }
@@ -75,13 +95,13 @@ int alien::update()
     }
     if (hit_delay)
         hit_delay--;
+    fly(w, pilot_command(*this));
+    return 0;
+}
 
-    frame.money = money;
-    frame.cargo = cargo;
-    frame.damage = damage;
-    action_totals votes{0, 0, 0, 0};
-    if (pilot_gene)
-        evaluate_gene(*pilot_gene, frame, votes, trace);
+void alien::fly(world &w, const enemy_command &command)
+{
+    const action_totals &votes = command.votes;
     ship_actions did;
 
     // Left must beat both others strictly; a tie between left and right
@@ -100,7 +120,7 @@ int alien::update()
     if (fire_cooldown) {
         fire_cooldown--;
     } else if (votes.fire > 0 && frame.ship_dir == 0 && frame.ship_gap <= ENEMY_FIRE_RANGE && pilot_gene) {
-        fire_cooldown = enemy_launch(this, pilot_gene->weapon, flight_vx(heading, speed_shift),
+        fire_cooldown = enemy_launch(w, this, pilot_gene->weapon, flight_vx(heading, speed_shift),
                                      flight_vy(heading, speed_shift));
         did.shot = fire_cooldown ? -1 : 0;
     }
@@ -112,7 +132,7 @@ int alien::update()
             did.repairs++;
         }
         if (did.repairs)
-            emit_trade(this, TRADE_REPAIR, did.repairs * REPAIR_STEP, did.repairs * REPAIR_PRICE);
+            emit_trade(w, this, TRADE_REPAIR, did.repairs * REPAIR_STEP, did.repairs * REPAIR_PRICE);
         if (frame.buy_flag) {
             while (cargo <= 100 - CARGO_STEP && money > 0) {
                 cargo += CARGO_STEP;
@@ -120,15 +140,15 @@ int alien::update()
                 did.bought++;
             }
             if (did.bought) {
-                add_effect(new yippee("BUY"), x, y);
-                emit_trade(this, TRADE_BUY_CARGO, did.bought * CARGO_STEP,
+                add_effect(w, new yippee("BUY"), x, y);
+                emit_trade(w, this, TRADE_BUY_CARGO, did.bought * CARGO_STEP,
                            did.bought * CARGO_BUY_PRICE);
             }
         } else if (frame.sell_flag && cargo > 0) {
             did.sold = cargo * CARGO_SELL_PRICE_PER_PERCENT;
             money += did.sold;
-            add_effect(new yippee("SELL"), x, y);
-            emit_trade(this, TRADE_SELL_CARGO, cargo, did.sold);
+            add_effect(w, new yippee("SELL"), x, y);
+            emit_trade(w, this, TRADE_SELL_CARGO, cargo, did.sold);
             cargo = 0;
         }
     }
@@ -140,20 +160,20 @@ int alien::update()
     y = wrap_add(y, flight_vy(heading, speed_shift));
     if (design)
         image = rotation_image(design, heading);
-    return 0;
 }
 
-void alien::collide(item *other)
+void alien::collide(world &w, item &touched)
 {
+    item *other = &touched;
     switch (other->kind) {
     case KIND_PLANET:
         if (!destroyed(*this)) {
-            emit_hit(this, other, nullptr, DESTROYED_DAMAGE - damage);
-            emit_kill(this, other, nullptr);
+            emit_hit(w, this, other, nullptr, DESTROYED_DAMAGE - damage);
+            emit_kill(w, this, other, nullptr);
         }
         damage = DESTROYED_DAMAGE;
-        add_hit_explosion(x, y);
-        emit_sound_at(this, DAT_EXPLOSION_SOUND, 1000);
+        add_hit_explosion(w, x, y);
+        emit_sound_at(w, this, DAT_EXPLOSION_SOUND, 1000);
         break;
     case KIND_PROJECTILE: {
         bullet *shot = static_cast<bullet *>(other);
@@ -165,30 +185,30 @@ void alien::collide(item *other)
         // cannot overflow.
         int harm = shot->damage / (shields / 2 + 1);
         damage += harm;
-        emit_hit(this, shot->owner, shot, harm);
+        emit_hit(w, this, shot->owner, shot, harm);
         // Only the hit that destroys the ship scores: further shots that
         // reach the wreck before it is removed are not extra kills.
         if (was_flying && destroyed(*this)) {
-            emit_kill(this, shot->owner, shot);
-            if (player && (shot->owner == player || shot->owner == nullptr))
-                player->kills++;
+            emit_kill(w, this, shot->owner, shot);
+            if (w.player && (shot->owner == w.player || shot->owner == nullptr))
+                w.player->kills++;
         }
         shot->life = 0;
         if (hit_delay && !destroyed(*this))
             return;
-        add_hit_explosion(shot->x, shot->y);
+        add_hit_explosion(w, shot->x, shot->y);
         hit_delay = HIT_DELAY_TICKS;
         if (destroyed(*this))
-            emit_sound_at(this, DAT_EXPLOSION_SOUND, 1000);
+            emit_sound_at(w, this, DAT_EXPLOSION_SOUND, 1000);
         else
-            emit_sound_at(this, DAT_MINE_SOUND, 350);
+            emit_sound_at(w, this, DAT_MINE_SOUND, 350);
         break;
     }
     case KIND_TREASURE: {
         treasure *found = static_cast<treasure *>(other);
         if (found->life <= 0)   // taken already in this step
             break;
-        emit_pick_up(this, found->money, found->cargo);
+        emit_pick_up(w, this, found->money, found->cargo);
         money += found->money;
         cargo += found->cargo;
         if (cargo > 100)

@@ -20,10 +20,10 @@ gene::gene(const gene &other)
     }
 }
 
-gene_slot next_gene(gene_pool *pool)
+gene_slot next_gene(const gene_pool *pool, int &cursor)
 {
-    pool->cursor++;
-    if (pool->cursor >= GENE_SLOTS)
-        pool->cursor = 0;
-    return {pool->cursor, pool->slots[pool->cursor].get()};
+    cursor++;
+    if (cursor >= GENE_SLOTS)
+        cursor = 0;
+    return {cursor, pool->slots[cursor].get()};
 }

@@ -85,7 +85,6 @@ enum { GENE_SLOTS = 16, POOL_NAME_SIZE = 80 };
 struct gene_pool {
     char name[POOL_NAME_SIZE] = {};   // the script file as opened; empty for a preset
     std::unique_ptr<gene> slots[GENE_SLOTS];
-    std::int32_t cursor = 0;
     // How many genes the script itself held; the slots after them are
     // copies. Set by a successful parse_script.
     std::int32_t script_genes = 0;
@@ -94,8 +93,9 @@ struct gene_pool {
 
 struct gene_slot {
     int slot;
-    gene *pilot;   // the pool's, borrowed
+    const gene *pilot;   // the pool's, borrowed
 };
 
-// Hands out slot 1, 2, ... 15, 0, 1, ... in turn.
-gene_slot next_gene(gene_pool *pool);
+// Hands out slot 1, 2, ... 15, 0, 1, ... in turn, the cursor (0 at the
+// start of a game) holding the last slot handed out.
+gene_slot next_gene(const gene_pool *pool, int &cursor);

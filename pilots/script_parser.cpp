@@ -20,9 +20,12 @@ struct script_text {
     std::size_t length;
     std::size_t pos;
     int line;
+    script_error *error;   // may be null
 };
 
-const char *const sensor_names[SENSOR_COUNT] = {
+// Arrays of characters, not of pointers, so that the tables need no
+// relocation and stay in read-only memory.
+const char sensor_names[SENSOR_COUNT][13] = {
     "TreasureDir", "PlanetDir", "ShipDir", "PlayerDir", "LaserDir", "MissileDir",
     "TreasureDist", "PlanetDist", "ShipDist", "PlayerDist", "LaserDist", "MissileDist",
     "BuyPlanet", "SellPlanet", "Money", "Cargo", "Damage", "V1", "V2",
@@ -34,7 +37,7 @@ enum action_number {
     ACTION_V1, ACTION_V2, ACTION_COUNT
 };
 
-const char *const action_names[ACTION_COUNT] = {
+const char action_names[ACTION_COUNT][9] = {
     "Treasure", "Planet", "Ship", "Player", "Laser", "Missile",
     "Left", "Right", "Forwards", "Fire", "V1", "V2",
 };
@@ -45,23 +48,19 @@ const char operator_chars[] = "=!><}{@";
 // A name is looked for in at most this many characters before giving up.
 const std::size_t longest_token = 30;
 
-void print_on_console(int line, const char *text, int silent)
-{
-    if (!silent)
-        std::fprintf(stderr, "Error at line %d: %s\n", line, text);
-}
-
-script_error_handler error_handler = print_on_console;
-
 // The one place a parse failure goes; returns failure for the caller to pass up.
-int report(const script_text &t, const char *text, int silent)
+int report(const script_text &t, const char *text, bool silent)
 {
-    error_handler(t.line, text, silent);
+    if (t.error) {
+        t.error->line = t.line;
+        std::snprintf(t.error->text, sizeof t.error->text, "%s", text);
+        t.error->silent = silent;
+    }
     return 0;
 }
 
-int fail(const script_text &t, const char *text) { return report(t, text, 0); }
-int fail_at_end(const script_text &t) { return report(t, SCRIPT_END_MESSAGE, -1); }
+int fail(const script_text &t, const char *text) { return report(t, text, false); }
+int fail_at_end(const script_text &t) { return report(t, SCRIPT_END_MESSAGE, true); }
 
 bool at_end(const script_text &t) { return t.pos >= t.length; }
 char current(const script_text &t) { return t.text[t.pos]; }
@@ -148,7 +147,8 @@ enum read_outcome { READ_FAILED, READ_NAME, READ_NUMBER, READ_AT_END };
 // Reads a number or the shortest prefix of the text that is a name of the
 // table. At the end of the text nothing is reported: what that means
 // depends on what was expected, so the caller says.
-read_outcome read_value(script_text &t, const char *const *names, int name_count,
+template <std::size_t N>
+read_outcome read_value(script_text &t, const char (*names)[N], int name_count,
                         std::int32_t &value)
 {
     skip_spaces(t);
@@ -276,9 +276,9 @@ void repeat_genes(gene_pool *pool, int genes)
 
 } // namespace
 
-int parse_script(gene_pool *pool, const char *text, std::size_t length)
+int parse_script(gene_pool *pool, const char *text, std::size_t length, script_error *error)
 {
-    script_text t{text, text ? length : 0, 0, 1};
+    script_text t{text, text ? length : 0, 0, 1, error};
     pool->script_genes = 0;
     int genes = 0;
     skip_blanks(t);
@@ -297,13 +297,6 @@ int parse_script(gene_pool *pool, const char *text, std::size_t length)
     repeat_genes(pool, genes);
     pool->script_genes = genes;
     return 1;
-}
-
-script_error_handler set_script_error_handler(script_error_handler handler)
-{
-    script_error_handler before = error_handler;
-    error_handler = handler ? handler : print_on_console;
-    return before;
 }
 
 const char *sensor_name(std::int32_t number)

@@ -5,23 +5,23 @@
 #include <cstdint>
 #include "pilots/gene.h"
 
+// Why a script could not be parsed: the line counter at that point and the
+// text of the alert's second line. silent is set for the one failure the
+// game shows no alert for (the text ends where an operand is due); its text
+// is SCRIPT_END_MESSAGE.
+struct script_error {
+    int line = 0;
+    char text[64] = "";
+    bool silent = false;
+};
+
 // Nonzero on success: all sixteen slots then hold genes, and
-// pool->script_genes says how many the script itself held. On failure the
-// error has been reported (see below) and some slots may hold genes; the
-// caller destroys the pool.
-int parse_script(gene_pool *pool, const char *text, std::size_t length);
-
-// Every failure of parse_script is reported here, once, with the line counter
-// at that point and the text of the alert's second line. silent is nonzero
-// for the one failure the game shows no alert for (the text ends where an
-// operand is due); its text is SCRIPT_END_MESSAGE.
-typedef void (*script_error_handler)(int line, const char *text, int silent);
-
-// nullptr restores the first handler, which prints "Error at line N: " and
-// the text on standard error and nothing for the silent failure. The game
-// installs show_script_alert (shell/pilot_dialog.h) at start-up; tools
-// install their own. Returns the handler it replaces, for putting back.
-script_error_handler set_script_error_handler(script_error_handler handler);
+// pool->script_genes says how many the script itself held. On failure
+// *error (when given) says why, and some slots may hold genes; the caller
+// destroys the pool. The parser keeps nothing between calls and reports to
+// no one: each caller shows the error its own way.
+int parse_script(gene_pool *pool, const char *text, std::size_t length,
+                 script_error *error = nullptr);
 
 #define SCRIPT_END_MESSAGE "Unexpected end of script"
 

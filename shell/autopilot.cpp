@@ -24,12 +24,12 @@ int speed_of(const playership &ship)
 }
 
 // The nearest enemy on the torus, or none.
-const item *nearest_enemy(const playership &ship, long long *squared)
+const item *nearest_enemy(const world &w, const playership &ship, long long *squared)
 {
     const item *nearest = nullptr;
     long long best = 0;
-    for (int i = 0; i < enemy_list->count; i++) {
-        const item *e = enemy_list->items[i];
+    for (int i = 0; i < w.enemy_list->count; i++) {
+        const item *e = w.enemy_list->items[i];
         long long dx = pixels(wrap_diff(e->x, ship.x)), dy = pixels(wrap_diff(e->y, ship.y));
         long long d = dx * dx + dy * dy;
         if (!nearest || d < best) {
@@ -73,8 +73,9 @@ int player_behaviour_named(const char *name)
     return -1;
 }
 
-controls autopilot_step(int behaviour, const playership &ship, long tick)
+controls autopilot_step(int behaviour, const world &w, long tick)
 {
+    const playership &ship = *w.player;
     controls c;
     long long squared = 0;
     const item *enemy = nullptr;
@@ -87,12 +88,12 @@ controls autopilot_step(int behaviour, const playership &ship, long tick)
         c.thrust = speed_of(ship) < CRUISE_SPEED;
         break;
     case PLAYER_FLEE:
-        if ((enemy = nearest_enemy(ship, &squared)))
+        if ((enemy = nearest_enemy(w, ship, &squared)))
             steer_to(c, ship, bearing_to(ship, *enemy) + 128);
         c.thrust = true;
         break;
     case PLAYER_FIGHT:
-        if ((enemy = nearest_enemy(ship, &squared))) {
+        if ((enemy = nearest_enemy(w, ship, &squared))) {
             steer_to(c, ship, bearing_to(ship, *enemy));
             c.thrust = speed_of(ship) < FIGHT_SPEED && squared > FIGHT_CLOSE * FIGHT_CLOSE;
         }

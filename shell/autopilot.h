@@ -5,7 +5,7 @@
 #pragma once
 #include "world/controls.h"
 
-class playership;
+struct world;
 
 enum player_behaviour {
     PLAYER_SIT,      // nothing held
@@ -21,6 +21,6 @@ const char *player_behaviour_name(int behaviour);
 int player_behaviour_named(const char *name);
 
 // The controls a behaviour holds on tick number `tick` of its flight, seen
-// from the world as it stands now (the enemy list and the ship's motion):
+// from the world as it stands now (the enemy list and the player's ship):
 // the record the keyboard fills for a person, no weapon chosen.
-controls autopilot_step(int behaviour, const playership &ship, long tick);
+controls autopilot_step(int behaviour, const world &w, long tick);

@@ -46,17 +46,20 @@ int feed_matcher(cheat_matcher *m, int ch)
 
 void apply_cheat(cheat_word word)
 {
+    if (!game_world)
+        return;
+    world &w = *game_world;
     switch (word) {
-    case CHEAT_CLOAK: cloak = cloak ? 0 : -1; break;
+    case CHEAT_CLOAK: w.cloak = w.cloak ? 0 : -1; break;
     case CHEAT_GOLD:
-        if (player) {
-            player->gear.money = GOLD_RUSH_MONEY;   // set, not added
+        if (w.player) {
+            w.player->gear.money = GOLD_RUSH_MONEY;   // set, not added
             panel_dirty = -1;
         }
         break;
-    case CHEAT_BRAVE: invulnerable = invulnerable ? 0 : -1; break;
+    case CHEAT_BRAVE: w.invulnerable = w.invulnerable ? 0 : -1; break;
     }
-    cheated = -1;
+    w.cheated = -1;
 }
 
 template <typename Held>
@@ -64,7 +67,7 @@ void wait_while(Held held)
 {
     do {
         input_refresh();
-        rest(1);
+        input_wait();
     } while (held());
 }
 
@@ -74,9 +77,12 @@ void show_world_view()
 }
 }
 
+void (*docking_watcher)() = nullptr;
+
 void reset_cheats()
 {
-    cloak = invulnerable = cheated = 0;
+    if (game_world)
+        game_world->cloak = game_world->invulnerable = game_world->cheated = 0;
     for (cheat_matcher &m : matchers)
         m.position = 0;
 }
@@ -95,7 +101,7 @@ int match_cheat_character(int ch)
 void pause_game()
 {
     frozen = -1;
-    draw_world(game_screen());
+    draw_world(game_screen(), *game_world);
     show_world_view();
     textout_centre_ex(game_screen(), data_font(DAT_SMALL_FONT), "Game Paused", WORLD_VIEW_WIDTH / 2, 12,
                       PAUSE_TEXT_COLOUR, -1);
@@ -104,7 +110,7 @@ void pause_game()
     wait_while([] { return !key_held(KEY_SPACE) && !key_held(KEY_P); });
     rect_list_reset(&drawn_rects);
     rect_list_reset(&update_rects);
-    draw_world(game_screen());
+    draw_world(game_screen(), *game_world);
     show_world_view();
     wait_while([] { return key_held(KEY_SPACE) || key_held(KEY_P); });
     frozen = 0;
@@ -113,14 +119,16 @@ void pause_game()
 void dock()
 {
     // A destroyed ship is only waiting for its final explosion to end the game.
-    if (!player || !planet_list || destroyed(*player))
+    if (!game_world || !game_world->player || destroyed(*game_world->player))
         return;
-    const docking at = dock_at(*player, *planet_list);
+    const docking at = dock_at(*game_world->player, *game_world->planet_list);
     if (at.refusal) {
-        message = at.refusal;
+        game_world->message = at.refusal;
         return;
     }
     frozen = -1;
+    if (docking_watcher)
+        docking_watcher();
     run_shipyard(at.price);
     redraw_all();
     // Leaving with Enter held must not dock again, nor Esc end the game.
@@ -138,7 +146,8 @@ void handle_commands()
     // two letters breaks a word.
     if (typed_ready()) {
         int typed = typed_read();
-        inspector_key(typed >> 8);
+        if (game_world)
+            inspector_key(*game_world, typed >> 8);
         match_cheat_character(typed & 0xFF);
     }
     if (key_held(KEY_P))

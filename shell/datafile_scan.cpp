@@ -1,7 +1,11 @@
 #include "shell/datafile_scan.h"
 
 #include <allegro.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -32,6 +36,25 @@ bool read_bytes(PACKFILE *file, std::int32_t count, bytes &out)
 {
     out.resize(static_cast<std::size_t>(count));
     return count == 0 || pack_fread(out.data(), count, file) == count;
+}
+
+// The file as the walk found it, every object's contents unpacked: what
+// Allegro's loader is handed, so that nothing is unpacked twice. Null when
+// the walk only checks.
+void put_field(bytes *image, std::int32_t value)
+{
+    if (!image)
+        return;
+    std::uint32_t v = static_cast<std::uint32_t>(value);
+    unsigned char b[4] = {static_cast<unsigned char>(v >> 24), static_cast<unsigned char>(v >> 16),
+                          static_cast<unsigned char>(v >> 8), static_cast<unsigned char>(v)};
+    image->insert(image->end(), b, b + 4);
+}
+
+void put_bytes(bytes *image, const bytes &data)
+{
+    if (image)
+        image->insert(image->end(), data.begin(), data.end());
 }
 
 // --- compressed contents, unpacked by Allegro's own decoder ---------------
@@ -361,7 +384,7 @@ bool printable_type(std::int32_t type)
 
 // The properties (name and the like) in front of an object; leaves `type`
 // holding the object's own type. "" when they are whole.
-const char *property_damage(PACKFILE *file, std::int32_t &type)
+const char *property_damage(PACKFILE *file, std::int32_t &type, bytes *image = nullptr)
 {
     const char *cut = "the file ends inside object ";
     bytes scratch;
@@ -373,10 +396,16 @@ const char *property_damage(PACKFILE *file, std::int32_t &type)
             return cut;
         if (!printable_type(property))
             return "a property of an unprintable kind in object ";
-        if (!read_field(file, size) || size < 0 || size > largest_property || !read_bytes(file, size, scratch) ||
-            !read_field(file, type))
+        if (!read_field(file, size) || size < 0 || size > largest_property || !read_bytes(file, size, scratch))
+            return cut;
+        put_field(image, DAT_PROPERTY);
+        put_field(image, property);
+        put_field(image, size);
+        put_bytes(image, scratch);
+        if (!read_field(file, type))
             return cut;
     }
+    put_field(image, type);
     return "";
 }
 
@@ -407,16 +436,21 @@ std::string object_contents_damage(PACKFILE *file, std::int32_t n, std::int32_t 
     return *damage ? object_damage(n, damage) : "";
 }
 
-std::string walk(PACKFILE *file, std::vector<bytes> &contents)
+// Walks the whole file, keeping every object's unpacked contents; when
+// `image` is given, also writes the file again into it with nothing packed.
+std::string walk(PACKFILE *file, std::vector<bytes> &contents, bytes *image = nullptr)
 {
     std::int32_t magic, count;
     if (!read_field(file, magic) || magic != DAT_MAGIC)
         return "not a datafile";
     if (!read_field(file, count) || count < 1 || count > most_objects)
         return "no sensible object count";
+    put_field(image, F_NOPACK_MAGIC);
+    put_field(image, magic);
+    put_field(image, count);
     for (std::int32_t n = 0; n < count; n++) {
         std::int32_t type;
-        const char *damage_before = property_damage(file, type);
+        const char *damage_before = property_damage(file, type, image);
         if (*damage_before)
             return damage_before + std::to_string(n);
         if (!printable_type(type))
@@ -425,6 +459,13 @@ std::string walk(PACKFILE *file, std::vector<bytes> &contents)
         std::string damage = object_contents_damage(file, n, type, contents.back());
         if (!damage.empty())
             return damage;
+        // Stored as long as it unpacks to: a chunk that is not packed.
+        std::int32_t size = static_cast<std::int32_t>(contents.back().size());
+        put_field(image, size);
+        put_field(image, size);
+        put_bytes(image, contents.back());
+        if (image)
+            bytes().swap(contents.back());   // the image holds them now
     }
     return "";
 }
@@ -456,13 +497,11 @@ std::string chunk_damage(PACKFILE *file, const std::vector<bytes> &contents)
     return "";
 }
 
-}
-
-std::string data_file_damage(const char *path)
+// Only a plain file can be a datafile: opening a named pipe would wait for
+// a writer for ever, and a device or a directory is none of ours. The name
+// as the system knows it, converted as Allegro will convert it.
+std::string not_a_plain_file(const char *path)
 {
-    // Only a plain file can be a datafile: opening a named pipe would wait
-    // for a writer for ever, and a device or a directory is none of ours.
-    // The name as the system knows it, converted as Allegro will convert it.
     char buffer[1024];
     const char *native = uconvert(path, U_CURRENT, buffer, get_filename_encoding(), sizeof buffer);
     struct stat info;
@@ -470,6 +509,69 @@ std::string data_file_damage(const char *path)
         return "cannot be read as a packed file";
     if (!S_ISREG(info.st_mode))
         return "not a plain file";
+    return "";
+}
+
+// Allegro loads only from a named file: the image is handed to it as a file
+// in memory, named through /proc. A temporary file stands in where the
+// system has no memory files.
+DATAFILE *load_image(const bytes &image)
+{
+    FILE *temporary = nullptr;
+    int fd = memfd_create("voidrake.dat", MFD_CLOEXEC);
+    if (fd < 0 && (temporary = std::tmpfile()))
+        fd = fileno(temporary);
+    if (fd < 0)
+        return nullptr;
+    std::size_t written = 0;
+    while (written < image.size()) {
+        ssize_t n = write(fd, image.data() + written, image.size() - written);
+        if (n <= 0)
+            break;
+        written += static_cast<std::size_t>(n);
+    }
+    DATAFILE *data = nullptr;
+    if (written == image.size()) {
+        char name[64];
+        std::snprintf(name, sizeof name, "/proc/self/fd/%d", fd);
+        data = load_datafile(name);
+    }
+    if (temporary)
+        std::fclose(temporary);
+    else
+        close(fd);
+    return data;
+}
+
+}
+
+DATAFILE *load_whole_datafile(const char *path, std::string &damage)
+{
+    damage = not_a_plain_file(path);
+    if (!damage.empty())
+        return nullptr;
+    PACKFILE *file = pack_fopen(path, F_READ_PACKED);
+    if (!file) {
+        damage = "cannot be read as a packed file";
+        return nullptr;
+    }
+    std::vector<bytes> contents;
+    bytes image;
+    damage = walk(file, contents, &image);
+    pack_fclose(file);
+    if (!damage.empty())
+        return nullptr;
+    DATAFILE *data = load_image(image);
+    if (!data)
+        damage = "cannot be loaded";
+    return data;
+}
+
+std::string data_file_damage(const char *path)
+{
+    std::string plain = not_a_plain_file(path);
+    if (!plain.empty())
+        return plain;
     PACKFILE *file = pack_fopen(path, F_READ_PACKED);
     if (!file)
         return "cannot be read as a packed file";

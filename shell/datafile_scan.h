@@ -5,6 +5,7 @@
 // walk reads the file the way the loader will and refuses it at the first
 // thing that does not add up, so load_datafile only ever sees whole files.
 #pragma once
+#include <allegro.h>
 #include <string>
 
 // Empty when the file at `path` is a plain file (a named pipe would make the
@@ -17,3 +18,10 @@
 // whose every track reads as MIDI events and that last at least a tick.
 // Otherwise the first damage found, for the console.
 std::string data_file_damage(const char *path);
+
+// The same walk and the loading in one: the file is read and every object
+// unpacked once, and Allegro's loader is given the walk's unpacked copy
+// rather than the file, so nothing is unpacked twice. Null, with `damage`
+// saying why, when the file is damaged or cannot be loaded; what the game
+// needs of the objects is data_file_fault's to check.
+DATAFILE *load_whole_datafile(const char *path, std::string &damage);

@@ -56,6 +56,7 @@ bool pass_starting = false;
 int nested_in_pass = 0;
 long nested_refreshes = 0;
 long ticks_simulated = 0;
+controls last_controls;            // read by the last headless_world_pass
 
 std::string data_file_of_executable()
 {
@@ -79,30 +80,22 @@ int load_data(const char *data_path)
         path = from_environment;
     else
         path = data_file_of_executable();
-    std::string damage = data_file_damage(path.c_str());
-    if (!damage.empty()) {
+    std::string damage;
+    art.data = load_whole_datafile(path.c_str(), damage);
+    if (!art.data) {
         std::fprintf(stderr, "%s: %s\n", path.c_str(), damage.c_str());
         return 0;
     }
-    game_data = load_datafile(path.c_str());
-    if (!game_data) {
-        std::fprintf(stderr, "%s: cannot be loaded\n", path.c_str());
-        return 0;
-    }
-    std::string fault = data_file_fault(game_data);
+    std::string fault = data_file_fault(art.data);
     if (!fault.empty()) {
         std::fprintf(stderr, "%s: %s\n", path.c_str(), fault.c_str());
-        unload_datafile(game_data);
-        game_data = nullptr;
+        unload_datafile(art.data);
+        art.data = nullptr;
         return 0;
     }
     return -1;
 }
 
-void print_script_error(int line, const char *text, int)
-{
-    std::fprintf(stderr, "pilot script: error at line %d: %s\n", line, text);
-}
 
 void print_pilot_alert(const char *line1, const char *line2, const char *line3, const char *)
 {
@@ -118,9 +111,10 @@ int fill_pool(gene_pool *pool)
         return pilot_filler(pool);
     if (!pilot_is_script)
         return load_preset_pilot(pool, pilot_preset);
-    set_script_error_handler(print_script_error);
-    int parsed = parse_script(pool, pilot_script.data(), pilot_script.size());
-    set_script_error_handler(nullptr);
+    script_error error;
+    int parsed = parse_script(pool, pilot_script.data(), pilot_script.size(), &error);
+    if (!parsed)
+        std::fprintf(stderr, "pilot script: error at line %d: %s\n", error.line, error.text);
     return parsed;
 }
 
@@ -180,13 +174,13 @@ int headless_start(const char *data_path)
         return 0;
     }
     set_color_depth(8);
-    if (!game_data) {
+    if (!art.data) {
         if (!load_data(data_path))
             return 0;
         own_data = true;
     }
-    if (!ship_idle_images) {
-        prepare_sprites();
+    if (!art.ship_idle_images) {
+        prepare_sprites(program_random);
         own_sprites = true;
     }
     set_pilot_alert_handler(print_pilot_alert);
@@ -217,8 +211,8 @@ void headless_stop()
     if (own_sprites)
         release_sprites();
     if (own_data) {
-        unload_datafile(game_data);
-        game_data = nullptr;
+        unload_datafile(art.data);
+        art.data = nullptr;
     }
     own_sprites = own_data = false;
     set_pilot_alert_handler(nullptr);
@@ -253,6 +247,7 @@ int headless_begin_game()
     input_feed(feed_refresh);
     nested_refreshes = 0;
     ticks_simulated = 0;
+    last_controls = controls{};
     int (*saved_chooser)(gene_pool *) = pilot_chooser;
     pilot_chooser = headless_pilot_choice;
     int ready = game_setup();
@@ -283,16 +278,17 @@ void headless_world_pass(int ticks)
         return;
     pass_starting = true;
     input_refresh();
-    player_controls = read_controls();
+    last_controls = read_controls();
     pass_starting = false;
     if (ticks > 0) {
-        world_step(ticks);
+        step_game_world(last_controls, ticks);
         ticks_simulated += ticks;
     }
     // Also the events of steps a tool ran itself, which would otherwise pile up.
-    play_world_events();
-    if (enemy_list->count <= 15)
-        list_add_random(enemy_list, new alien(game_pool), player);
+    play_world_events(*game_world);
+    world &w = *game_world;
+    if (w.enemy_list->count <= 15)
+        list_add_random(w, w.enemy_list, new alien(w, game_pool), w.player);
 }
 
 void headless_end_game()
@@ -331,4 +327,5 @@ void headless_set_input_hook(void (*hook)(int pass_start)) { input_hook = hook; 
 void headless_set_modal_input(int (*hook)(int nested_in_pass)) { modal_hook = hook; }
 
 long headless_nested_refreshes() { return nested_refreshes; }
+const controls &headless_last_controls() { return last_controls; }
 long headless_ticks() { return ticks_simulated; }

@@ -92,6 +92,11 @@ void headless_set_input_hook(void (*hook)(int pass_start));
 // state above. nullptr: the default way out for all of them.
 void headless_set_modal_input(int (*hook)(int nested_in_pass));
 
+// The controls the last headless_world_pass read (nothing held before the
+// first), for a tool that steps the world itself between passes.
+struct controls;
+const controls &headless_last_controls();
+
 // Refreshes of modal loops in the current game so far, and ticks simulated.
 long headless_nested_refreshes();
 long headless_ticks();

@@ -1,5 +1,9 @@
 #include "shell/input.h"
 
+#include <semaphore.h>
+#include <time.h>
+
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <deque>
@@ -20,22 +24,34 @@ int (*typed_source)(int take) = nullptr;
 const std::chrono::milliseconds close_press_length{100};
 std::chrono::steady_clock::time_point escape_held_until;
 
-void snapshot_live()
+// Posted whenever the input may have changed or a timer has ticked: from
+// Allegro's keyboard thread, the timer thread and a signal handler, so only
+// sem_post is done there.
+sem_t news_posted;
+volatile bool news_ready = false;
+enum { LONGEST_LOOK_MS = 20, JOYSTICK_LOOK_MS = 5 };
+
+void on_key_event(int) { input_wake(); }
+END_OF_FUNCTION(on_key_event)
+
+void read_live(input_frame &frame)
 {
     poll_joystick();
     for (int k = 0; k < KEY_MAX; k++)
-        current.held[k] = key[k] ? 1 : 0;   // a pressed key reads -1 in key[]
+        frame.held[k] = key[k] ? 1 : 0;   // a pressed key reads -1 in key[]
     if (std::chrono::steady_clock::now() < escape_held_until)
-        current.held[KEY_ESC] = 1;
+        frame.held[KEY_ESC] = 1;
     const JOYSTICK_INFO &j = joy[0];
     bool present = num_joysticks > 0;
-    current.joy[JOY_LEFT] = present && j.stick[0].axis[0].d1;
-    current.joy[JOY_RIGHT] = present && j.stick[0].axis[0].d2;
-    current.joy[JOY_UP] = present && j.stick[0].axis[1].d1;
-    current.joy[JOY_DOWN] = present && j.stick[0].axis[1].d2;
-    current.joy[JOY_BUTTON0] = present && j.button[0].b;
-    current.joy[JOY_BUTTON1] = present && j.button[1].b;
+    frame.joy[JOY_LEFT] = present && j.stick[0].axis[0].d1;
+    frame.joy[JOY_RIGHT] = present && j.stick[0].axis[0].d2;
+    frame.joy[JOY_UP] = present && j.stick[0].axis[1].d1;
+    frame.joy[JOY_DOWN] = present && j.stick[0].axis[1].d2;
+    frame.joy[JOY_BUTTON0] = present && j.button[0].b;
+    frame.joy[JOY_BUTTON1] = present && j.button[1].b;
 }
+
+void snapshot_live() { read_live(current); }
 }
 
 void input_answer_close_request()
@@ -59,6 +75,50 @@ void input_refresh()
     }
     if (refresh_watcher)
         refresh_watcher(current);
+}
+
+void input_listen()
+{
+    if (!news_ready) {
+        sem_init(&news_posted, 0, 0);
+        news_ready = true;
+    }
+    LOCK_FUNCTION(on_key_event);
+    keyboard_lowlevel_callback = on_key_event;
+}
+
+void input_wake()
+{
+    if (news_ready)
+        sem_post(&news_posted);
+}
+
+void input_wait()
+{
+    if (active_feeder || !news_ready) {
+        rest(1);
+        return;
+    }
+    // A joystick is only read by polling, so it is looked at more often.
+    long ms = num_joysticks > 0 ? JOYSTICK_LOOK_MS : LONGEST_LOOK_MS;
+    timespec until;
+    clock_gettime(CLOCK_MONOTONIC, &until);
+    until.tv_nsec += ms * 1000000L;
+    until.tv_sec += until.tv_nsec / 1000000000L;
+    until.tv_nsec %= 1000000000L;
+    while (sem_clockwait(&news_posted, CLOCK_MONOTONIC, &until) != 0 && errno == EINTR) {
+    }
+    while (sem_trywait(&news_posted) == 0) {
+    }
+}
+
+bool input_news()
+{
+    if (active_feeder || stop_or_close_pending() || keypressed())
+        return true;
+    input_frame now;
+    read_live(now);
+    return std::memcmp(&now, &current, sizeof now) != 0;
 }
 
 bool key_held(int scancode)

@@ -24,6 +24,24 @@ void input_refresh();
 // a stop signal has come (shell/stop_requests.h).
 void input_answer_close_request();
 
+// Waiting without a look every millisecond. input_listen(), once the
+// keyboard is installed, has every key event wake a waiting input_wait();
+// input_wake() wakes it too, from any thread or a signal handler (the game
+// and title timers call it on each tick, the stop requests on theirs).
+// input_wait() rests until woken, 20 ms at most (5 with a joystick, which
+// only polling can read). Fed input, or none listened to: rest(1), as the
+// headless tools' loops expect.
+void input_listen();
+void input_wake();
+void input_wait();
+
+// Whether input_refresh() would now find something new: other keys or
+// joystick controls than the last snapshot shows, a typed character, a stop
+// signal or the close button. Takes no snapshot and tells no watcher, so a
+// loop that idles may ask as often as it likes. Fed input always has news:
+// only its feeder knows what comes next.
+bool input_news();
+
 bool key_held(int scancode);
 bool joy_held(joy_control control);
 bool typed_ready();          // keypressed()

@@ -17,15 +17,15 @@ void dot() { say("."); }
 
 }
 
-void prepare_sprites(void (*report)(const char *text))
+void prepare_sprites(random_generator &random, void (*report)(const char *text))
 {
     reporter = report;
     say("Rotating bitmaps");
     prepare_object_sprites(dot);
     say("\nDrawing enemies");
-    prepare_enemy_designs(dot);
+    prepare_enemy_designs(random, dot);
     say("\nDrawing explosions");
-    prepare_explosion_frames(dot);
+    prepare_explosion_frames(random, dot);
     say("\n");
     reporter = nullptr;
 }

@@ -4,8 +4,10 @@
 // explosions draw from the generator, so the order fixes how it stands at
 // the first title screen).
 #pragma once
+#include "core/random.h"
 
-// report (may be null: nothing is said) is given the title of each stage
-// and a "." for every few pictures made.
-void prepare_sprites(void (*report)(const char *text) = nullptr);
+// Into the art record (core/art.h), drawing from the generator given (the
+// program's at start-up). report (may be null: nothing is said) is given
+// the title of each stage and a "." for every few pictures made.
+void prepare_sprites(random_generator &random, void (*report)(const char *text) = nullptr);
 void release_sprites();

@@ -194,8 +194,12 @@ int load_preset_pilot(gene_pool *pool, int preset)
         return 0;
     pool->name[0] = '\0';
     int object = DAT_PRESET_SCRIPT + preset;
-    return parse_script(pool, static_cast<const char *>(data_object(object)),
-                        static_cast<std::size_t>(data_size(object)));
+    script_error error;
+    int parsed = parse_script(pool, static_cast<const char *>(data_object(object)),
+                              static_cast<std::size_t>(data_size(object)), &error);
+    if (!parsed)
+        show_script_alert(error);
+    return parsed;
 }
 
 int load_pilot_file(gene_pool *pool, const char *file)
@@ -205,16 +209,20 @@ int load_pilot_file(gene_pool *pool, const char *file)
     std::unique_ptr<char[]> text = read_script_or_alert(file, &length);
     if (!text)
         return 0;
-    return parse_script(pool, text.get(), static_cast<std::size_t>(length));
+    script_error error;
+    int parsed = parse_script(pool, text.get(), static_cast<std::size_t>(length), &error);
+    if (!parsed)
+        show_script_alert(error);
+    return parsed;
 }
 
-void show_script_alert(int line, const char *text, int silent)
+void show_script_alert(const script_error &error)
 {
-    if (silent)
+    if (error.silent)
         return;
     char first_line[40];
-    std::snprintf(first_line, sizeof first_line, "Error at line %d:", line);
-    show_alert(first_line, text, "OK");
+    std::snprintf(first_line, sizeof first_line, "Error at line %d:", error.line);
+    show_alert(first_line, error.text, "OK");
 }
 
 void set_pilot_alert_handler(pilot_alert_handler handler)
@@ -324,6 +332,18 @@ int preset_button_proc(int msg, DIALOG *d, int c)
     return D_O_K;
 }
 
+// do_dialog's own loop, with a rest between its turns: do_dialog turns
+// without one, a whole core spent waiting for a key. A turn reads at most
+// one key, and nothing in this dialog moves by itself.
+static int run_dialog_resting(DIALOG *dialog, int focus)
+{
+    show_mouse(gui_get_screen());
+    DIALOG_PLAYER *player = init_dialog(dialog, focus);
+    while (update_dialog(player))
+        input_wait();
+    return shutdown_dialog(player);
+}
+
 int choose_pilot(gene_pool *pool)
 {
     pool_name = pool->name;
@@ -343,11 +363,11 @@ int choose_pilot(gene_pool *pool)
     // The Enter or Space that started the game must not press a button.
     do {
         input_refresh();
-        rest(1);
+        input_wait();
     } while (key_held(KEY_ENTER) || key_held(KEY_SPACE));
     typed_clear();
 
-    int closed_by = do_dialog(pilot_dialog, find_dialog_focus(pilot_dialog));
+    int closed_by = run_dialog_resting(pilot_dialog, find_dialog_focus(pilot_dialog));
     show_mouse(nullptr);
     delete script_files;
     script_files = nullptr;

@@ -3,6 +3,7 @@
 #pragma once
 #include <allegro.h>
 #include "pilots/gene.h"
+#include "pilots/script_parser.h"
 
 enum {
     SCRIPT_LIST_MAX = 128,     // names listed at most
@@ -41,10 +42,10 @@ typedef void (*pilot_alert_handler)(const char *line1, const char *line2, const 
                                     const char *button);
 void set_pilot_alert_handler(pilot_alert_handler handler);
 
-// The game's script error handler (pilots/script_parser.h): an alert
-// "Error at line N:", the text, one button "OK"; nothing for the silent
-// failure. Start-up installs it.
-void show_script_alert(int line, const char *text, int silent);
+// How the dialog shows a script that cannot be parsed (pilots/script_parser.h):
+// an alert "Error at line N:", the text, one button "OK"; nothing for the
+// silent failure.
+void show_script_alert(const script_error &error);
 
 // What the last dialog chose, for anyone recording a game: a preset 0..3,
 // or -1 for a script file, whose whole name is the second.

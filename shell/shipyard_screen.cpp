@@ -5,6 +5,7 @@
 #include "cockpit/shipyard.h"
 #include "cockpit/world_view.h"
 #include "shell/display.h"
+#include "shell/game_loop.h"
 #include "shell/input.h"
 #include "world/player_ship.h"
 #include "world/shipyard_rules.h"
@@ -44,7 +45,7 @@ void wait_for_open_keys_released()
 {
     do {
         input_refresh();
-        rest(1);
+        input_wait();
     } while (key_held(KEY_SPACE) || key_held(KEY_ENTER));
     typed_clear();
 }
@@ -55,8 +56,8 @@ int shipyard_key(int scancode, int *selection, int price, const char **message)
     if (scancode == KEY_ESC || scancode == KEY_ENTER || scancode == KEY_SPACE)
         return 0;
     if (scancode == KEY_B || scancode == KEY_S) {
-        *message = scancode == KEY_B ? shipyard_buy(*player, *selection, price)
-                                     : shipyard_sell(*player, *selection, price);
+        *message = scancode == KEY_B ? shipyard_buy(*game_world, *game_world->player, *selection, price)
+                                     : shipyard_sell(*game_world, *game_world->player, *selection, price);
         panel_dirty = -1;
     } else {
         *selection = shipyard_move(*selection, scancode);
@@ -67,9 +68,9 @@ int shipyard_key(int scancode, int *selection, int price, const char **message)
 
 void run_shipyard(int price)
 {
-    if (!player)
+    if (!game_world || !game_world->player)
         return;
-    show_shipyard(game_screen(), price);
+    show_shipyard(game_screen(), game_world->player, price);
     wait_for_open_keys_released();
 
     int selection = 0;
@@ -87,12 +88,12 @@ void run_shipyard(int price)
             rest(JOYSTICK_REST_MS);
         scancode = reading.scancode;
         if (!scancode) {
-            rest(1);
+            input_wait();
             continue;
         }
         if (!shipyard_key(scancode, &selection, price, &message))
             return;
-        show_shipyard_panel(game_screen(), selection, price, message);
+        show_shipyard_panel(game_screen(), game_world->player, selection, price, message);
         message = nullptr;   // shown until the next key only
     }
 }

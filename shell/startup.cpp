@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cockpit/music.h"
+#include "cockpit/sound_effects.h"
 #include "cockpit/screen_update.h"
 #include "core/game_data.h"
 #include "pilots/script_parser.h"
@@ -17,6 +18,7 @@
 #include "shell/datafile_scan.h"
 #include "shell/display.h"
 #include "shell/game_loop.h"
+#include "shell/input.h"
 #include "shell/palette_fade.h"
 #include "shell/pictures.h"
 #include "shell/pilot_dialog.h"
@@ -74,6 +76,7 @@ void start_allegro()
     signal(SIGPIPE, SIG_IGN);
     watch_the_display();
     install_keyboard();
+    input_listen();
     install_timer();
 }
 
@@ -121,6 +124,7 @@ void start_sound()
     // Allegro's software synthesizer finds no voices and the whole install
     // fails, where without the patches it would succeed silently. The game
     // plays without music, so only a failure of digital sound is fatal.
+    prepare_sound_mixer();
     bool started = install_sound(DIGI_AUTODETECT, MIDI_AUTODETECT, nullptr) == 0 ||
                    install_sound(DIGI_AUTODETECT, MIDI_NONE, nullptr) == 0;
     bool silent = started && digi_driver && digi_driver->id == DIGI_NONE;
@@ -158,29 +162,33 @@ void load_game_data()
     // non-ASCII name is not its bytes.
     std::printf("\nLoading %s\n", native_file_name(path).c_str());
     std::fflush(stdout);
-    // Allegro's loader crashes on a damaged file instead of failing.
-    std::string damage = data_file_damage(path.c_str());
-    if (!damage.empty()) {
+    // Allegro's loader crashes on a damaged file instead of failing: it is
+    // handed only what the walk has found whole.
+    std::string damage;
+    art.data = load_whole_datafile(path.c_str(), damage);
+    if (!art.data) {
         std::fprintf(stderr, "voidrake.dat: %s\n", damage.c_str());
         stop_with(data_file_error);
     }
-    game_data = load_datafile(path.c_str());
-    if (!game_data)
-        stop_with(data_file_error);
     // A file that parses but lacks an object, or holds the wrong kind at a
     // number, is as unusable as a missing one: the game would crash later.
-    std::string fault = data_file_fault(game_data);
+    std::string fault = data_file_fault(art.data);
     if (!fault.empty()) {
         std::fprintf(stderr, "voidrake.dat: %s\n", fault.c_str());
-        unload_datafile(game_data);
-        game_data = nullptr;
+        unload_datafile(art.data);
+        art.data = nullptr;
         stop_with(data_file_error);
     }
 }
 
 void enter_graphics_mode()
 {
-    fade_out_answering_stops(6);
+    // The console's text fades to black where a text mode has a palette of
+    // the game's. Under X it has none (the console is another program's
+    // window, which Allegro's palette never reaches): the fade would change
+    // nothing shown and only hold the title back by a third of a second.
+    if (gfx_driver)
+        fade_out_answering_stops(6);
     if (!open_display()) {
         set_gfx_mode(GFX_TEXT, 0, 0, 0, 0);
         stop_with(graphics_error);
@@ -208,8 +216,7 @@ void start_up()
     end_if_signalled();
     load_game_data();
     end_if_signalled();
-    prepare_sprites(say_or_stop);
-    set_script_error_handler(show_script_alert);
+    prepare_sprites(program_random, say_or_stop);
     enter_graphics_mode();
 }
 
@@ -224,8 +231,8 @@ void shut_down()
     // On the console, where the game was started from: allegro_message
     // would open a window under X and wait for a click before the end.
     console(static_cast<const char *>(data_object(DAT_FAREWELL_TEXT)));
-    unload_datafile(game_data);
-    game_data = nullptr;
+    unload_datafile(art.data);
+    art.data = nullptr;
     allegro_exit();
 }
 
@@ -239,3 +246,5 @@ int run_voidrake()
     shut_down();
     return 0;
 }
+
+void start_game_sound() { start_sound(); }

@@ -7,6 +7,7 @@
 #include "cockpit/world_view.h"
 #include "core/game_data.h"
 #include "core/random.h"
+#include "shell/game_loop.h"
 #include "pilots/alien.h"
 #include "pilots/enemy_design.h"
 #include "shell/commands.h"
@@ -26,8 +27,11 @@ namespace {
 // FNV-1a over the values as 64-bit little-endian words; in dump mode every
 // value is also written out with its name.
 struct state_sink {
+    const world &w;   // the world being hashed
     std::uint64_t hash = 14695981039346656037ULL;
     std::FILE *dump = nullptr;
+
+    explicit state_sink(const world &hashed) : w(hashed) {}
 
     void add(const char *name, std::int64_t value)
     {
@@ -83,7 +87,7 @@ std::int64_t player_picture(const playership *ship)
 std::int64_t design_of(const rotation_table *table)
 {
     for (int k = 0; k < ENEMY_DESIGNS; k++)
-        if (enemy_designs[k].table == table)
+        if (art.enemy_designs[k].table == table)
             return k;
     return -1;
 }
@@ -95,11 +99,11 @@ std::int64_t design_of(const rotation_table *table)
 // shot shows in what the shot does, not here.
 enum { OWNER_NONE = 0, OWNER_PLAYER = 1, OWNER_ENEMY = 2 };
 
-std::int64_t owner_kind(const item *owner)
+std::int64_t owner_kind(const world &hashed, const item *owner)
 {
     if (!owner)
         return OWNER_NONE;
-    return owner == player ? OWNER_PLAYER : OWNER_ENEMY;
+    return owner == hashed.player ? OWNER_PLAYER : OWNER_ENEMY;
 }
 
 void add_item(state_sink &s, const item *o)
@@ -166,14 +170,14 @@ void add_bullet(state_sink &s, const bullet *b)
     s.add("picture", table_picture(PICTURES_PROJECTILE, b->rotations, b->image));
     int rotations = -1;
     for (int k = 0; k < PROJECTILE_KINDS; k++)
-        if (projectile_images[k] == b->rotations)
+        if (art.projectile_images[k] == b->rotations)
             rotations = k;
     s.add("rotations", rotations);
     s.add("is_missile", b->is_missile);
     s.add("damage", b->damage);
     s.add("angle", b->angle);
     s.add("life", b->life);
-    s.add("owner", owner_kind(b->owner));
+    s.add("owner", owner_kind(s.w, b->owner));
     if (const missile *m = dynamic_cast<const missile *>(b)) {
         s.add("missile turn", m->turn);
         s.add("turn_period", m->turn_period);
@@ -191,7 +195,7 @@ void add_planet(state_sink &s, const planet *p)
     s.add("class planet", 3);
     add_item(s, p);
     std::int64_t picture = picture_code(PICTURES_UNKNOWN, 0);
-    for (int t = 0; game_data && t < PLANET_TYPES; t++)
+    for (int t = 0; art.data && t < PLANET_TYPES; t++)
         if (p->image == data_bitmap(DAT_PLANET_IMAGE + t))
             picture = picture_code(PICTURES_PLANET, t);
     s.add("picture", picture);
@@ -218,7 +222,7 @@ void add_explosion(state_sink &s, const explosion *e)
         if (e->frames[f] == e->image)
             picture = picture_code(PICTURES_EXPLOSION, f);
     s.add("picture", picture);
-    s.add("frames are the shared ones", e->frames == explosion_frames);
+    s.add("frames are the shared ones", e->frames == art.explosion_frames);
     s.add("final", e->final);
     s.add("frame_number", e->frame_number);
 }
@@ -268,7 +272,7 @@ void add_player(state_sink &s, const playership *p)
     add_ship(s, p);
     s.add("picture", player_picture(p));
     visit_loadout(p->gear, [&s](const char *name, int value) { s.add(name, value); });
-    s.add("quit_requested", p->quit_requested);
+    s.add("quit_requested", quit_requested);   // the shell's
     s.add("panel_dirty", panel_dirty);   // the cockpit's: the panel waits to be redrawn
     s.add("kills", p->kills);
     s.add("weapon", p->weapon);
@@ -279,35 +283,37 @@ void add_player(state_sink &s, const playership *p)
 
 void add_game(state_sink &s)
 {
-    s.add("random", static_cast<std::int64_t>(random_state()));
-    visit_counters(carried, [&s](const char *name, int value) { s.add(name, value); });
+    s.add("random", static_cast<std::int64_t>(s.w.random.state));
+    visit_counters(s.w.carried, [&s](const char *name, int value) { s.add(name, value); });
     s.add("flash", flash);
-    s.add("game_over", game_over);
+    s.add("game_over", s.w.game_over);
     s.add("frozen", frozen.load());
-    s.add("cloak", cloak);
-    s.add("invulnerable", invulnerable);
-    s.add("cheated", cheated);
-    const alien *any = enemy_list && enemy_list->count
-                           ? dynamic_cast<const alien *>(enemy_list->items[0]) : nullptr;
-    s.add("gene cursor", any && any->pool ? any->pool->cursor : -1);
-    add_player(s, player);
-    add_list(s, "enemy list", enemy_list);
-    add_list(s, "planet list", planet_list);
-    add_list(s, "projectile list", projectile_list);
-    add_list(s, "effect list", effect_list);
-    add_list(s, "treasure list", treasure_list);
+    s.add("cloak", s.w.cloak);
+    s.add("invulnerable", s.w.invulnerable);
+    s.add("cheated", s.w.cheated);
+    const alien *any = s.w.enemy_list && s.w.enemy_list->count
+                           ? dynamic_cast<const alien *>(s.w.enemy_list->items[0]) : nullptr;
+    s.add("gene cursor", any ? s.w.gene_cursor : -1);
+    add_player(s, s.w.player);
+    add_list(s, "enemy list", s.w.enemy_list);
+    add_list(s, "planet list", s.w.planet_list);
+    add_list(s, "projectile list", s.w.projectile_list);
+    add_list(s, "effect list", s.w.effect_list);
+    add_list(s, "treasure list", s.w.treasure_list);
 }
 
 }  // namespace
 
-std::uint64_t world_state_hash()
+std::uint64_t world_state_hash(const world &w)
 {
-    if (!player)
+    if (!w.player)
         return 0;
-    state_sink s;
+    state_sink s(w);
     add_game(s);
     return s.hash;
 }
+
+std::uint64_t world_state_hash() { return game_world ? world_state_hash(*game_world) : 0; }
 
 std::string state_hash_text(std::uint64_t hash)
 {
@@ -318,9 +324,9 @@ std::string state_hash_text(std::uint64_t hash)
 
 void dump_world_state(std::FILE *out)
 {
-    if (!player)
+    if (!game_world || !game_world->player)
         return;
-    state_sink s;
+    state_sink s(*game_world);
     s.dump = out;
     add_game(s);
 }

@@ -18,7 +18,13 @@
 #include <cstdio>
 #include <string>
 
-// Zero when no game is running (no player's ship).
+struct world;
+
+// Of a world, with the shell's and the cockpit's few values that decide
+// how the game goes on (the pause, the flash, the quit, the panel's redraw).
+// Zero for a world without a player's ship.
+std::uint64_t world_state_hash(const world &w);
+// Of the game on screen; zero when no game is running.
 std::uint64_t world_state_hash();
 
 // The hash as 16 lower-case hex digits.

@@ -35,6 +35,7 @@ void on_stop_signal(int number)
         _exit(128 + number);   // a second signal during the shutdown
     stop_signal = number;
     sem_post(&stop_heard);
+    input_wake();
 }
 
 // The main flow may be somewhere it does not look at the input (waiting in
@@ -79,7 +80,11 @@ int on_display_lost(Display *display)
 }
 
 // Called on Allegro's X event thread: only a note.
-void on_close_button() { close_pressed = 1; }
+void on_close_button()
+{
+    close_pressed = 1;
+    input_wake();
+}
 
 bool on_main_flow() { return pthread_equal(pthread_self(), main_flow); }
 
@@ -139,5 +144,7 @@ void release_stop_signals()
     for (int number : stop_signals)
         signal(number, SIG_DFL);
 }
+
+bool stop_or_close_pending() { return stop_signal != 0 || close_pressed.load() != 0; }
 
 bool take_close_request() { return close_pressed.exchange(0) != 0; }

@@ -31,5 +31,9 @@ int stop_signal_number();
 // as if never caught (the parent stops its children itself).
 void release_stop_signals();
 
+// Whether a stop signal has come or the close button was pressed and is
+// not yet answered; takes nothing.
+bool stop_or_close_pending();
+
 // Whether the window's close button was pressed since the last call.
 bool take_close_request();

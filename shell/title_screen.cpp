@@ -6,12 +6,17 @@
 #include "core/game_data.h"
 #include "core/screen_geometry.h"
 #include "shell/display.h"
+#include "shell/game_loop.h"
 #include "shell/input.h"
 #include "shell/palette_fade.h"
 
 std::atomic<int> title_tick{0};
 
-void title_timer() { title_tick = -1; }
+void title_timer()
+{
+    title_tick = -1;
+    input_wake();
+}
 END_OF_FUNCTION(title_timer)
 
 title_choice read_title_keys()
@@ -30,7 +35,7 @@ enum { TITLE_FPS = 70, FLAME_BAND_HEIGHT = 128 };
 void wait_for_title_tick()
 {
     while (!title_tick)
-        rest(1);
+        input_wait();
     title_tick = 0;
 }
 }
@@ -39,7 +44,7 @@ int title_screen()
 {
     title_flames flames;
     BITMAP *shown = game_screen();
-    title_flames_create(&flames, shown, SCREEN_WIDTH, FLAME_BAND_HEIGHT);
+    title_flames_create(&flames, shown, SCREEN_WIDTH, FLAME_BAND_HEIGHT, program_random);
     play_tune(data_midi(DAT_TITLE_TUNE), 1);
     set_palette(black_palette);
     clear_bitmap(back_buffer);

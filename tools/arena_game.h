@@ -9,7 +9,8 @@
 // done to it adds up. What each slot did is counted from the lists before
 // and after every step and from the step's events.
 //
-// The game's state is still global: one arena at a time in a process.
+// Each arena is a world of its own and shares nothing writable with another:
+// any number of them run at once, in threads, once the art record is loaded.
 //
 //     std::vector<pilot_source> pilots = ...;    // presets or script texts
 //     auto pools = parse_pilots("voidrake-arena", pilots);   // empty: refused
@@ -26,6 +27,7 @@
 
 #include "pilots/gene.h"
 #include "shell/autopilot.h"
+#include "world/item.h"
 
 struct world_event;
 
@@ -82,6 +84,14 @@ struct pilot_source {
 // and *failure is then the checker's message, "NAME:LINE: TEXT".
 bool parse_pilot(const pilot_source &pilot, gene_pool &pool, std::string *failure);
 
+// The class rule of the league and the breeder: no gene's Shields above the
+// highest Shields of any gene of the four presets (the language gives
+// shields no cost). The game and the arena fly scripts as written.
+// -1 when a preset cannot be loaded.
+long preset_shields_cap();
+// Caps the pool's genes; true when any was above the cap.
+bool cap_shields(gene_pool &pool, long cap);
+
 // Each pilot parsed into a pool of its own. A script the parser refuses has
 // its errors and "TOOL: NAME: the script cannot be used" printed on stderr,
 // and the result is empty.
@@ -90,8 +100,18 @@ std::vector<std::unique_ptr<gene_pool>> parse_pilots(const char *tool,
 
 // ---- One game --------------------------------------------------------------------
 
+// A recording of an arena game (shell/replay.h), which voidrake-replay
+// verifies and watches: the pilots' sources, and which of them each slot
+// flies (the same pools the setup names).
+struct arena_recording {
+    std::string path;
+    std::vector<pilot_source> pilots;
+    int slot_pilot[GENE_SLOTS] = {};
+};
+
 struct arena_setup {
     const gene_pool *slot_pool[GENE_SLOTS] = {};   // slot k flies gene k of this pool
+    const arena_recording *record = nullptr;       // written as it plays; nullptr: none
     long ticks = 20000;
     bool invisible = false;      // the player's ship is hidden from the pilots
     bool invulnerable = false;   // shots pass through the player's ship
@@ -104,12 +124,15 @@ struct arena_setup {
 // into), whom_slot the slot of the ship hit; -1 for the player's ship, a
 // planet, a mine or a ship already gone.
 struct arena_watcher {
+    // The player's ship of the arena being watched, set before its first
+    // step: what an event's whom or by is compared with.
+    const item *player = nullptr;
     virtual ~arena_watcher() = default;
     virtual void hit_or_kill(long tick, const world_event &e, int by_slot, int whom_slot) = 0;
 };
 
 // Plays one arena from the seed and adds what happened to r; progress (when
 // given) is called every 1000 ticks with the ticks done. 0 when the game
-// could not begin.
+// could not begin (or its recording not be written: said on stderr).
 int run_arena(const arena_setup &setup, std::uint64_t seed, arena_result &r,
               void (*progress)(long tick), arena_watcher *watcher);

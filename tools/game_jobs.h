@@ -30,5 +30,14 @@ enum games_outcome { GAMES_DONE, GAMES_FAILED, GAMES_STOPPED };
 // the tool.
 games_outcome run_games(const char *tool, const game_jobs &games, std::vector<std::string> &results);
 
+// The same, each game in a thread of this process: for games that share
+// nothing writable (each a world of its own). Workers take the next game's
+// number from a counter, so the order they finish in is anyone's, but the
+// results are placed by number. A stop signal lets no new game begin; the
+// games under way are not waited for: the tool is told GAMES_STOPPED at
+// once and ends the process itself (threads and all) without a table.
+games_outcome run_games_in_threads(const char *tool, const game_jobs &games,
+                                   std::vector<std::string> &results);
+
 // The processors online, at least 1.
 long processors();

@@ -14,15 +14,17 @@ ensure_packages || exit 1
 jobs=$(nproc)
 failed=()
 
-# One build directory: configure, build everything, run the whole suite.
-run_suite() {
+# One build directory: configure and build everything.
+build_suite() {
     local dir=$1
     shift
     echo "=== $dir: build"
-    if ! cmake -S . -B "$dir" "$@" || ! cmake --build "$dir" -j"$jobs"; then
-        failed+=("$dir (build)")
-        return
-    fi
+    cmake -S . -B "$dir" "$@" && cmake --build "$dir" -j"$jobs"
+}
+
+# The whole suite of one build directory.
+test_suite() {
+    local dir=$1
     echo "=== $dir: tests"
     # No test is run twice: one that fails has found a fault, also when it
     # fails only on a loaded machine.
@@ -32,8 +34,32 @@ run_suite() {
 echo "=== layers"
 bash tools/check-layers.sh || failed+=("layers")
 
-run_suite out/release -DCMAKE_BUILD_TYPE=Release -DVOIDRAKE_WERROR=ON
-run_suite out/sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVOIDRAKE_SANITIZE=ON -DVOIDRAKE_WERROR=ON
+release=(-DCMAKE_BUILD_TYPE=Release -DVOIDRAKE_WERROR=ON)
+sanitize=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DVOIDRAKE_SANITIZE=ON -DVOIDRAKE_WERROR=ON)
+if build_suite out/release "${release[@]}"; then
+    # The end-to-end tests mostly wait for the game, so the sanitizer build
+    # is made meanwhile, at the lowest priority: the tests' games always
+    # come first. Its output is shown once it is done.
+    mkdir -p out
+    JOBS=$jobs nice -n 19 bash -c 'cmake -S . -B out/sanitize "$@" &&
+        cmake --build out/sanitize -j"$JOBS"' sanitize "${sanitize[@]}" \
+        >out/sanitize-build.log 2>&1 &
+    sanitize_build=$!
+    test_suite out/release
+    wait "$sanitize_build"
+    sanitize_built=$?
+    echo "=== out/sanitize: build (made during the release tests)"
+    cat out/sanitize-build.log
+else
+    failed+=("out/release (build)")
+    build_suite out/sanitize "${sanitize[@]}"
+    sanitize_built=$?
+fi
+if [ "$sanitize_built" -eq 0 ]; then
+    test_suite out/sanitize
+else
+    failed+=("out/sanitize (build)")
+fi
 
 # The libFuzzer targets, for a bounded time (tools/fuzz.sh says how long).
 if [ -f tools/fuzz.sh ]; then

@@ -28,20 +28,9 @@ using json = nlohmann::ordered_json;   // keys in the order a reader expects
 
 enum exit_status { ALL_GOOD = 0, SCRIPT_FAULTY = 1, CANNOT_CHECK = 2 };
 
-struct script_failure {
-    int line = 0;
-    std::string message;
-};
-
-script_failure last_failure;
-
-// Installed in place of the game's alert: the same line and text, kept for
-// printing. The silent failure arrives here too, with its own text.
-void record_failure(int line, const char *text, int)
-{
-    last_failure.line = line;
-    last_failure.message = text;
-}
+// The parser's error: the same line and text as the game's alert. The
+// silent failure is printed too, with its own text.
+script_error last_failure;
 
 const char usage_text[] =
     "usage: voidrake-check [--json] FILE...\n"
@@ -130,7 +119,7 @@ void report_json(const char *path, int ok, const gene_pool &pool)
         out["genes"] = genes;
     } else {
         out["line"] = last_failure.line;
-        out["message"] = last_failure.message;
+        out["message"] = last_failure.text;
     }
     std::cout << dump(out) << '\n';
 }
@@ -140,7 +129,7 @@ void report_text(const char *path, int ok, const gene_pool &pool)
     if (ok)
         std::cout << printable_name(path) << ": ok, " << pool.script_genes << (pool.script_genes == 1 ? " gene\n" : " genes\n");
     else
-        std::cout << printable_name(path) << ':' << last_failure.line << ": " << last_failure.message << '\n';
+        std::cout << printable_name(path) << ':' << last_failure.line << ": " << last_failure.text << '\n';
 }
 
 exit_status check_file(const char *path, bool as_json)
@@ -150,8 +139,8 @@ exit_status check_file(const char *path, bool as_json)
     if (!text)
         return CANNOT_CHECK;
     gene_pool pool;
-    last_failure = script_failure{};
-    int ok = parse_script(&pool, text.get(), static_cast<std::size_t>(length));
+    last_failure = script_error{};
+    int ok = parse_script(&pool, text.get(), static_cast<std::size_t>(length), &last_failure);
     if (as_json)
         report_json(path, ok, pool);
     else
@@ -185,7 +174,6 @@ int main(int argc, char **argv)
     if (files.empty())
         return bad_usage("voidrake-check", usage_text, nullptr);
 
-    set_script_error_handler(record_failure);
     exit_status worst = ALL_GOOD;
     for (const char *path : files) {
         exit_status status = check_file(path, as_json);

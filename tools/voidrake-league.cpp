@@ -1063,28 +1063,19 @@ int parse_options(int argc, char **argv)
 
 // ---- Pilots ----------------------------------------------------------------------------------
 
-std::string fingerprint_of(const gene_pool &pool)
+// Of the pilot's script as read (a preset by its number): with the class
+// rule, which the shards record beside it, it says what was flown.
+std::string fingerprint_of(const pilot_source &pilot)
 {
     std::uint64_t h = 0xcbf29ce484222325ULL;
-    auto mix = [&h](std::int64_t v) {
-        for (int i = 0; i < 8; i++) {
-            h ^= static_cast<std::uint64_t>(v >> (8 * i)) & 0xff;
-            h *= 0x100000001b3ULL;
-        }
-    };
-    for (int k = 0; k < GENE_SLOTS; k++) {
-        const gene &g = *pool.slots[k];
-        for (std::int32_t v : {g.speed, g.turn_speed, g.weapon, g.shields, g.rule_count})
-            mix(v);
-        for (int r = 0; r < g.rule_count; r++) {
-            const unsigned char *bytes = reinterpret_cast<const unsigned char *>(&g.rules[r]);
-            for (std::size_t b = 0; b < sizeof(rule); b++)
-                mix(bytes[b]);
-        }
+    std::string text = pilot.preset >= 0 ? "preset " + std::to_string(pilot.preset) : pilot.text;
+    for (unsigned char c : text) {
+        h ^= c;
+        h *= 0x100000001b3ULL;
     }
-    char text[20];
-    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(h));
-    return text;
+    char hex[20];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(h));
+    return hex;
 }
 
 // Scripts first, before Allegro: a faulty one is refused before anything
@@ -1107,27 +1098,15 @@ int check_scripts()
 // The pools flown, with the class rule applied.
 int prepare_pilots()
 {
-    long cap = 0;
-    for (int preset = 0; preset < 4; preset++) {
-        gene_pool pool;
-        if (!load_preset_pilot(&pool, preset))
-            return 0;
-        for (int k = 0; k < GENE_SLOTS; k++)
-            cap = std::max(cap, static_cast<long>(pool.slots[k]->shields));
-    }
-    league.shields_cap = cap;
+    league.shields_cap = preset_shields_cap();
+    if (league.shields_cap < 0)
+        return 0;
     for (league_pilot &p : league.pilots) {
         auto pool = std::make_unique<gene_pool>();
         if (!parse_pilot(p.source, *pool, nullptr))
             return 0;
-        for (int k = 0; k < GENE_SLOTS && !league.open; k++) {
-            gene &g = *pool->slots[k];
-            if (g.shields > cap) {
-                g.shields = static_cast<std::int32_t>(cap);
-                p.capped = true;
-            }
-        }
-        p.fingerprint = fingerprint_of(*pool);
+        p.capped = !league.open && cap_shields(*pool, league.shields_cap);
+        p.fingerprint = fingerprint_of(p.source);
         pools.push_back(std::move(pool));
     }
     return -1;

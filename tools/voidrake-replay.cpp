@@ -1,4 +1,5 @@
 // voidrake-replay FILE [--verify] [--dump]
+// voidrake-replay --watch FILE [--speed X] [--start SECONDS] [--paused] [--quit-at-end]
 // voidrake-replay --make KEYS FILE
 //
 // Plays a recorded game back without a window, as fast as the machine
@@ -9,6 +10,9 @@
 // with status 1 at the first difference (status 0: all match). --dump
 // writes every value the end hash takes to standard error, for finding
 // where two builds part. Status 2: the file or the data file is unusable.
+//
+// --watch shows the recording in the game's window with a timeline, the
+// stored hashes checked as they are passed (shell/replay_viewer.h).
 //
 // --make plays a key script (tools/key_script.h) headless and records the
 // game into FILE, as the game does with VOIDRAKE_RECORD: this is how the
@@ -34,6 +38,7 @@
 #include "shell/headless.h"
 #include "shell/pilot_dialog.h"
 #include "shell/replay.h"
+#include "shell/replay_viewer.h"
 #include "shell/state_hash.h"
 #include "shell/stop_requests.h"
 #include "tools/command_line.h"
@@ -92,11 +97,46 @@ void on_checkpoint(const replay_checkpoint &c, int end, void *data)
 
 const char usage_text[] =
     "usage: voidrake-replay FILE [--verify] [--dump]\n"
+    "       voidrake-replay --watch FILE [--speed X] [--start SECONDS] [--paused] [--quit-at-end]\n"
     "       voidrake-replay --make KEYS FILE\n"
     "Plays a recorded game headless and prints the world's hashes.\n"
     "  --verify  status 0 when every stored hash matches, 1 when one does not\n"
     "  --dump    every hashed value at the end\n"
+    "  --watch   shows the game in its window with a timeline; Space pauses,\n"
+    "            . steps, Up/Down change the speed, M is the most, Left/Right\n"
+    "            and PgDn/PgUp seek 10 s and 60 s, Home/End, N/P the next and\n"
+    "            previous marker, S the sound, F1/Tab the pilot inspector, Esc quits\n"
+    "  --speed X        0.25 to 16, or max (default 1)\n"
+    "  --start SECONDS  where the watching starts\n"
+    "  --paused         starts paused\n"
+    "  --quit-at-end    quits on reaching the last tick\n"
     "  --make    records the game a key script plays\n";
+
+// 0.25 to 16, or "max" (0).
+bool parse_speed(const char *text, double *speed)
+{
+    if (!std::strcmp(text, "max")) {
+        *speed = 0;
+        return true;
+    }
+    char *end = nullptr;
+    double value = std::strtod(text, &end);
+    if (end == text || *end || !(value >= 0.25 && value <= 16))
+        return false;
+    *speed = value;
+    return true;
+}
+
+// Whole or fractional seconds, not negative, as ticks.
+bool parse_start_seconds(const char *text, long *ticks)
+{
+    char *end = nullptr;
+    double value = std::strtod(text, &end);
+    if (end == text || *end || !(value >= 0 && value <= 1e7))
+        return false;
+    *ticks = static_cast<long>(value * GAME_TICKS_PER_SECOND);
+    return true;
+}
 
 int usage()
 {
@@ -153,8 +193,8 @@ const item *nearest_in(const object_list *list, planet_wish wish)
         const item *p = list->items[i];
         if (!planet_fits(p, wish))
             continue;
-        long long dx = wrap_diff(p->x, player->x) >> PIXEL_SHIFT;
-        long long dy = wrap_diff(p->y, player->y) >> PIXEL_SHIFT;
+        long long dx = wrap_diff(p->x, game_world->player->x) >> PIXEL_SHIFT;
+        long long dy = wrap_diff(p->y, game_world->player->y) >> PIXEL_SHIFT;
         long long d = dx * dx + dy * dy;
         if (!best || d < best_distance) {
             best = p;
@@ -166,7 +206,7 @@ const item *nearest_in(const object_list *list, planet_wish wish)
 
 bool in_docking_range(planet_wish wish)
 {
-    const docking at = dock_at(*player, *planet_list);
+    const docking at = dock_at(*game_world->player, *game_world->planet_list);
     return at.price && planet_fits(at.where, wish);
 }
 
@@ -174,13 +214,13 @@ bool in_docking_range(planet_wish wish)
 // faces it and is slower than the distance allows (full thrust: always).
 void steer_for(const item *target, bool full_thrust)
 {
-    world_pos dx = wrap_diff(target->x, player->x);
-    world_pos dy = wrap_diff(target->y, player->y);
-    int turn = ((heading_towards(dx, dy) - player->heading + 128) & 255) - 128;
+    world_pos dx = wrap_diff(target->x, game_world->player->x);
+    world_pos dy = wrap_diff(target->y, game_world->player->y);
+    int turn = ((heading_towards(dx, dy) - game_world->player->heading + 128) & 255) - 128;
     headless_hold(KEY_LEFT, turn < -3);
     headless_hold(KEY_RIGHT, turn > 3);
     long long distance = (std::llabs(dx) + std::llabs(dy)) >> PIXEL_SHIFT;
-    long long speed = (std::llabs(player->vx) + std::llabs(player->vy)) >> (PIXEL_SHIFT - 4);
+    long long speed = (std::llabs(game_world->player->vx) + std::llabs(game_world->player->vy)) >> (PIXEL_SHIFT - 4);
     long long allowed = distance < 48 ? 4 : distance / 2;   // sixteenths of a pixel per tick
     headless_hold(KEY_UP, std::abs(turn) < 20 && (full_thrust || speed < allowed));
 }
@@ -213,8 +253,8 @@ bool play_command(const key_command &c)
     case key_command::HUNT:
         for (long long i = 0; i < c.count; i++) {
             hold_only(c.keys);
-            if (!destroyed(*player) && enemy_list->count)
-                steer_for(nearest_in(enemy_list, ANY_OBJECT), false);
+            if (!destroyed(*game_world->player) && game_world->enemy_list->count)
+                steer_for(nearest_in(game_world->enemy_list, ANY_OBJECT), false);
             if (!headless_pass(c.ticks))
                 return false;
         }
@@ -231,8 +271,8 @@ bool play_command(const key_command &c)
             if (!ram && in_docking_range(wish))
                 break;
             hold_only(c.keys);
-            if (!destroyed(*player))
-                steer_for(nearest_in(planet_list, wish), ram);
+            if (!destroyed(*game_world->player))
+                steer_for(nearest_in(game_world->planet_list, wish), ram);
             if (!headless_pass(c.ticks))
                 return false;
         }
@@ -288,7 +328,7 @@ int make_recording(const char *keys_path, const char *out_path)
         script_name = script.pilot;
     }
     if (script.has_start)
-        set_random_state(script.start);
+        program_random.state = script.start;
     if (preset >= 0)
         headless_use_preset(preset);
     else
@@ -320,8 +360,8 @@ int make_recording(const char *keys_path, const char *out_path)
         status = 2;
     } else {
         std::printf("%s: %ld ticks, damage %d, kills %d, money %d, cargo %d, mines %d\n",
-                    printable_name(recording_path()).c_str(), headless_ticks(), player->damage,
-                    player->kills, player->gear.money, player->gear.cargo, player->gear.mines);
+                    printable_name(recording_path()).c_str(), headless_ticks(), game_world->player->damage,
+                    game_world->player->kills, game_world->player->gear.money, game_world->player->gear.cargo, game_world->player->gear.mines);
     }
     headless_end_game();
     headless_stop();
@@ -340,32 +380,55 @@ int main(int argc, char **argv)
     // printed or recorded so far flushed.
     catch_stop_signals();
     const char *file = nullptr;
-    int verify = 0, dump = 0, make = 0;
+    int verify = 0, dump = 0, make = 0, watch = 0, watch_only = 0;
+    watch_options watching;
     std::vector<const char *> operands;
     option_end end;
     for (int i = 1; i < argc; i++) {
-        if (end.ends_here(argv[i]))
+        const char *value = i + 1 < argc ? argv[i + 1] : nullptr;
+        if (end.ends_here(argv[i])) {
             continue;
-        if (!end.is_option(argv[i]))
+        } else if (!end.is_option(argv[i])) {
             operands.push_back(argv[i]);
-        else if (!std::strcmp(argv[i], "--verify"))
+        } else if (!std::strcmp(argv[i], "--verify")) {
             verify = -1;
-        else if (!std::strcmp(argv[i], "--dump"))
+        } else if (!std::strcmp(argv[i], "--dump")) {
             dump = -1;
-        else if (!std::strcmp(argv[i], "--make"))
+        } else if (!std::strcmp(argv[i], "--make")) {
             make = -1;
-        else
+        } else if (!std::strcmp(argv[i], "--watch")) {
+            watch = -1;
+        } else if (!std::strcmp(argv[i], "--paused")) {
+            watching.paused = true;
+            watch_only = -1;
+        } else if (!std::strcmp(argv[i], "--quit-at-end")) {
+            watching.quit_at_end = true;
+            watch_only = -1;
+        } else if (!std::strcmp(argv[i], "--speed")) {
+            if (!value || !parse_speed(value, &watching.speed))
+                return bad_usage("voidrake-replay", usage_text, "--speed is 0.25 to 16, or max");
+            watch_only = -1;
+            i++;
+        } else if (!std::strcmp(argv[i], "--start")) {
+            if (!value || !parse_start_seconds(value, &watching.start_tick))
+                return bad_usage("voidrake-replay", usage_text, "--start is a number of seconds");
+            watch_only = -1;
+            i++;
+        } else {
             return usage();
+        }
     }
     if (make) {
-        if (verify || dump || operands.size() != 2)
+        if (verify || dump || watch || watch_only || operands.size() != 2)
             return usage();
         return make_recording(operands[0], operands[1]);
     }
     if (operands.size() == 1)
         file = operands[0];
-    if (!file)
+    if (!file || (watch && (verify || dump)))
         return usage();
+    if (watch_only && !watch)
+        return bad_usage("voidrake-replay", usage_text, "--speed, --start, --paused and --quit-at-end go with --watch");
 
     replay_record record;
     std::string error;
@@ -373,11 +436,13 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "voidrake-replay: %s: %s\n", printable_name(file).c_str(), error.c_str());
         return 2;
     }
-    if (verify && !record.has_end) {
+    if ((verify || watch) && !record.has_end) {
         std::fprintf(stderr, "voidrake-replay: %s: the recording has no end hash to verify\n",
                      printable_name(file).c_str());
         return 2;
     }
+    if (watch)
+        return watch_replay(record, watching);
     if (!headless_start(nullptr))
         return 2;
     check_output_at_exit("voidrake-replay");   // before Allegro's exit handler

@@ -21,6 +21,8 @@
 //                    ({"tick":...,"sensors":...}) and one per ship lost
 //                    ({"tick":...,"destroyed":{...}}); the run's line is
 //                    there even when no tick falls in the window
+//   --record FILE    the game also recorded into FILE, for voidrake-replay
+//                    --verify and --watch
 //
 // When the followed ship is destroyed the trace says by what: a shot (its
 // weapon, and whether the player's ship, the ship of a slot or a ship since
@@ -45,9 +47,13 @@
 #include "pilots/rule_eval.h"
 #include "pilots/rule_trace.h"
 #include "pilots/script_parser.h"
+#include "shell/arena_world.h"
+#include "shell/autopilot.h"
 #include "shell/commands.h"
+#include "shell/game_loop.h"
 #include "shell/headless.h"
 #include "shell/pilot_dialog.h"
+#include "shell/replay.h"
 #include "shell/stop_requests.h"
 #include "tools/command_line.h"
 #include "tools/pilot_options.h"
@@ -74,6 +80,7 @@ struct trace_options {
     int invisible = 0;
     int invulnerable = 0;
     int json = 0;
+    std::string record;   // empty: not recorded
 };
 
 trace_options options;
@@ -81,7 +88,7 @@ gene_pool pilot_pool;    // the pilot as parsed once; each game copies it
 
 const char usage_text[] =
     "usage: voidrake-trace [--slot N] [--ticks N] [--seed S] [--from T] [--to T]\n"
-    "                      [--invisible] [--invulnerable] [--json]\n"
+    "                      [--invisible] [--invulnerable] [--json] [--record FILE]\n"
     "                      PILOT   (Novice, Pilot, Master, Guru or a script file)\n"
     "Follows one enemy ship in a headless arena: what each evaluation of its rules read and fired.\n";
 
@@ -137,6 +144,10 @@ int parse_options(int argc, char **argv)
             options.invulnerable = -1;
         } else if (a == "--json") {
             options.json = -1;
+        } else if (a == "--record") {
+            if (i + 1 >= argc || !*argv[i + 1])
+                return usage("--record needs a file");
+            options.record = argv[++i];
         } else {
             return usage("unknown option " + printable_name(a));
         }
@@ -152,18 +163,14 @@ int parse_options(int argc, char **argv)
 }
 
 // The checker's words for a faulty script: FILE:LINE: message.
-void print_script_error(int line, const char *text, int)
-{
-    std::fprintf(stderr, "%s:%d: %s\n", printable_name(options.pilot).c_str(), line, text);
-}
-
 int parse_pilot()
 {
-    set_script_error_handler(print_script_error);
-    int ok = options.preset >= 0
-                 ? load_preset_pilot(&pilot_pool, options.preset)
-                 : parse_script(&pilot_pool, options.script.data(), options.script.size());
-    set_script_error_handler(nullptr);
+    if (options.preset >= 0)
+        return load_preset_pilot(&pilot_pool, options.preset);
+    script_error error;
+    int ok = parse_script(&pilot_pool, options.script.data(), options.script.size(), &error);
+    if (!ok)
+        std::fprintf(stderr, "%s:%d: %s\n", options.pilot.c_str(), error.line, error.text);
     return ok;
 }
 
@@ -179,12 +186,12 @@ int gene_of_slot(int slot) { return slot % pilot_pool.script_genes; }
 
 // ---- Following one ship ---------------------------------------------------------
 
-alien *enemy(int i) { return static_cast<alien *>(enemy_list->items[i]); }
+alien *enemy(int i) { return static_cast<alien *>(game_world->enemy_list->items[i]); }
 
 // The ship of the slot among those not in `older`, nullptr when none.
 alien *new_ship_of_slot(const std::vector<const item *> &older)
 {
-    for (int i = 0; i < enemy_list->count; i++) {
+    for (int i = 0; i < game_world->enemy_list->count; i++) {
         alien *a = enemy(i);
         bool seen_before = false;
         for (const item *o : older)
@@ -205,7 +212,7 @@ struct reached {
 reached reached_in_step(const alien *ship)
 {
     reached r;
-    for (const world_event &e : world_events) {
+    for (const world_event &e : game_world->events) {
         if (e.kind == EVENT_HIT && e.whom == ship) {
             r.hits++;
             r.damage += e.amount;
@@ -269,10 +276,10 @@ struct party {
 
 party party_of(const item *who)
 {
-    if (who && who == player)
+    if (who && who == game_world->player)
         return {"the player's ship", "player"};
-    for (int i = 0; i < enemy_list->count; i++)
-        if (enemy_list->items[i] == who) {
+    for (int i = 0; i < game_world->enemy_list->count; i++)
+        if (game_world->enemy_list->items[i] == who) {
             std::string slot = "slot " + std::to_string(enemy(i)->design_slot);
             return {"the ship of " + slot, slot};
         }
@@ -281,8 +288,8 @@ party party_of(const item *who)
 
 bool is_planet(const item *what)
 {
-    for (int i = 0; i < planet_list->count; i++)
-        if (planet_list->items[i] == what)
+    for (int i = 0; i < game_world->planet_list->count; i++)
+        if (game_world->planet_list->items[i] == what)
             return true;
     return false;
 }
@@ -320,7 +327,7 @@ loss loss_of(const world_event &kill)
 // The kill of the ship in this step's events, if any.
 bool killed_in_step(const alien *ship, loss &found)
 {
-    for (const world_event &e : world_events)
+    for (const world_event &e : game_world->events)
         if (e.kind == EVENT_KILL && e.whom == ship) {
             found = loss_of(e);
             return true;
@@ -459,16 +466,35 @@ void print_loss(long tick, const loss &l)
 
 // ---- The run ------------------------------------------------------------------------
 
+// The recording's first lines: an arena of the one pilot, the player's ship
+// sitting still.
+bool begin_recording(const world &w)
+{
+    if (!recording_open(options.record.c_str())) {
+        std::fprintf(stderr, "voidrake-trace: cannot write %s\n", printable_name(options.record).c_str());
+        return false;
+    }
+    replay_arena arena;
+    arena.present = true;
+    arena.behaviour = PLAYER_SIT;
+    arena.invisible = options.invisible != 0;
+    arena.invulnerable = options.invulnerable != 0;
+    recording_begin_arena(arena, {{options.preset, options.pilot, options.script}}, w);
+    return true;
+}
+
+// The arena's game, its player's ship sitting still, in a world of its own
+// that the game's pointer names while it plays, for the lookups above.
 int run_trace()
 {
-    set_random_state(options.seed);
-    headless_use_chooser(copy_pilot);
-    if (!headless_begin_game()) {
-        std::fprintf(stderr, "voidrake-trace: the game could not begin\n");
+    world w;
+    w.random.state = options.seed;
+    gene_pool pool;
+    copy_pilot(&pool);
+    if (!options.record.empty() && !begin_recording(w))
         return 0;
-    }
-    cloak = options.invisible ? -1 : 0;
-    invulnerable = options.invulnerable ? -1 : 0;
+    arena_world_begin(w, pool, options.invisible, options.invulnerable);
+    game_world = &w;
 
     rule_trace trace;
     alien *followed = new_ship_of_slot({});
@@ -476,17 +502,18 @@ int run_trace()
     loss lost;
     if (followed)
         followed->trace = &trace;
+    controls flight;   // nothing held
     for (long tick = 0; tick < options.ticks; tick++) {
         end_if_signalled();   // with the lines so far flushed
         long evaluations = trace.evaluations;
-        world_step(1);
-        if (!options.invulnerable)
-            player->damage = 0;   // repaired: a target that stays in play
+        if (!options.record.empty())
+            recording_arena_tick();
+        world_step(w, flight, 1);
         // The kill is told in the step that hit the ship; the wreck may
         // leave its list a step later.
         if (followed)
             killed_in_step(followed, lost);
-        if (followed && !list_holds(enemy_list, followed)) {
+        if (followed && !list_holds(w.enemy_list, followed)) {
             print_loss(tick, lost);
             lost = loss();
             followed = nullptr;
@@ -500,15 +527,17 @@ int run_trace()
             }
             print_line(line);
         }
-        std::vector<const item *> before_top_up(enemy_list->items,
-                                                enemy_list->items + enemy_list->count);
-        headless_world_pass(0);   // the top-up, as a pass does it
+        std::vector<const item *> before_top_up(w.enemy_list->items,
+                                                w.enemy_list->items + w.enemy_list->count);
+        flight = arena_world_tick_rest(w, pool, PLAYER_SIT, tick + 1);   // repaired, the top-up
         if (!followed && (followed = new_ship_of_slot(before_top_up)))
             followed->trace = &trace;
     }
     if (followed)
         followed->trace = nullptr;
-    headless_end_game();
+    if (!options.record.empty())
+        recording_finish();
+    game_world = nullptr;
     return -1;
 }
 

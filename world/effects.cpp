@@ -8,6 +8,7 @@
 #include "world/events.h"
 #include "world/game_state.h"
 #include "world/rotation_table.h"
+#include "world/world.h"
 
 explosion::explosion(BITMAP **f, int fin) : final(fin), frames(f)
 {
@@ -17,7 +18,7 @@ explosion::explosion(BITMAP **f, int fin) : final(fin), frames(f)
 
 // Frame 0 shows at creation, frames 1 to 79 on the next 79 ticks; the 80th
 // tick removes it, and the player's final explosion ends the game then.
-int explosion::update()
+int explosion::update(world &w)
 {
     frame_number++;
     if (frame_number < EXPLOSION_FRAMES) {
@@ -26,8 +27,8 @@ int explosion::update()
         return 0;
     }
     if (final) {
-        game_over = -1;
-        emit_game_over();
+        w.game_over = -1;
+        emit_game_over(w);
     }
     return 1;
 }
@@ -53,13 +54,23 @@ yippee::yippee(const char *format, ...)
     take_size_of(image);
 }
 
+yippee::yippee(const yippee &other) : item(other), life(other.life)
+{
+    image = nullptr;
+    if (other.image) {
+        image = create_bitmap(other.image->w, other.image->h);
+        if (image)
+            blit(other.image, image, 0, 0, 0, 0, other.image->w, other.image->h);
+    }
+}
+
 yippee::~yippee()
 {
     if (image)
         destroy_bitmap(image);
 }
 
-int yippee::update()
+int yippee::update(world &)
 {
     life--;
     return life <= 0;

@@ -9,7 +9,8 @@ public:
     BITMAP **frames = nullptr;
 
     explosion(BITMAP **frames, int final);
-    int update() override;
+    ITEM_CLONE(explosion)
+    int update(world &w) override;
 };
 
 class yippee : public item {
@@ -17,6 +18,9 @@ public:
     int life = 64;
 
     explicit yippee(const char *format, ...) __attribute__((format(printf, 2, 3)));
+    // A copy draws its own picture: each yippee frees the one it has.
+    yippee(const yippee &other);
     ~yippee() override;
-    int update() override;
+    ITEM_CLONE(yippee)
+    int update(world &w) override;
 };

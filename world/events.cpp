@@ -4,16 +4,14 @@
 #include "world/projectiles.h"
 #include "world/world.h"
 
-std::vector<world_event> world_events;
-
 namespace {
 
-int positional_volume_pan(const item *source, int *volume, int *pan)
+int positional_volume_pan(const world &w, const item *source, int *volume, int *pan)
 {
-    if (!player)
+    if (!w.player)
         return 0;
-    int dx = wrap_diff(source->x, player->x) >> PIXEL_SHIFT;
-    int dy = wrap_diff(source->y, player->y) >> PIXEL_SHIFT;
+    int dx = wrap_diff(source->x, w.player->x) >> PIXEL_SHIFT;
+    int dy = wrap_diff(source->y, w.player->y) >> PIXEL_SHIFT;
     int adx = dx < 0 ? -dx : dx;
     int ady = dy < 0 ? -dy : dy;
     int v = 255 - (adx + ady) / 2;
@@ -27,23 +25,23 @@ int positional_volume_pan(const item *source, int *volume, int *pan)
 
 }
 
-void emit_sound(int object, int volume, int pan, int frequency)
+void emit_sound(world &w, int object, int volume, int pan, int frequency)
 {
-    world_events.push_back({EVENT_SOUND, object, volume, pan, frequency});
+    w.events.push_back({EVENT_SOUND, object, volume, pan, frequency});
 }
 
-void emit_sound_at(const item *source, int object, int frequency)
+void emit_sound_at(world &w, const item *source, int object, int frequency)
 {
     int volume, pan;
-    if (positional_volume_pan(source, &volume, &pan))
-        emit_sound(object, volume, pan, frequency);
+    if (positional_volume_pan(w, source, &volume, &pan))
+        emit_sound(w, object, volume, pan, frequency);
 }
 
-void emit_flash() { world_events.push_back({EVENT_FLASH}); }
+void emit_flash(world &w) { w.events.push_back({EVENT_FLASH}); }
 
-void emit_tune(int object) { world_events.push_back({EVENT_TUNE, object}); }
+void emit_tune(world &w, int object) { w.events.push_back({EVENT_TUNE, object}); }
 
-void emit_game_over() { world_events.push_back({EVENT_GAME_OVER}); }
+void emit_game_over(world &w) { w.events.push_back({EVENT_GAME_OVER}); }
 
 namespace {
 
@@ -59,35 +57,35 @@ world_event contact_event(event_kind kind, const item *whom, const item *by, con
 
 }
 
-void emit_hit(const item *whom, const item *by, const bullet *shot, int damage)
+void emit_hit(world &w, const item *whom, const item *by, const bullet *shot, int damage)
 {
     world_event e = contact_event(EVENT_HIT, whom, by, shot);
     e.amount = damage;
-    world_events.push_back(e);
+    w.events.push_back(e);
 }
 
-void emit_kill(const item *whom, const item *by, const bullet *shot)
+void emit_kill(world &w, const item *whom, const item *by, const bullet *shot)
 {
-    world_events.push_back(contact_event(EVENT_KILL, whom, by, shot));
+    w.events.push_back(contact_event(EVENT_KILL, whom, by, shot));
 }
 
-void emit_pick_up(const item *taker, int money, int cargo)
+void emit_pick_up(world &w, const item *taker, int money, int cargo)
 {
     world_event e{EVENT_PICK_UP};
     e.by = taker;
     e.money = money;
     e.amount = cargo;
-    world_events.push_back(e);
+    w.events.push_back(e);
 }
 
-void emit_trade(const item *trader, trade_kind trade, int amount, int money)
+void emit_trade(world &w, const item *trader, trade_kind trade, int amount, int money)
 {
     world_event e{EVENT_TRADE};
     e.by = trader;
     e.trade = trade;
     e.amount = amount;
     e.money = money;
-    world_events.push_back(e);
+    w.events.push_back(e);
 }
 
-void emit_panel_change() { world_events.push_back({EVENT_PANEL}); }
+void emit_panel_change(world &w) { w.events.push_back({EVENT_PANEL}); }

@@ -29,8 +29,8 @@ struct world_event {
     int volume = 0;        // sound: 0..255
     int pan = 0;           // sound: 0 left .. 255 right
     int frequency = 0;     // sound: 1000 plays the sample as recorded
-    const item *by = nullptr;     // hit, kill: the shot's owner (null for a mine, departed_ship
-                                  // once its ship is gone), or what was bumped into;
+    const item *by = nullptr;     // hit, kill: the shot's owner (null for a mine, the world's
+                                  // departed_ship once its ship is gone), or what was bumped into;
                                   // pick-up, trade: the ship that took or traded
     const item *whom = nullptr;   // hit, kill: the ship hit or destroyed
     const item *shot = nullptr;   // hit, kill: the shot; null for a bump
@@ -41,23 +41,22 @@ struct world_event {
     trade_kind trade = TRADE_BUY_CARGO;
 };
 
-extern std::vector<world_event> world_events;
-
-void emit_sound(int object, int volume, int pan, int frequency);
+// Each appends to w.events.
+void emit_sound(world &w, int object, int volume, int pan, int frequency);
 // A sound made at source, as heard from the player's ship: quieter by half
 // the whole-pixel distance (|dx| + |dy|), panned by dx. Nothing is emitted
 // when it is too far away to be heard (volume 0 or less) or there is no
 // player's ship.
-void emit_sound_at(const item *source, int object, int frequency);
-void emit_flash();
-void emit_tune(int object);
-void emit_game_over();
+void emit_sound_at(world &w, const item *source, int object, int frequency);
+void emit_flash(world &w);
+void emit_tune(world &w, int object);
+void emit_game_over(world &w);
 // A shot (null: a bump into `by`) did `damage` to a ship; a kill follows
 // the hit that destroyed a ship that was still flying.
-void emit_hit(const item *whom, const item *by, const bullet *shot, int damage);
-void emit_kill(const item *whom, const item *by, const bullet *shot);
-void emit_pick_up(const item *taker, int money, int cargo);
-void emit_trade(const item *trader, trade_kind trade, int amount, int money);
+void emit_hit(world &w, const item *whom, const item *by, const bullet *shot, int damage);
+void emit_kill(world &w, const item *whom, const item *by, const bullet *shot);
+void emit_pick_up(world &w, const item *taker, int money, int cargo);
+void emit_trade(world &w, const item *trader, trade_kind trade, int amount, int money);
 // The player's ship changed what its status panel shows (money, cargo,
 // damage, shields, weapons, ammunition).
-void emit_panel_change();
+void emit_panel_change(world &w);

@@ -1,14 +1,10 @@
-// The state of the game beside its objects: what the running game shows
-// and has switched on, and what one game hands on to the next.
+// What one game hands on to the next (the running game's own state is in
+// its world, world/world.h).
 #pragma once
 #include <cstdint>
 #include <string>
 
-extern int game_over;         // set by the player's final explosion
-extern const char *message;   // shown in the world view on the next pass only
-extern int cloak;             // the ship is hidden from enemy pilots
-extern int invulnerable;      // the ship takes no damage
-extern int cheated;           // a cheat word was completed this game
+#include "core/random.h"
 
 // What one game hands on to the next: the generator and the counters that
 // are never reset between games. The rules read some (the pass counters'
@@ -27,8 +23,6 @@ struct carried_counters {
     int engine_sound_countdown = 0; // ticks until the engine sample restarts
     int alarm_countdown = 0;        // passes until the damage alarm sounds again
 };
-
-extern carried_counters carried;   // the program's, from start to exit
 
 // Calls visit(name, counter) for each counter, always in this order: the
 // order of a replay's start line and of the state hash.
@@ -54,8 +48,6 @@ enum { RADAR_RING_PHASES = 15, ENGINE_SOUND_REPEAT = 6, ALARM_REPEAT = 2 };
 std::string carried_counters_fault(const carried_counters &c);
 
 struct carried_state {
-    std::uint64_t random = 0;
+    std::uint64_t random = random_generator::START;
     carried_counters counters;
 };
-carried_state carried_state_now();
-void restore_carried_state(const carried_state &state);

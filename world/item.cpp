@@ -2,7 +2,9 @@
 
 // Out of line, so that the lists call every object's own update directly
 // instead of first checking for this one, which no stepped object uses.
-int item::update() { return 0; }
+int item::update(world &) { return 0; }
+
+item *item::clone() const { return new item(*this); }
 
 void item::take_size_of(BITMAP *picture)
 {

@@ -10,6 +10,8 @@
 
 typedef std::int32_t world_pos;
 
+struct world;
+
 enum { PIXEL_SHIFT = 20 };
 constexpr world_pos PIXEL = 1 << PIXEL_SHIFT;
 constexpr world_pos UNBOUNDED = 0x7fffffff;
@@ -49,18 +51,33 @@ public:
     int kind = KIND_OTHER;
 
     item() = default;
-    item(const item &) = delete;
     item &operator=(const item &) = delete;
     virtual ~item() = default;
 
+    // A copy of this object for a copy of its world, of its own class. The
+    // pointers it keeps to other objects of the world still point into the
+    // original: the world's copy puts them right (world/world.cpp).
+    virtual item *clone() const;
+
     // Advances one tick; nonzero asks the owning list to remove the object.
-    virtual int update();
+    virtual int update(world &w);
     // This object touches other and reacts; other is never told.
-    virtual void collide(item *) {}
+    virtual void collide(world &, item &) {}
+    // Called by the list that removes the object, just before it is freed,
+    // for what the world keeps about it (a shot's count, the last mine).
+    virtual void leave(world &) {}
 
     // Sets half_w and half_h from a picture's size.
     void take_size_of(BITMAP *picture);
+
+protected:
+    // Only clone copies an object; no object may belong to two worlds.
+    item(const item &) = default;
 };
+
+// The clone of every class that adds nothing clone must take care of.
+#define ITEM_CLONE(cls) \
+    item *clone() const override { return new cls(*this); }
 
 class spaceship : public item {
 public:

@@ -4,6 +4,7 @@
 
 #include "core/random.h"
 #include "world/geometry.h"
+#include "world/world.h"
 
 namespace {
 
@@ -38,9 +39,9 @@ void insert_in_x_order(object_list *list, item *object)
     list->count++;
 }
 
-world_pos random_whole_pixel()
+world_pos random_whole_pixel(random_generator &random)
 {
-    return static_cast<world_pos>(static_cast<std::uint32_t>(game_random()) << PIXEL_SHIFT);
+    return static_cast<world_pos>(static_cast<std::uint32_t>(game_random(random)) << PIXEL_SHIFT);
 }
 
 bool too_close_to(const item *avoid, world_pos x, world_pos y)
@@ -84,12 +85,12 @@ item *list_add_at(object_list *list, item *object, world_pos x, world_pos y)
 
 // A crowded world still takes the object: the last candidate is used even
 // when it was rejected.
-item *list_add_random(object_list *list, item *object, const item *avoid)
+item *list_add_random(world &w, object_list *list, item *object, const item *avoid)
 {
     world_pos x = 0, y = 0;
     for (int tries = 0; tries < PLACEMENT_TRIES; tries++) {
-        x = random_whole_pixel();
-        y = random_whole_pixel();
+        x = random_whole_pixel(w.random);
+        y = random_whole_pixel(w.random);
         if (!list_find_in_box(list, x, y, PLACEMENT_BORDER) && !too_close_to(avoid, x, y))
             break;
     }
@@ -124,18 +125,20 @@ item *list_find_in_box(const object_list *list, world_pos x, world_pos y, world_
 // removing many costs one pass, not one per removal, and the list is sorted
 // in the same pass. No update moves another object of its own list or looks
 // at that list while it is being rearranged.
-void list_step(object_list *list, int n)
+void list_step(world &w, object_list *list, int n)
 {
     int kept = 0;
     for (int k = 0; k < list->count; k++) {
         item *object = list->items[k];
         int finished = 0;
         for (int tick = 0; tick < n && !finished; tick++)
-            finished = object->update();
-        if (finished)
+            finished = object->update(w);
+        if (finished) {
+            object->leave(w);
             delete object;
-        else
+        } else {
             keep_in_x_order(list->items, kept++, object);
+        }
     }
     list->count = kept;
 }

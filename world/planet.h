@@ -5,7 +5,9 @@
 class planet : public item {
 public:
     int planet_type = 0;   // 0..4
-    planet();
+    // Of the type after the last one made in w (w.carried), which moves on.
+    explicit planet(world &w);
+    ITEM_CLONE(planet)
 };
 
 // Radar colour of each planet type.

@@ -1,8 +1,10 @@
-// The player's ship: flown from the keyboard and joystick, bounces off
+// The player's ship: flown by its controls (the keys, the joystick, a
+// recording or an autopilot), bounces off
 // planets and ships, takes hits and collects treasure.
 #pragma once
 #include <cstdint>
 #include "world/item.h"
+#include "world/controls.h"
 #include "world/rotation_table.h"
 
 // What a ship carries: the money, the hold, the shields and what it may
@@ -41,7 +43,6 @@ void visit_loadout(Gear &g, Visit visit)
 class playership : public spaceship {
 public:
     loadout gear;
-    int quit_requested = 0;
     int kills = 0;
     rotation_table *thrust_images = nullptr;
     rotation_table *afterburner_images = nullptr;
@@ -53,6 +54,8 @@ public:
 
     playership(const loadout &start, rotation_table *thrust, rotation_table *afterburner,
                rotation_table *idle);
-    int update() override;
-    void collide(item *other) override;
+    ITEM_CLONE(playership)
+    // One tick flown by the controls.
+    virtual void fly(world &w, const controls &c);
+    void collide(world &w, item &other) override;
 };

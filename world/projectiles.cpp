@@ -1,7 +1,5 @@
 #include "world/projectiles.h"
 
-#include <unordered_map>
-
 #include "core/random.h"
 #include "world/player_ship.h"
 #include "world/sprites.h"
@@ -24,63 +22,57 @@ BITMAP *picture_for(const rotation_table *rotations, int angle)
     return rotations ? rotation_image(rotations, angle) : nullptr;
 }
 
-// How many shots of each owner exist, so that a ship leaving with none in
+// The shots of each owner are counted so that a ship leaving with none in
 // flight needs no pass over the whole projectile list: in a crowded world
 // ships die often, and most have nothing flying.
-std::unordered_map<const item *, int> shots_of;
-
-void forget_shot_of(const item *owner)
+void forget_shot_of(world &w, const item *owner)
 {
-    auto counted = shots_of.find(owner);
-    if (counted != shots_of.end() && --counted->second == 0)
-        shots_of.erase(counted);
+    auto counted = w.shots_of.find(owner);
+    if (counted != w.shots_of.end() && --counted->second == 0)
+        w.shots_of.erase(counted);
 }
 
 }
 
-bullet::bullet(int w, int a, const item *o) : weapon(w), angle(a), owner(o)
+bullet::bullet(world &w, int number, int a, const item *o) : weapon(number), angle(a), owner(o)
 {
     if (owner)
-        shots_of[owner]++;
+        w.shots_of[owner]++;
     kind = KIND_PROJECTILE;
     const weapon_row &row = weapon_row_of(weapon);
     life = row.life;
     damage = row.damage;
     is_missile = row.is_missile;
-    rotations = projectile_images[weapon];
-    radius = projectile_radius[weapon];
+    rotations = art.projectile_images[weapon];
+    radius = art.projectile_radius[weapon];
     image = picture_for(rotations, angle);
     take_size_of(image);
 }
 
 // The player's ship remembers its last mine only to spare it; once the mine
 // is gone, a new one laid at the same address must not be spared by mistake.
-bullet::~bullet()
+void bullet::leave(world &w)
 {
-    if (player && player->last_mine == this)
-        player->last_mine = nullptr;
+    if (w.player && w.player->last_mine == this)
+        w.player->last_mine = nullptr;
     if (owner)
-        forget_shot_of(owner);
+        forget_shot_of(w, owner);
 }
 
-const item departed_ship;
-
-void disown_shots(const item *ship)
+void disown_shots(world &w, const item *ship)
 {
-    auto counted = shots_of.find(ship);
-    if (counted == shots_of.end())
+    auto counted = w.shots_of.find(ship);
+    if (counted == w.shots_of.end())
         return;
-    shots_of.erase(counted);
-    if (!projectile_list)
-        return;
-    for (int k = 0; k < projectile_list->count; k++) {
-        bullet *shot = static_cast<bullet *>(projectile_list->items[k]);
+    w.shots_of.erase(counted);
+    for (int k = 0; k < w.projectile_list->count; k++) {
+        bullet *shot = static_cast<bullet *>(w.projectile_list->items[k]);
         if (shot->owner == ship)
-            shot->owner = &departed_ship;
+            shot->owner = &w.departed_ship;
     }
 }
 
-int bullet::update()
+int bullet::update(world &)
 {
     x = wrap_add(x, vx);
     y = wrap_add(y, vy);
@@ -97,33 +89,35 @@ static void launch_straight(bullet *shot, world_pos fvx, world_pos fvy)
     shot->vy = plus_scaled(fvy, -64, heading_cos(h8));
 }
 
-laser::laser(int a, world_pos fvx, world_pos fvy, const item *o) : bullet(WEAPON_LASER, a, o)
+laser::laser(world &w, int a, world_pos fvx, world_pos fvy, const item *o)
+    : bullet(w, WEAPON_LASER, a, o)
 {
     launch_straight(this, fvx, fvy);
 }
 
-proton_gun::proton_gun(int a, world_pos fvx, world_pos fvy, const item *o)
-    : bullet(WEAPON_PROTON_GUN, a, o)
+proton_gun::proton_gun(world &w, int a, world_pos fvx, world_pos fvy, const item *o)
+    : bullet(w, WEAPON_PROTON_GUN, a, o)
 {
     launch_straight(this, fvx, fvy);
 }
 
-matter_cannon::matter_cannon(int a, world_pos fvx, world_pos fvy, const item *o)
-    : bullet(WEAPON_MATTER_CANNON, a, o)
+matter_cannon::matter_cannon(world &w, int a, world_pos fvx, world_pos fvy, const item *o)
+    : bullet(w, WEAPON_MATTER_CANNON, a, o)
 {
     launch_straight(this, fvx, fvy);
 }
 
 // Missiles start at rest in the world whatever the firer's speed, and bend
 // steadily to one side; they do not seek.
-missile::missile(int a, world_pos, world_pos, const item *o) : bullet(WEAPON_MISSILE, a, o)
+missile::missile(world &w, int a, world_pos, world_pos, const item *o)
+    : bullet(w, WEAPON_MISSILE, a, o)
 {
-    turn = (game_random() & 1) ? 1 : -1;
-    turn_period = game_random() & 7;
+    turn = (game_random(w.random) & 1) ? 1 : -1;
+    turn_period = game_random(w.random) & 7;
     turn_count = 0;
 }
 
-int missile::update()
+int missile::update(world &)
 {
     x = wrap_add(x, vx);
     y = wrap_add(y, vy);
@@ -140,14 +134,15 @@ int missile::update()
 }
 
 // The acceleration is fixed at launch along the rounded heading.
-torpedo::torpedo(int a, world_pos, world_pos, const item *o) : bullet(WEAPON_TORPEDO, a, o)
+torpedo::torpedo(world &w, int a, world_pos, world_pos, const item *o)
+    : bullet(w, WEAPON_TORPEDO, a, o)
 {
     int h8 = rounded_heading(a);
     accel_x = 6 * heading_sin(h8);
     accel_y = -6 * heading_cos(h8);
 }
 
-int torpedo::update()
+int torpedo::update(world &)
 {
     x = wrap_add(x, vx);
     y = wrap_add(y, vy);
@@ -159,23 +154,23 @@ int torpedo::update()
 
 // Mines have no owner, so even the ship that laid one can set it off once
 // its grace is over.
-mine::mine(int a) : bullet(WEAPON_MINE, a, nullptr) {}
+mine::mine(world &w, int a) : bullet(w, WEAPON_MINE, a, nullptr) {}
 
-int mine::update()
+int mine::update(world &)
 {
     image = picture_for(rotations, angle);
     angle -= 1;
     return life <= 0 ? -1 : 0;
 }
 
-bullet *make_shot(int weapon, int a, world_pos fvx, world_pos fvy, const item *o)
+bullet *make_shot(world &w, int weapon, int a, world_pos fvx, world_pos fvy, const item *o)
 {
     switch (weapon) {
-    case WEAPON_PROTON_GUN: return new proton_gun(a, fvx, fvy, o);
-    case WEAPON_MATTER_CANNON: return new matter_cannon(a, fvx, fvy, o);
-    case WEAPON_MISSILE: return new missile(a, fvx, fvy, o);
-    case WEAPON_TORPEDO: return new torpedo(a, fvx, fvy, o);
-    case WEAPON_MINE: return new mine(a);
+    case WEAPON_PROTON_GUN: return new proton_gun(w, a, fvx, fvy, o);
+    case WEAPON_MATTER_CANNON: return new matter_cannon(w, a, fvx, fvy, o);
+    case WEAPON_MISSILE: return new missile(w, a, fvx, fvy, o);
+    case WEAPON_TORPEDO: return new torpedo(w, a, fvx, fvy, o);
+    case WEAPON_MINE: return new mine(w, a);
     }
-    return new laser(a, fvx, fvy, o);
+    return new laser(w, a, fvx, fvy, o);
 }

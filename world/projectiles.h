@@ -12,37 +12,36 @@ public:
     int angle = 0;
     int life = 0;
     // Compared, never dereferenced; null for a mine. Set by the constructor
-    // only: the shots of each owner are counted there for disown_shots.
+    // only: the shots of each owner are counted there (w.shots_of) for
+    // disown_shots.
     const item *owner = nullptr;
     rotation_table *rotations = nullptr;
 
-    bullet(int weapon, int angle, const item *owner);
-    ~bullet() override;
-    int update() override;
+    bullet(world &w, int weapon, int angle, const item *owner);
+    ITEM_CLONE(bullet)
+    int update(world &w) override;
+    void leave(world &w) override;
 };
 
-// The owner of every shot whose ship has been destroyed. Owners are only
-// compared, so without it a new ship that the allocator happened to place at
-// a dead one's address would be taken for it (and be immune to its shots),
-// and a game would play differently from one build to another.
-extern const item departed_ship;
-
-// Hands the shots of a ship that is going to departed_ship.
-void disown_shots(const item *ship);
+// Hands the shots of a ship that is going to w.departed_ship.
+void disown_shots(world &w, const item *ship);
 
 class laser : public bullet {
 public:
-    laser(int angle, world_pos vx, world_pos vy, const item *owner);
+    laser(world &w, int angle, world_pos vx, world_pos vy, const item *owner);
+    ITEM_CLONE(laser)
 };
 
 class proton_gun : public bullet {
 public:
-    proton_gun(int angle, world_pos vx, world_pos vy, const item *owner);
+    proton_gun(world &w, int angle, world_pos vx, world_pos vy, const item *owner);
+    ITEM_CLONE(proton_gun)
 };
 
 class matter_cannon : public bullet {
 public:
-    matter_cannon(int angle, world_pos vx, world_pos vy, const item *owner);
+    matter_cannon(world &w, int angle, world_pos vx, world_pos vy, const item *owner);
+    ITEM_CLONE(matter_cannon)
 };
 
 class missile : public bullet {
@@ -50,23 +49,26 @@ public:
     int turn = 0;
     int turn_period = 0;
     int turn_count = 0;
-    missile(int angle, world_pos vx, world_pos vy, const item *owner);
-    int update() override;
+    missile(world &w, int angle, world_pos vx, world_pos vy, const item *owner);
+    ITEM_CLONE(missile)
+    int update(world &w) override;
 };
 
 class torpedo : public bullet {
 public:
     world_pos accel_x = 0, accel_y = 0;
-    torpedo(int angle, world_pos vx, world_pos vy, const item *owner);
-    int update() override;
+    torpedo(world &w, int angle, world_pos vx, world_pos vy, const item *owner);
+    ITEM_CLONE(torpedo)
+    int update(world &w) override;
 };
 
 class mine : public bullet {
 public:
-    explicit mine(int angle);
-    int update() override;
+    mine(world &w, int angle);
+    ITEM_CLONE(mine)
+    int update(world &w) override;
 };
 
 // A new shot of the weapon with that number (a laser for any other) at
 // heading angle, from a ship flying at (vx, vy); a mine takes no velocity.
-bullet *make_shot(int weapon, int angle, world_pos vx, world_pos vy, const item *owner);
+bullet *make_shot(world &w, int weapon, int angle, world_pos vx, world_pos vy, const item *owner);

@@ -195,9 +195,9 @@ int light_level(int frame)
     return frame <= 15 ? frame : (EXPLOSION_FRAMES - frame) / 4;
 }
 
-fixed random_drift()
+fixed random_drift(random_generator &random)
 {
-    return (game_random() & 0xffff) - 32767;
+    return (game_random(random) & 0xffff) - 32767;
 }
 
 // A 13 x 13 spot, dimmer in diamond-shaped steps; row 0 and column 0 are
@@ -240,15 +240,16 @@ void drop_faint_pixels(BITMAP *frame, int size)
 
 // The pixel values are palette entries 8 to 64 of the game palette, so the
 // frames are always 8-bit.
-BITMAP **build_explosion_frames(BITMAP **frames, int particles, int size, progress_callback progress)
+BITMAP **build_explosion_frames(BITMAP **frames, random_generator &random, int particles, int size,
+                                progress_callback progress)
 {
     if (!frames)
         frames = new BITMAP *[EXPLOSION_FRAMES]();
     std::vector<particle> swarm(particles > 0 ? particles : 0);
     for (int p = 0; p < particles; p++) {
         swarm[p].x = swarm[p].y = itofix(size / 2);
-        swarm[p].vx = random_drift();
-        swarm[p].vy = random_drift();
+        swarm[p].vx = random_drift(random);
+        swarm[p].vy = random_drift(random);
     }
     for (int i = 0; i < EXPLOSION_FRAMES; i++) {
         if (i % 2 == 0 && progress)

@@ -2,6 +2,7 @@
 // a picture, and the explosion animation, all prepared before play.
 #pragma once
 #include <allegro.h>
+#include "core/random.h"
 
 struct rotation_table {
     int count = 0;           // 8, 16, 32 or 64 pictures
@@ -30,5 +31,6 @@ rotation_table *build_rotation_table(rotation_table *table, BITMAP *source, int 
                                      progress_callback progress);
 void destroy_rotation_table(rotation_table *table);
 
-BITMAP **build_explosion_frames(BITMAP **frames, int particles, int size, progress_callback progress);
+BITMAP **build_explosion_frames(BITMAP **frames, random_generator &random, int particles, int size,
+                                progress_callback progress);
 void destroy_explosion_frames(BITMAP **frames);

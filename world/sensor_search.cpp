@@ -592,12 +592,12 @@ void advance_cursor(const object_list *list, int &cursor, world_pos x)
     cursor = k;
 }
 
-sensing_ship *enemy_at(int k) { return static_cast<sensing_ship *>(enemy_list->items[k]); }
+sensing_ship *enemy_at(const world &w, int k) { return static_cast<sensing_ship *>(w.enemy_list->items[k]); }
 
-void touch_if_overlapping(sensing_ship *o, item *entry, world_pos gap)
+void touch_if_overlapping(world &w, sensing_ship *o, item *entry, world_pos gap)
 {
     if (gap < 0 && touching(*o, *entry))
-        o->collide(entry);
+        o->collide(w, *entry);
 }
 
 world_pos at_least_zero(world_pos gap) { return gap > 0 ? gap : 0; }
@@ -625,6 +625,7 @@ int one_group(const item *) { return 0; }
 // The cut-off grows only as far as the group not yet settled needs, so the
 // walk goes on until both nearest shots are known.
 struct shot_search {
+    world *w;
     sensing_ship *o;
     nearest groups[GROUPS];
     world_pos limit = UNBOUNDED;
@@ -639,7 +640,7 @@ struct shot_search {
         bullet *shot = static_cast<bullet *>(entry);
         if (shot->owner == o)
             return false;
-        touch_if_overlapping(o, shot, g);
+        touch_if_overlapping(*w, o, shot, g);
         if (!groups[own].offer(shot, g))
             return false;
         if (g < groups[1 - own].gap)
@@ -653,6 +654,7 @@ struct shot_search {
 // touching entries are collided with on the way.
 template <typename Skip>
 struct near_search {
+    world *w;
     sensing_ship *o;
     bool contact;
     Skip skip;
@@ -666,12 +668,28 @@ struct near_search {
         if (skip(entry))
             return;
         if (contact)
-            touch_if_overlapping(o, entry, g);
+            touch_if_overlapping(*w, o, entry, g);
         best.offer(entry, g);
     }
 };
 
-walk_index shot_index, near_index;
+}  // namespace
+
+// The copies of the lists the searches walk, kept from step to step.
+struct search_scratch {
+    walk_index shot_index, near_index;
+};
+
+void search_scratch_deleter::operator()(search_scratch *scratch) const { delete scratch; }
+
+namespace {
+
+search_scratch &scratch_of(world &w)
+{
+    if (!w.scratch)
+        w.scratch.reset(new search_scratch);
+    return *w.scratch;
+}
 
 template <typename Search>
 void walk(const walk_index &ix, const object_list *list, int start, sensing_ship *o, Search &s)
@@ -683,7 +701,8 @@ void walk(const walk_index &ix, const object_list *list, int start, sensing_ship
 }
 
 // Only the shot search copies a short list.
-void walk_shots(const object_list *shots, int start, sensing_ship *o, shot_search &s)
+void walk_shots(const walk_index &shot_index, const object_list *shots, int start, sensing_ship *o,
+                shot_search &s)
 {
     if (shot_index.copied && !shot_index.banded)
         copied_walk<shot_search>(shot_index, shots, *o, s).run(start);
@@ -692,11 +711,12 @@ void walk_shots(const object_list *shots, int start, sensing_ship *o, shot_searc
 }
 
 template <typename Skip>
-nearest search_near(const object_list *list, int &cursor, sensing_ship *o, bool contact, Skip skip)
+nearest search_near(world &w, const object_list *list, int &cursor, sensing_ship *o, bool contact,
+                    Skip skip)
 {
     advance_cursor(list, cursor, o->x);
-    near_search<Skip> s{o, contact, skip, {}};
-    walk(near_index, list, cursor, o, s);
+    near_search<Skip> s{&w, o, contact, skip, {}};
+    walk(scratch_of(w).near_index, list, cursor, o, s);
     return s.best;
 }
 
@@ -704,21 +724,22 @@ auto skip_nothing = [](item *) { return false; };
 
 }  // namespace
 
-void projectile_search()
+void projectile_search(world &w)
 {
-    const object_list *shots = projectile_list;
+    const object_list *shots = w.projectile_list;
+    walk_index &shot_index = scratch_of(w).shot_index;
     index_list(shot_index, shots, shot_group, true);
     int cursor = 0;
-    for (int e = 0; e < enemy_list->count; e++) {
-        sensing_ship *o = enemy_at(e);
+    for (int e = 0; e < w.enemy_list->count; e++) {
+        sensing_ship *o = enemy_at(w, e);
         sensor_frame &f = o->frame;
         if (shots->count == 0) {
             f.laser_gap = f.missile_gap = UNBOUNDED;
             continue;
         }
         advance_cursor(shots, cursor, o->x);
-        shot_search s{o, {}};
-        walk_shots(shots, cursor, o, s);
+        shot_search s{&w, o, {}};
+        walk_shots(shot_index, shots, cursor, o, s);
         const nearest &lasers = s.groups[LASERS], &missiles = s.groups[MISSILES];
         f.laser_gap = lasers.gap;
         f.missile_gap = missiles.gap;
@@ -727,35 +748,35 @@ void projectile_search()
     }
 }
 
-void treasure_search()
+void treasure_search(world &w)
 {
-    index_list(near_index, treasure_list, one_group, false);
+    index_list(scratch_of(w).near_index, w.treasure_list, one_group, false);
     int cursor = 0;
-    for (int e = 0; e < enemy_list->count; e++) {
-        sensing_ship *o = enemy_at(e);
+    for (int e = 0; e < w.enemy_list->count; e++) {
+        sensing_ship *o = enemy_at(w, e);
         sensor_frame &f = o->frame;
-        if (treasure_list->count == 0) {
+        if (w.treasure_list->count == 0) {
             f.treasure_gap = UNBOUNDED;
             continue;
         }
-        nearest best = search_near(treasure_list, cursor, o, true, skip_nothing);
+        nearest best = search_near(w, w.treasure_list, cursor, o, true, skip_nothing);
         f.treasure_gap = best.gap;
         f.treasure_dir = best.found ? direction_code(*o, *best.found) : NO_TREASURE_DIR;
     }
 }
 
-void planet_search()
+void planet_search(world &w)
 {
-    index_list(near_index, planet_list, one_group, false);
+    index_list(scratch_of(w).near_index, w.planet_list, one_group, false);
     int cursor = 0;
-    for (int e = 0; e < enemy_list->count; e++) {
-        sensing_ship *o = enemy_at(e);
+    for (int e = 0; e < w.enemy_list->count; e++) {
+        sensing_ship *o = enemy_at(w, e);
         sensor_frame &f = o->frame;
-        if (planet_list->count == 0) {
+        if (w.planet_list->count == 0) {
             f.planet_gap = UNBOUNDED;
             continue;
         }
-        nearest best = search_near(planet_list, cursor, o, true, skip_nothing);
+        nearest best = search_near(w, w.planet_list, cursor, o, true, skip_nothing);
         f.planet_gap = best.gap;
         f.buy_flag = f.sell_flag = 0;
         if (!best.found) {
@@ -771,14 +792,14 @@ void planet_search()
 
 // A tie goes to the player, and the nearest ship follows the cloak through
 // the player's gap.
-void ship_search()
+void ship_search(world &w)
 {
-    index_list(near_index, enemy_list, one_group, false);
+    index_list(scratch_of(w).near_index, w.enemy_list, one_group, false);
     int cursor = 0;
-    for (int e = 0; e < enemy_list->count; e++) {
-        sensing_ship *o = enemy_at(e);
+    for (int e = 0; e < w.enemy_list->count; e++) {
+        sensing_ship *o = enemy_at(w, e);
         sensor_frame &f = o->frame;
-        nearest best = search_near(enemy_list, cursor, o, false,
+        nearest best = search_near(w, w.enemy_list, cursor, o, false,
                                    [o](item *entry) { return entry == o; });
         if (best.found && best.gap < f.player_gap) {
             f.ship_gap = best.gap;

@@ -7,11 +7,12 @@
 // anything nearer are passed over whole, so the result, the order of the
 // collisions and the tie-breaking are exactly those of visiting every entry.
 #pragma once
+#include "world/world.h"
 
 // Nearest lasers and nearest missiles, the enemy's own shots unseen.
-void projectile_search();
-void treasure_search();
+void projectile_search(world &w);
+void treasure_search(world &w);
 // With the nearest planet's trade flags.
-void planet_search();
+void planet_search(world &w);
 // The nearer of the nearest other enemy and the player's ship.
-void ship_search();
+void ship_search(world &w);

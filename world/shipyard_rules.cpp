@@ -6,6 +6,7 @@
 #include "world/planet.h"
 #include "world/player_ship.h"
 #include "world/weapon_table.h"
+#include "world/world.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ int price_of(const equipment &e)
     return e.weapon == NOT_A_WEAPON ? e.price : weapon_row_of(e.weapon).price;
 }
 
-const char *buy_cargo(playership &ship, int price)
+const char *buy_cargo(world &w, playership &ship, int price)
 {
     loadout &g = ship.gear;
     // The money test comes first: a full hold with too little money is
@@ -62,11 +63,11 @@ const char *buy_cargo(playership &ship, int price)
     g.cargo += CARGO_STEP;   // a hold at 95 % is filled for the full price
     if (g.cargo > 100)
         g.cargo = 100;
-    emit_trade(&ship, TRADE_BUY_CARGO, g.cargo - held, price);
+    emit_trade(w, &ship, TRADE_BUY_CARGO, g.cargo - held, price);
     return nullptr;
 }
 
-const char *buy_repairs(playership &ship)
+const char *buy_repairs(world &w, playership &ship)
 {
     // No message: the help line already says there is nothing to repair.
     if (ship.damage == 0)
@@ -78,7 +79,7 @@ const char *buy_repairs(playership &ship)
     ship.damage -= REPAIR_STEP;   // 5 % damage costs the full price
     if (ship.damage < 0)
         ship.damage = 0;
-    emit_trade(&ship, TRADE_REPAIR, damage - ship.damage, REPAIR_PRICE);
+    emit_trade(w, &ship, TRADE_REPAIR, damage - ship.damage, REPAIR_PRICE);
     return nullptr;
 }
 
@@ -108,14 +109,14 @@ int shipyard_price(int item, int price)
     return price_of(equipment_of[item]);
 }
 
-const char *shipyard_buy(playership &ship, int item, int price)
+const char *shipyard_buy(world &w, playership &ship, int item, int price)
 {
     if (item == YARD_MONEY)
         return "You can't buy money, stupid!";
     if (item == YARD_CARGO)
-        return buy_cargo(ship, price);
+        return buy_cargo(w, ship, price);
     if (item == YARD_REPAIRS)
-        return buy_repairs(ship);
+        return buy_repairs(w, ship);
     if (item < 0 || item >= YARD_ITEMS)
         return nullptr;
     const equipment &e = equipment_of[item];
@@ -136,7 +137,7 @@ const char *shipyard_buy(playership &ship, int item, int price)
     return nullptr;
 }
 
-const char *shipyard_sell(playership &ship, int item, int price)
+const char *shipyard_sell(world &w, playership &ship, int item, int price)
 {
     if (item != YARD_CARGO)
         return "Can't sell that";
@@ -148,7 +149,7 @@ const char *shipyard_sell(playership &ship, int item, int price)
     g.cargo -= CARGO_STEP;
     if (g.cargo < 0)
         g.cargo = 0;
-    emit_trade(&ship, TRADE_SELL_CARGO, held - g.cargo, price);
+    emit_trade(w, &ship, TRADE_SELL_CARGO, held - g.cargo, price);
     return nullptr;
 }
 

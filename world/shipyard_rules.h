@@ -7,6 +7,7 @@
 class object_list;
 class planet;
 class playership;
+struct world;
 struct loadout;
 
 // What the shipyard sells, in the screen's order: five rows of two, even
@@ -33,8 +34,8 @@ int shipyard_price(int item, int price);
 // Buying and selling at a planet where 10 % of a hold costs price. Each
 // returns the refusal to show, or null when the rule had nothing to say (a
 // trade done, or repairs with no damage). A refusal changes nothing.
-const char *shipyard_buy(playership &ship, int item, int price);
-const char *shipyard_sell(playership &ship, int item, int price);
+const char *shipyard_buy(world &w, playership &ship, int item, int price);
+const char *shipyard_sell(world &w, playership &ship, int item, int price);
 
 // The value of an item as the ship holds it: money, cargo in percent,
 // damage, a count, or an equipment flag.

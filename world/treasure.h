@@ -12,5 +12,6 @@ public:
     rotation_table *images = nullptr;
 
     treasure(int cargo, int money);
-    int update() override;
+    ITEM_CLONE(treasure)
+    int update(world &w) override;
 };

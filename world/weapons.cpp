@@ -15,18 +15,16 @@ namespace {
 enum { MINE_LIMIT = 49, MINE_GRACE_TICKS = 8 };
 
 // The first selection key held decides, even when its weapon is missing.
-void select_weapon(playership *ship)
+void select_weapon(world &w, playership *ship, const controls &c)
 {
-    int w = player_controls.weapon_chosen;
-    if (w < 0 || w >= WEAPON_COUNT)
+    int chosen = c.weapon_chosen;
+    if (chosen < 0 || chosen >= WEAPON_COUNT)
         return;
-    if (weapon_held(ship->gear, w) && ship->weapon != w) {
-        ship->weapon = w;
-        emit_panel_change();
+    if (weapon_held(ship->gear, chosen) && ship->weapon != chosen) {
+        ship->weapon = chosen;
+        emit_panel_change(w);
     }
 }
-
-bool fire_held() { return player_controls.fire; }
 
 // 8 pixels ahead along the exact heading (128 sixteenths of a pixel).
 void muzzle_of(const spaceship *ship, world_pos *mx, world_pos *my)
@@ -35,82 +33,82 @@ void muzzle_of(const spaceship *ship, world_pos *mx, world_pos *my)
     *my = wrap_add(ship->y, -128 * heading_cos(ship->heading));
 }
 
-void launch_at_muzzle(const spaceship *ship, bullet *shot)
+void launch_at_muzzle(world &w, const spaceship *ship, bullet *shot)
 {
     world_pos mx, my;
     muzzle_of(ship, &mx, &my);
-    list_add_at(projectile_list, shot, mx, my);
+    list_add_at(w.projectile_list, shot, mx, my);
 }
 
 // One round of the selected weapon used; the last one switches back to the
 // laser.
-void use_round(playership *ship, const weapon_row &row)
+void use_round(world &w, playership *ship, const weapon_row &row)
 {
     int &rounds = ship->gear.*row.held;
     rounds -= 1;
     if (rounds <= 0)
         ship->weapon = WEAPON_LASER;
-    emit_panel_change();
+    emit_panel_change(w);
 }
 
 // The mine sound plays on every attempt, so a refused mine keeps sounding
 // on every tick while fire is held.
-void lay_mine(playership *ship)
+void lay_mine(world &w, playership *ship)
 {
     const weapon_row &row = weapon_row_of(WEAPON_MINE);
-    emit_sound(row.sound, 255, 128, row.frequency);
+    emit_sound(w, row.sound, 255, 128, row.frequency);
     if (ship->mine_grace != 0)
         return;
-    if (projectile_list->count > MINE_LIMIT) {
-        message = "Too many mines!";
+    if (w.projectile_list->count > MINE_LIMIT) {
+        w.message = "Too many mines!";
         return;
     }
-    bullet *laid = new mine(ship->heading);
-    list_add_at(projectile_list, laid, ship->x, ship->y);
+    bullet *laid = new mine(w, ship->heading);
+    list_add_at(w.projectile_list, laid, ship->x, ship->y);
     ship->last_mine = laid;
     ship->mine_grace = MINE_GRACE_TICKS;
-    use_round(ship, row);
+    use_round(w, ship, row);
     ship->fire_delay = row.cooldown;
 }
 
-void fire_weapon(playership *ship)
+void fire_weapon(world &w, playership *ship)
 {
     int weapon = ship->weapon;
     if (weapon == WEAPON_MINE) {
-        lay_mine(ship);
+        lay_mine(w, ship);
         return;
     }
     const weapon_row &row = weapon_row_of(weapon);
-    launch_at_muzzle(ship, make_shot(weapon, ship->heading, ship->vx, ship->vy, ship));
+    launch_at_muzzle(w, ship, make_shot(w, weapon, ship->heading, ship->vx, ship->vy, ship));
     if (row.uses_rounds)
-        use_round(ship, row);
+        use_round(w, ship, row);
     ship->fire_delay = row.cooldown;
-    emit_sound(row.sound, 255, 128, row.frequency);
+    emit_sound(w, row.sound, 255, 128, row.frequency);
 }
 
 }
 
 // A cooldown of n puts n + 1 ticks between shots while fire is held.
-void player_weapon_step(playership *ship)
+void player_weapon_step(world &w, playership *ship, const controls &c)
 {
-    select_weapon(ship);
+    select_weapon(w, ship, c);
     if (ship->fire_delay > 0) {
         ship->fire_delay -= 1;
     } else if (ship->fire_delay < 0) {
-        if (!fire_held())
+        if (!c.fire)
             ship->fire_delay = 0;
-    } else if (fire_held()) {
-        fire_weapon(ship);
+    } else if (c.fire) {
+        fire_weapon(w, ship);
     }
 }
 
-int enemy_launch(spaceship *ship, int weapon, world_pos vx, world_pos vy)
+int enemy_launch(world &w, spaceship *ship, int weapon, world_pos vx, world_pos vy)
 {
     // Scripts only allow the three guns; anything else fires nothing.
     if (weapon < 0 || weapon >= WEAPON_COUNT || weapon_row_of(weapon).enemy_frequency == 0)
         return 0;
     const weapon_row &row = weapon_row_of(weapon);
-    launch_at_muzzle(ship, make_shot(weapon, ship->heading, vx, vy, ship));
-    emit_sound_at(ship, row.sound, row.enemy_frequency);
+    launch_at_muzzle(w, ship, make_shot(w, weapon, ship->heading, vx, vy, ship));
+    emit_sound_at(w, ship, row.sound, row.enemy_frequency);
     return row.cooldown;
 }

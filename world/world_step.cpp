@@ -47,77 +47,76 @@ int halving_start(const object_list *list, world_pos x)
 // Every enemy learns where the player is, and the player's ship bounces off
 // the enemies it touches. Cloaked, the player is out of sight but still
 // collides, and each enemy keeps the direction it last saw.
-void player_proximity_pass()
+void player_proximity_pass(world &w)
 {
-    for (int e = 0; e < enemy_list->count; e++) {
-        sensing_ship *o = static_cast<sensing_ship *>(enemy_list->items[e]);
-        world_pos g = gap_between(*player, *o);
+    for (int e = 0; e < w.enemy_list->count; e++) {
+        sensing_ship *o = static_cast<sensing_ship *>(w.enemy_list->items[e]);
+        world_pos g = gap_between(*w.player, *o);
         o->frame.player_gap = g;
-        if (g < 0 && touching(*player, *o))
-            player->collide(o);
-        if (cloak)
+        if (g < 0 && touching(*w.player, *o))
+            w.player->collide(w, *o);
+        if (w.cloak)
             o->frame.player_gap = UNBOUNDED;
         else
-            o->frame.player_dir = direction_code(*o, *player);
+            o->frame.player_dir = direction_code(*o, *w.player);
     }
 }
 
 // The player's contact tests take turns by the low bits of its counter:
 // shots on odd steps, treasure on even ones, then enemies and planets every
 // fourth step each.
-void player_contact()
+void player_contact(world &w)
 {
-    if (carried.player_pass_counter & 1) {
-        list_collide(projectile_list, player);
+    if (w.carried.player_pass_counter & 1) {
+        list_collide(w, w.projectile_list, w.player);
     } else {
-        list_collide(treasure_list, player);
-        if (carried.player_pass_counter & 2)
-            player_proximity_pass();
+        list_collide(w, w.treasure_list, w.player);
+        if (w.carried.player_pass_counter & 2)
+            player_proximity_pass(w);
         else
-            list_collide(planet_list, player);
+            list_collide(w, w.planet_list, w.player);
     }
-    count_pass(carried.player_pass_counter);
+    count_pass(w.carried.player_pass_counter);
 }
 
-void enemy_sensing()
+void enemy_sensing(world &w)
 {
-    projectile_search();
-    if (carried.enemy_pass_counter & 1)
-        treasure_search();
-    else if ((carried.enemy_pass_counter & 3) == 2)
-        ship_search();
+    projectile_search(w);
+    if (w.carried.enemy_pass_counter & 1)
+        treasure_search(w);
+    else if ((w.carried.enemy_pass_counter & 3) == 2)
+        ship_search(w);
     else
-        planet_search();
-    count_pass(carried.enemy_pass_counter);
+        planet_search(w);
+    count_pass(w.carried.enemy_pass_counter);
 }
 
 }  // namespace
 
-void list_collide(object_list *list, item *object)
+void list_collide(world &w, object_list *list, item *object)
 {
     if (list->count == 0)
         return;
     int start = halving_start(list, object->x);
-    walk_around(list, start, object->x, [] { return SWEEP_REACH; }, [object](item *entry) {
+    walk_around(list, start, object->x, [] { return SWEEP_REACH; }, [&w, object](item *entry) {
         if (in_contact(*object, *entry))
-            object->collide(entry);
+            object->collide(w, *entry);
     });
 }
 
 // Contact and sensing run once, before the n ticks of movement: a fast shot
 // can pass through a ship between two steps.
-void world_step(int n)
+void world_step(world &w, const controls &c, int n)
 {
-    if (player && !destroyed(*player)) {
-        player_contact();
+    if (w.player && !destroyed(*w.player)) {
+        player_contact(w);
         for (int tick = 0; tick < n; tick++)
-            if (player->update())
-                break;
+            w.player->fly(w, c);
     }
-    enemy_sensing();
-    list_step(enemy_list, n);
-    list_step(projectile_list, n);
-    list_step(effect_list, n);
-    list_step(treasure_list, n);
-    count_pass(carried.radar_age);
+    enemy_sensing(w);
+    list_step(w, w.enemy_list, n);
+    list_step(w, w.projectile_list, n);
+    list_step(w, w.effect_list, n);
+    list_step(w, w.treasure_list, n);
+    count_pass(w.carried.radar_age);
 }

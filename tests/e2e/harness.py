@@ -403,6 +403,8 @@ def data_text(data_file, number, build=None):
     return result.stdout.decode(errors="replace")
 
 
+# The title screen's palette object.
+_TITLE_PALETTE = 37
 # The panel's ink (game palette entry) and where its money is printed.
 _PANEL_INK = 234
 _PANEL_MONEY_BOX = (566, 81, 606, 89)
@@ -494,10 +496,12 @@ class Game:
                 "[sound]\ndigi_card = ALSA\n" to insist on one sound driver).
     stdout_closed: standard output is a pipe nobody reads, closed at once
                 (output is then empty).
+    args:       arguments for the program (a tool such as voidrake-replay
+                --watch runs in the game's window too).
     """
 
     def __init__(self, executable=None, display=True, sound="capture", env=None, build=None,
-                 allegro_cfg="", stdout_closed=False):
+                 allegro_cfg="", stdout_closed=False, args=()):
         self._stdout_closed = stdout_closed
         self.build = build or build_dir()
         self.executable = executable or os.path.join(self.build, "voidrake")
@@ -505,6 +509,7 @@ class Game:
         self._sound = sound
         self._extra_env = dict(env or {})
         self._allegro_cfg = allegro_cfg
+        self._args = list(args)
         self.xserver = None
         self._own_xserver = False
         self.process = None
@@ -569,7 +574,7 @@ class Game:
         if self._stdout_closed:
             read_end, closed_end = os.pipe()
             os.close(read_end)
-        self.process = spawn([self.executable], cwd=self.run_dir, env=env, stdin=subprocess.DEVNULL,
+        self.process = spawn([self.executable] + self._args, cwd=self.run_dir, env=env, stdin=subprocess.DEVNULL,
                              stdout=closed_end if closed_end is not None else subprocess.PIPE,
                              stderr=subprocess.PIPE)
         if closed_end is not None:
@@ -635,6 +640,14 @@ class Game:
             raise HarnessError("%r not seen on %s (%s)\nstdout: %r\nstderr: %r"
                                % (text, stream, state, self.output, self.errors[-2000:]))
         return got
+
+    def wait_for_output_that(self, condition, timeout=30.0):
+        """Waits until condition(stdout so far) is true or the game has
+        ended; returns whether it is true."""
+        with self._changed:
+            self._changed.wait_for(lambda: condition(self.output) or self.process.poll() is not None,
+                                   timeout)
+        return condition(self.output)
 
     def wait_exit(self, timeout=30.0):
         """Waits for the game to end and returns its exit status (negative:
@@ -709,6 +722,15 @@ class Game:
             for key in reversed(keys):
                 self.key_up(key)
 
+    def tap_key(self, key):
+        """A press and release at once, for keys read from the keyboard
+        buffer (readkey); a key read as held may miss it."""
+        self._xdotool("key", key)
+
+    def click(self, x, y, button=1):
+        """Moves the pointer to (x, y) of the screen and clicks there."""
+        self._xdotool("mousemove", str(x), str(y), "click", str(button))
+
     def type_text(self, text, delay_ms=40):
         """Types characters, as read one by one from the keyboard buffer."""
         self._xdotool("type", "--delay", str(delay_ms), text)
@@ -775,13 +797,37 @@ class Game:
 
     # --- into a game ------------------------------------------------------
 
-    def wait_for_title(self):
+    def wait_for_title(self, timeout=120.0):
         """Waits until the title screen shows (a row of lit pixels at y 128)
-        and a second more, for its fade-in to finish."""
-        self.wait_for_screen(
-            lambda shot: sum(1 for x in range(0, 640, 4) if shot.pixel(x, 128) != (0, 0, 0)) > 20,
-            timeout=120)
-        time.sleep(1.0)
+        and its fade-in has ended: the lettering the same in two screenshots
+        in a row, every colour of it one of the title palette's own (a fade
+        shows colours between). Returns the last screenshot."""
+        try:
+            title_colours = set(load_palette(self.data_file(), _TITLE_PALETTE, self.build))
+        except (HarnessError, OSError, ValueError):
+            title_colours = None     # a data file of a test's own: the lettering's stillness alone
+
+        def lettering(shot):
+            return [shot.pixel(x, y) for y in range(64, 192, 8) for x in range(0, 640, 4)]
+
+        def lit(shot):
+            return sum(1 for x in range(0, 640, 4) if shot.pixel(x, 128) != (0, 0, 0)) > 20
+
+        deadline = time.monotonic() + timeout
+        last = self.wait_for_screen(lit, timeout=timeout)
+        while True:
+            shot = self.screenshot()
+            now = lettering(shot)
+            if (lit(shot) and now == lettering(last)
+                    and (title_colours is None or all(c in title_colours for c in now))):
+                return shot
+            if time.monotonic() > deadline:
+                raise HarnessError("the title's fade-in did not end within %s s" % timeout)
+            if not self.running():
+                raise HarnessError("the game ended (status %s) on its way to the title\nstderr: %r"
+                                   % (self.process.returncode, self.errors[-2000:]))
+            last = shot
+            time.sleep(0.05)
 
     def playing(self, shot):
         """Whether `shot` shows a game: the panel's money in its ink."""

@@ -1,8 +1,17 @@
 """Bringing the real game to each place where a player can stand: the title,
 the pilot dialog, a flight, the shipyard and the pause. The tests that end
 the game from outside run over this table; each entry returns once the
-game shows that place."""
+game shows that place.
 
+PLACES reaches each place the way a player does, flying to a shipyard or
+into a planet until the ship breaks up (a minute or two). ``game_at(place)``
+gives a game that starts where the test must stand and does not care how
+it got there: the shipyard and the end screen then come from the game
+built with test-only start places (tests/places), the ship put beside a
+shipyard or inside a planet at 99% damage, and ``QUICK_PLACES`` reaches
+them in seconds. Everything else is the real game as PLACES reaches it."""
+
+import os
 import time
 
 import harness
@@ -87,6 +96,45 @@ def at_end_screen(game):
     in_flight(game)
     game.turn("Left")
     game.fly_until(["Up"], end_screen_showing(game), timeout=150, interval=0.5)
+
+
+def beside_shipyard(game):
+    """Started beside a shipyard: Enter held until the yard shows."""
+    in_flight(game)
+    game.fly_until(["Return"], shows(game, YARD_LINE, YARD_UNDERLINE, 31), timeout=60, interval=0.1)
+    time.sleep(0.3)
+
+
+def doomed_to_end_screen(game):
+    """Started inside a planet at 99% damage: a pilot chosen, the first
+    contact breaks the ship up and the end screen follows by itself."""
+    at_title(game)
+    game.open_pilot_dialog()
+    game.press_until(lambda: game.type_text("1"), lambda shot: not game.showing_dialog(shot),
+                     patience=1.0)
+    game.wait_for_screen(end_screen_showing(game), timeout=60)
+
+
+# Where the game built with start places begins -> how it is reached.
+START_PLACES = {
+    "shipyard": ("shipyard", beside_shipyard),
+    "end screen": ("doomed", doomed_to_end_screen),
+}
+
+
+def place_executable(build=None):
+    return os.path.join(build or harness.build_dir(), "voidrake_places")
+
+
+def game_at(place, env=None, **options):
+    """A harness.Game (not started) for a test that stands at `place`, and
+    the function that brings it there: at a start place where there is one,
+    otherwise the real game reached as PLACES does."""
+    if place not in START_PLACES:
+        return harness.Game(env=env, **options), PLACES[place]
+    start, reach = START_PLACES[place]
+    env = dict(env or {}, VOIDRAKE_START_PLACE=start)
+    return harness.Game(executable=place_executable(options.get("build")), env=env, **options), reach
 
 
 PLACES = {

@@ -58,8 +58,9 @@ class CloseButtonTest(harness.GameTestCase):
 
     def test_elsewhere_the_game_goes_back_a_step(self):
         for place, showing in AFTER_CLOSING.items():
-            with self.subTest(place=place), harness.Game(allegro_cfg=IN_A_WINDOW) as game:
-                places.PLACES[place](game)
+            game, reach = places.game_at(place, allegro_cfg=IN_A_WINDOW)
+            with self.subTest(place=place), game:
+                reach(game)
                 game.close_window()
                 game.wait_for_screen(showing(game), timeout=20)
                 self.assertTrue(game.running())

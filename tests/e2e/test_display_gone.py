@@ -14,8 +14,9 @@ import places  # noqa: E402
 class DisplayGoneTest(harness.GameTestCase):
 
     def test_the_x_server_stops_wherever_the_game_stands(self):
-        for place, reach in places.PLACES.items():
-            with self.subTest(place=place), harness.Game() as game:
+        for place in places.PLACES:
+            game, reach = places.game_at(place)
+            with self.subTest(place=place), game:
                 reach(game)
                 display = game.xserver.display
                 game.xserver.stop()

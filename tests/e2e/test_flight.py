@@ -2,9 +2,9 @@
 """A flight in the real game: from the title screen through the pilot
 dialog into a game, the status panel with the starting money, turning and
 thrusting with the arrow keys while the star field streams by, and Esc
-ending the game and back to the title screen; and a ship that sits still
-while the Guru pilots shoot it until it is destroyed, which ends on the
-end-of-game screen."""
+ending the game and back to the title screen; and a worn ship that sits
+still while the Guru pilots shoot it until it is destroyed, which ends on
+the end-of-game screen."""
 
 import os
 import sys
@@ -12,6 +12,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import harness  # noqa: E402
+import places  # noqa: E402
 
 VIEW_W, SCREEN_H = 560, 480
 CENTRE = (280, 240)
@@ -56,11 +57,11 @@ def differing(a, b):
 
 class FlightTest(harness.GameTestCase):
 
-    def start_flying(self, pilot="1"):
+    def start_flying(self, pilot="1", **options):
         """Starts the game, leaves the title screen and picks the pilot
         (the Novice by default); returns the game and a screenshot of the
         title."""
-        game = self.start_game()
+        game = self.start_game(**options)
         game.wait_for_title()
         title = game.screenshot()
         if not game.choose_pilot(pilot):
@@ -121,7 +122,11 @@ class FlightTest(harness.GameTestCase):
         self.quit_from_the_title(game)
 
     def test_shot_until_destroyed(self):
-        game, title = self.start_flying("4")
+        # Started at 99% damage (the game built with start places): the
+        # first shot that hits destroys the ship. The natural way to the end
+        # screen, a full 100 damage, is the screenshot test's.
+        game, title = self.start_flying("4", executable=places.place_executable(),
+                                        env={"VOIDRAKE_START_PLACE": "worn"})
         text = game.palette_colour(END_TEXT)
 
         def end_screen(shot):

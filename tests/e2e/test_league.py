@@ -299,8 +299,15 @@ class LeagueTest(harness.GameTestCase):
                 with open(path, "w") as f:
                     f.write(league("--quiet", "--shard", "%d/2" % k, *args).stdout)
                 shards[name + str(k)] = path
+        # Parts of a league whose script changed between them.
+        for k, preset in ((1, "GURU.BRN"), (2, "MASTER.BRN")):
+            shutil.copy(os.path.join(SOURCE, "assets", "pilots", preset), os.path.join(directory, "X.BRN"))
+            with open(os.path.join(directory, "x%d.json" % k), "w") as f:
+                f.write(league("--quiet", "--seeds", "1", "--ticks", "1000", "--shard", "%d/2" % k,
+                               "X.BRN", "Novice", cwd=directory).stdout)
         cases = [
             ([], "name at least two pilots"),
+            (["--merge", "x1.json", "x2.json"], "x2.json: a shard of another league than x1.json's"),
             (["Guru"], "name at least two pilots"),
             (["--ticks", "5", "Guru", "Novice"], "--ticks needs a number of ticks from 20"),
             (["--seeds", "0", "Guru", "Novice"], "--seeds needs"),

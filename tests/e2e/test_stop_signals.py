@@ -17,9 +17,10 @@ SIGNALS = (signal.SIGTERM, signal.SIGINT, signal.SIGHUP)
 class StopSignalTest(harness.GameTestCase):
 
     def test_each_signal_wherever_the_game_stands(self):
-        for place, reach in places.PLACES.items():
+        for place in places.PLACES:
             for number in SIGNALS:
-                with self.subTest(place=place, signal=number.name), harness.Game() as game:
+                game, reach = places.game_at(place)
+                with self.subTest(place=place, signal=number.name), game:
                     reach(game)
                     game.signal(number)
                     sent = time.monotonic()
@@ -31,10 +32,10 @@ class StopSignalTest(harness.GameTestCase):
                     self.assertNotIn(farewell.strip(), game.output)
 
     def test_a_signal_on_the_way_to_the_title(self):
-        """After the last picture is made the palette fades out, the window
-        opens and the title fades in, a second or more in all: a signal
-        then ends the game between two steps of a fade, its sound closed,
-        not by the last-resort exit that leaves everything as it stands."""
+        """After the last picture is made the window opens and the title
+        fades in, a second or so in all: a signal then ends the game between
+        two steps of the fade, its sound closed, not by the last-resort exit
+        that leaves everything as it stands."""
         for number in SIGNALS:
             with self.subTest(signal=number.name), harness.Game() as game:
                 game.wait_for_output("." * 40 + "\n")   # the explosions' dots, the last

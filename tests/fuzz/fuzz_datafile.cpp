@@ -43,6 +43,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (size && std::fwrite(data, 1, size, file) != size)
         std::abort();
     std::fclose(file);
+    // The game's own way: the walk, then Allegro's loader on its copy.
+    std::string damage;
+    if (DATAFILE *whole = load_whole_datafile(input_path.c_str(), damage)) {
+        data_file_fault(whole);
+        unload_datafile(whole);
+    }
     if (!data_file_damage(input_path.c_str()).empty())
         return 0;
     DATAFILE *loaded = load_datafile(input_path.c_str());

@@ -112,8 +112,10 @@ inline int parse_checked(gene_pool &pool, const std::uint8_t *data, std::size_t 
     if (size)
         std::memcpy(exact, data, size);
     reported() = error_record{0, 0, 0};
-    set_script_error_handler(record_error);
-    int ok = parse_script(&pool, exact, size);
+    script_error error;
+    int ok = parse_script(&pool, exact, size, &error);
+    if (error.text[0])
+        record_error(error.line, error.text, error.silent);
     std::free(exact);
     if (ok) {
         check(reported().calls == 0, "a success that reported an error");

@@ -28,6 +28,7 @@
 #include "pilots/script_parser.h"
 #include "shell/autopilot.h"
 #include "shell/commands.h"
+#include "shell/game_loop.h"
 #include "tests/unit/test_support.h"
 #include "world/controls.h"
 #include "world/game_state.h"
@@ -73,11 +74,11 @@ struct ship_state {
     int cargo, damage;
 };
 
-std::map<const alien *, ship_state> snapshot()
+std::map<const alien *, ship_state> snapshot(const world &w)
 {
     std::map<const alien *, ship_state> states;
-    for (int i = 0; i < enemy_list->count; i++) {
-        const alien *a = static_cast<const alien *>(enemy_list->items[i]);
+    for (int i = 0; i < w.enemy_list->count; i++) {
+        const alien *a = static_cast<const alien *>(w.enemy_list->items[i]);
         states[a] = {a->cargo, a->damage};
     }
     return states;
@@ -90,22 +91,23 @@ int player_hits_seen = 0;   // the player's shots that struck an enemy
 class tracked_alien : public alien {
 public:
     using alien::alien;
-    void collide(item *other) override
+    void collide(world &w, item &touched) override
     {
+        const item *other = &touched;
         int was_flying = damage <= 99;
-        if (other->kind == KIND_PROJECTILE && static_cast<bullet *>(other)->owner == player)
+        if (other->kind == KIND_PROJECTILE && static_cast<const bullet *>(other)->owner == w.player)
             player_hits_seen++;
-        alien::collide(other);
+        alien::collide(w, touched);
         if (was_flying && damage > 99)
             if (other->kind == KIND_PLANET)
                 crashes_seen++;
     }
 };
 
-void count_changes(const std::map<const alien *, ship_state> &before, arena_result &r)
+void count_changes(const world &w, const std::map<const alien *, ship_state> &before, arena_result &r)
 {
-    for (int i = 0; i < enemy_list->count; i++) {
-        const alien *a = static_cast<const alien *>(enemy_list->items[i]);
+    for (int i = 0; i < w.enemy_list->count; i++) {
+        const alien *a = static_cast<const alien *>(w.enemy_list->items[i]);
         auto was = before.find(a);
         if (was == before.end())
             continue;
@@ -131,11 +133,11 @@ long shot_harm_seen = 0;
 class tracked_player : public playership {
 public:
     using playership::playership;
-    void collide(item *other) override
+    void collide(world &w, item &other) override
     {
         int before = damage;
-        playership::collide(other);
-        if (other->kind == KIND_PROJECTILE)
+        playership::collide(w, other);
+        if (other.kind == KIND_PROJECTILE)
             shot_harm_seen += damage - before;
     }
 };
@@ -152,38 +154,34 @@ arena_result run_arena(const std::string &text, std::uint64_t seed, int ticks, i
     if (!parse_script(&pool, text.data(), text.size()))
         return r;
     // The same world for every preset, whatever ran before in this process.
-    set_random_state(seed);
-    carried.planet_type_counter = 1;
-    carried.player_pass_counter = 0;
-    carried.enemy_pass_counter = 0;
-    create_world(new tracked_player(start_loadout, ship_thrust_images, ship_afterburner_images,
-                                     ship_idle_images));
-    scatter_stars(&view_stars, *player);   // its draws, as a game's start makes them
-    reset_cheats();
-    cloak = role == HIDDEN ? -1 : 0;
+    world w;
+    w.random.state = seed;
+    w.player = new tracked_player(start_loadout, art.ship_thrust_images, art.ship_afterburner_images,
+                                  art.ship_idle_images);
+    scatter_stars(&view_stars, *w.player, w.random);   // its draws, as a game's start makes them
+    w.cloak = role == HIDDEN ? -1 : 0;
     for (int i = 0; i < 32; i++)
-        list_add_random(planet_list, new planet, player);
-    while (enemy_list->count < 16)
-        list_add_random(enemy_list, new tracked_alien(&pool), player);
+        list_add_random(w, w.planet_list, new planet(w), w.player);
+    while (w.enemy_list->count < 16)
+        list_add_random(w, w.enemy_list, new tracked_alien(w, &pool), w.player);
 
     for (int t = 0; t < ticks; t++) {
         // The autopilot flies the ship, filling the controls a person's keys would.
-        player_controls = autopilot_step(flight_behaviour, *player, t);
-        auto before = snapshot();
-        world_step(1);
-        count_changes(before, r);
+        controls flight = autopilot_step(flight_behaviour, w, t);
+        auto before = snapshot(w);
+        world_step(w, flight, 1);
+        w.events.clear();
+        count_changes(w, before, r);
         r.player_damage += shot_harm_seen;
         shot_harm_seen = 0;
-        player->damage = 0;
-        if (enemy_list->count < 16)
-            list_add_random(enemy_list, new tracked_alien(&pool), player);
+        w.player->damage = 0;
+        if (w.enemy_list->count < 16)
+            list_add_random(w, w.enemy_list, new tracked_alien(w, &pool), w.player);
     }
 
     r.crashed = crashes_seen;
-    r.kills = player->kills;
+    r.kills = w.player->kills;
     r.enemy_hits = player_hits_seen;
-    destroy_world();
-    cloak = 0;
     return r;
 }
 

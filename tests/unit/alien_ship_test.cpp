@@ -9,6 +9,7 @@
 #include "pilots/alien.h"
 #include "pilots/enemy_design.h"
 #include "pilots/script_parser.h"
+#include "shell/game_loop.h"
 #include "tests/unit/emitted_sounds.h"
 #include "tests/unit/test_support.h"
 #include "world/effects.h"
@@ -60,29 +61,30 @@ protected:
 
     void SetUp() override
     {
-        set_script_error_handler(record_script_error);
         script_errors.clear();
-        sounds.clear();
-        create_world(new playership(start_loadout, nullptr, nullptr, nullptr));
-        player->x = 1000 * PIXEL;
-        player->y = 1000 * PIXEL;
+        game_world = new world;
+        game_world->player = new playership(start_loadout, nullptr, nullptr, nullptr);
+        game_world->player->x = 1000 * PIXEL;
+        game_world->player->y = 1000 * PIXEL;
     }
 
     void TearDown() override
     {
-        sounds.clear();
-        set_script_error_handler(nullptr);
-        destroy_world();
+        delete game_world;
+        game_world = nullptr;
     }
 
     // An enemy flying the given script, placed near the player, seeing no
     // planet and no ship.
     alien *enemy(const std::string &text)
     {
-        EXPECT_TRUE(parse_script(&pool, text.data(), text.size())) << text;
+        script_error error;
+        EXPECT_TRUE(parse_script(&pool, text.data(), text.size(), &error)) << text;
+        if (error.text[0])
+            record_script_error(error.line, error.text, error.silent);
         EXPECT_TRUE(script_errors.empty());
-        alien *a = new alien(&pool);
-        list_add_at(enemy_list, a, 1010 * PIXEL, 1000 * PIXEL);
+        alien *a = new alien(*game_world, &pool);
+        list_add_at(game_world->enemy_list, a, 1010 * PIXEL, 1000 * PIXEL);
         a->heading = 100;
         return a;
     }
@@ -95,17 +97,17 @@ TEST_F(enemy_world, first_enemy_flies_slot_one_and_looks_like_design_one)
     enemy_design saved[ENEMY_DESIGNS];
     rotation_table tables[ENEMY_DESIGNS];
     for (int k = 0; k < ENEMY_DESIGNS; k++) {
-        saved[k] = enemy_designs[k];
-        enemy_designs[k].table = &tables[k];
-        enemy_designs[k].radar_colour = 100 + k;
+        saved[k] = art.enemy_designs[k];
+        art.enemy_designs[k].table = &tables[k];
+        art.enemy_designs[k].radar_colour = 100 + k;
     }
     std::string two_genes = script(0, 0, 0, 0, {}) + script(2, 1, 2, 7, {});
     ASSERT_TRUE(parse_script(&pool, two_genes.data(), two_genes.size()));
 
-    alien first(&pool);
-    alien second(&pool);
+    alien first(*game_world, &pool);
+    alien second(*game_world, &pool);
     for (int k = 0; k < ENEMY_DESIGNS; k++)
-        enemy_designs[k] = saved[k];
+        art.enemy_designs[k] = saved[k];
 
     EXPECT_EQ(first.design_slot, 1);
     EXPECT_EQ(first.pilot_gene, pool.slots[1].get());
@@ -150,7 +152,7 @@ TEST_F(enemy_world, turns_by_the_votes_with_the_tie_rules)
                            " Forwards=" + std::to_string(r.forwards);
         alien *a = enemy(script(0, 2, 0, 0, {rule}));
         a->heading = 1;
-        EXPECT_EQ(a->update(), 0);
+        EXPECT_EQ(a->update(*game_world), 0);
         EXPECT_EQ(a->heading, (1 + 3 * r.turn) & 255) << rule;
     }
 }
@@ -162,7 +164,7 @@ TEST_F(enemy_world, flies_its_speed_along_its_heading)
         alien *a = enemy(script(speed, 0, 0, 0, {}));
         a->heading = 64;   // right: the sine is exactly 1
         world_pos x0 = a->x, y0 = a->y;
-        a->update();
+        a->update(*game_world);
         EXPECT_EQ(wrap_diff(a->x, x0), pixels_per_tick[speed] * PIXEL) << speed;
         EXPECT_EQ(a->y, y0);
         EXPECT_EQ(a->vx, 0);
@@ -192,16 +194,16 @@ TEST_F(enemy_world, fires_only_at_a_ship_dead_ahead_below_100_pixels)
         {0, 1, 0, 10 * PIXEL, 1, 0, 0},         // the last tick of cooling fires nothing
     };
     for (const row &r : rows) {
-        int before = projectile_list->count;
+        int before = game_world->projectile_list->count;
         alien *a = enemy(script(0, 0, r.weapon, 0, {"0=0 Fire=" + std::to_string(r.fire_vote)}));
         a->frame.ship_dir = r.ship_dir;
         a->frame.ship_gap = r.ship_gap;
         a->fire_cooldown = r.cooldown_before;
-        a->update();
-        EXPECT_EQ(projectile_list->count - before, r.shots) << "weapon " << r.weapon << " dir " << r.ship_dir;
+        a->update(*game_world);
+        EXPECT_EQ(game_world->projectile_list->count - before, r.shots) << "weapon " << r.weapon << " dir " << r.ship_dir;
         EXPECT_EQ(a->fire_cooldown, r.cooldown_after);
         if (r.shots) {
-            bullet *shot = static_cast<bullet *>(projectile_list->items[projectile_list->count - 1]);
+            bullet *shot = static_cast<bullet *>(game_world->projectile_list->items[game_world->projectile_list->count - 1]);
             EXPECT_EQ(shot->owner, a);
         }
     }
@@ -235,7 +237,7 @@ TEST_F(enemy_world, repairs_buys_and_sells_next_to_a_planet)
         {"40 pixels away is too far", 40 * PIXEL, 0, -1, 0, 50, 40, 0, 50, 40, 0},
     };
     for (const row &r : rows) {
-        int texts_before = count_of_kind(effect_list, is_yippee);
+        int texts_before = count_of_kind(game_world->effect_list, is_yippee);
         alien *a = idle_enemy();
         a->frame.planet_gap = r.planet_gap;
         a->frame.buy_flag = r.buy;
@@ -243,11 +245,11 @@ TEST_F(enemy_world, repairs_buys_and_sells_next_to_a_planet)
         a->money = r.money;
         a->cargo = r.cargo;
         a->damage = r.damage;
-        a->update();
+        a->update(*game_world);
         EXPECT_EQ(a->money, r.money_after) << r.what;
         EXPECT_EQ(a->cargo, r.cargo_after) << r.what;
         EXPECT_EQ(a->damage, r.damage_after) << r.what;
-        EXPECT_EQ(count_of_kind(effect_list, is_yippee) - texts_before, r.texts) << r.what;
+        EXPECT_EQ(count_of_kind(game_world->effect_list, is_yippee) - texts_before, r.texts) << r.what;
     }
 }
 
@@ -260,8 +262,8 @@ TEST_F(enemy_world, shields_divide_the_damage_of_a_hit)
     const row rows[] = {{0, 8}, {1, 8}, {2, 4}, {3, 4}, {4, 2}, {15, 1}, {2147483647, 0}};
     for (const row &r : rows) {
         alien *a = idle_enemy(r.shields);
-        laser shot(0, 0, 0, player);
-        a->collide(&shot);
+        laser shot(*game_world, 0, 0, 0, game_world->player);
+        a->collide(*game_world, *&shot);
         EXPECT_EQ(a->damage, r.damage_added) << "shields " << r.shields;
         EXPECT_EQ(shot.life, 0);
     }
@@ -277,57 +279,57 @@ TEST_F(enemy_world, kills_count_only_for_the_players_shots_and_mines)
         int kills;
     };
     const row rows[] = {
-        {"the player's shot destroys", player, 95, 1},
+        {"the player's shot destroys", game_world->player, 95, 1},
         {"a mine destroys", nullptr, 95, 1},
         {"another enemy's shot destroys", other, 95, 0},
-        {"the player's shot only damages", player, 50, 0},
-        {"a shot at a wreck is no second kill", player, 100, 0},
+        {"the player's shot only damages", game_world->player, 50, 0},
+        {"a shot at a wreck is no second kill", game_world->player, 100, 0},
     };
     for (const row &r : rows) {
         alien *a = idle_enemy();
         a->damage = r.damage_before;
-        player->kills = 0;
-        bullet shot(WEAPON_LASER, 0, r.owner);
-        a->collide(&shot);
-        EXPECT_EQ(player->kills, r.kills) << r.what;
+        game_world->player->kills = 0;
+        bullet shot(*game_world, WEAPON_LASER, 0, r.owner);
+        a->collide(*game_world, *&shot);
+        EXPECT_EQ(game_world->player->kills, r.kills) << r.what;
     }
 }
 
 TEST_F(enemy_world, its_own_shot_does_nothing)
 {
     alien *a = idle_enemy();
-    laser shot(0, 0, 0, a);
-    a->collide(&shot);
+    laser shot(*game_world, 0, 0, 0, a);
+    a->collide(*game_world, *&shot);
     EXPECT_EQ(a->damage, 0);
     EXPECT_EQ(shot.life, 48);
-    EXPECT_EQ(effect_list->count, 0);
+    EXPECT_EQ(game_world->effect_list->count, 0);
     EXPECT_TRUE(sounds.empty());
 }
 
 TEST_F(enemy_world, hits_during_the_hit_delay_are_silent_unless_they_destroy)
 {
     alien *a = idle_enemy();
-    laser first(0, 0, 0, player);
-    a->collide(&first);
+    laser first(*game_world, 0, 0, 0, game_world->player);
+    a->collide(*game_world, *&first);
     EXPECT_EQ(a->hit_delay, 12);
-    EXPECT_EQ(count_of_kind(effect_list, is_explosion), 1);
+    EXPECT_EQ(count_of_kind(game_world->effect_list, is_explosion), 1);
     ASSERT_EQ(sounds.size(), 1u);
     EXPECT_EQ(sounds[0].object, DAT_MINE_SOUND);
     EXPECT_EQ(sounds[0].frequency, 350);
 
     a->hit_delay = 5;
-    laser second(0, 0, 0, player);
-    a->collide(&second);
+    laser second(*game_world, 0, 0, 0, game_world->player);
+    a->collide(*game_world, *&second);
     EXPECT_EQ(a->damage, 16);
     EXPECT_EQ(second.life, 0);
     EXPECT_EQ(a->hit_delay, 5);
-    EXPECT_EQ(count_of_kind(effect_list, is_explosion), 1);
+    EXPECT_EQ(count_of_kind(game_world->effect_list, is_explosion), 1);
     EXPECT_EQ(sounds.size(), 1u);
 
-    matter_cannon finish(0, 0, 0, player);
+    matter_cannon finish(*game_world, 0, 0, 0, game_world->player);
     a->damage = 90;
-    a->collide(&finish);
-    EXPECT_EQ(count_of_kind(effect_list, is_explosion), 2);
+    a->collide(*game_world, *&finish);
+    EXPECT_EQ(count_of_kind(game_world->effect_list, is_explosion), 2);
     ASSERT_EQ(sounds.size(), 2u);
     EXPECT_EQ(sounds[1].object, DAT_EXPLOSION_SOUND);
     EXPECT_EQ(sounds[1].frequency, 1000);
@@ -337,10 +339,10 @@ TEST_F(enemy_world, the_hit_delay_counts_down_once_per_tick)
 {
     alien *a = idle_enemy();
     a->hit_delay = 2;
-    a->update();
+    a->update(*game_world);
     EXPECT_EQ(a->hit_delay, 1);
-    a->update();
-    a->update();
+    a->update(*game_world);
+    a->update(*game_world);
     EXPECT_EQ(a->hit_delay, 0);
 }
 
@@ -349,12 +351,12 @@ TEST_F(enemy_world, a_planet_destroys_it_with_an_explosion)
     alien *a = idle_enemy();
     item rock;
     rock.kind = KIND_PLANET;
-    a->collide(&rock);
+    a->collide(*game_world, *&rock);
     EXPECT_EQ(a->damage, 100);
-    EXPECT_EQ(count_of_kind(effect_list, is_explosion), 1);
+    EXPECT_EQ(count_of_kind(game_world->effect_list, is_explosion), 1);
     ASSERT_EQ(sounds.size(), 1u);
     EXPECT_EQ(sounds[0].object, DAT_EXPLOSION_SOUND);
-    EXPECT_EQ(a->update(), -1);
+    EXPECT_EQ(a->update(*game_world), -1);
 }
 
 TEST_F(enemy_world, picks_up_treasure_into_a_hold_of_at_most_100)
@@ -362,7 +364,7 @@ TEST_F(enemy_world, picks_up_treasure_into_a_hold_of_at_most_100)
     alien *a = idle_enemy();
     a->cargo = 70;
     treasure loot(50, 320);
-    a->collide(&loot);
+    a->collide(*game_world, *&loot);
     EXPECT_EQ(a->cargo, 100);
     EXPECT_EQ(a->money, 420);
     EXPECT_EQ(loot.life, 0);
@@ -379,28 +381,28 @@ TEST_F(enemy_world, a_used_up_shot_or_taken_treasure_acts_no_more_in_its_step)
         o->radius = 8;
     };
     alien *first = idle_enemy();
-    alien *second = new alien(&pool);   // flies the same gene
-    list_add_at(enemy_list, second, first->x, first->y);
+    alien *second = new alien(*game_world, &pool);   // flies the same gene
+    list_add_at(game_world->enemy_list, second, first->x, first->y);
     sized(first);
     sized(second);
-    sized(player);
-    laser *shot = new laser(0, 0, 0, player);
+    sized(game_world->player);
+    laser *shot = new laser(*game_world, 0, 0, 0, game_world->player);
     sized(shot);
-    list_add_at(projectile_list, shot, 1010 * PIXEL, 1000 * PIXEL);
+    list_add_at(game_world->projectile_list, shot, 1010 * PIXEL, 1000 * PIXEL);
     treasure *loot = new treasure(0, 50);
     sized(loot);
-    list_add_at(treasure_list, loot, 1005 * PIXEL, 1000 * PIXEL);
-    const int player_money = player->gear.money, enemy_money = first->money + second->money;
+    list_add_at(game_world->treasure_list, loot, 1005 * PIXEL, 1000 * PIXEL);
+    const int player_money = game_world->player->gear.money, enemy_money = first->money + second->money;
 
-    carried.player_pass_counter = 0;   // the player meets treasure this step
-    carried.enemy_pass_counter = 1;    // and so do the enemies
-    world_step(1);
+    game_world->carried.player_pass_counter = 0;   // the player meets treasure this step
+    game_world->carried.enemy_pass_counter = 1;    // and so do the enemies
+    world_step(*game_world, controls{}, 1);
 
     EXPECT_EQ(first->damage + second->damage, 8);
-    EXPECT_EQ(player->gear.money, player_money + 50);
+    EXPECT_EQ(game_world->player->gear.money, player_money + 50);
     EXPECT_EQ(first->money + second->money, enemy_money);
-    EXPECT_EQ(projectile_list->count, 0);
-    EXPECT_EQ(treasure_list->count, 0);
+    EXPECT_EQ(game_world->projectile_list->count, 0);
+    EXPECT_EQ(game_world->treasure_list->count, 0);
 }
 
 TEST_F(enemy_world, a_wreck_leaves_treasure_only_when_it_carried_something)
@@ -411,15 +413,15 @@ TEST_F(enemy_world, a_wreck_leaves_treasure_only_when_it_carried_something)
     };
     const row rows[] = {{0, 0, 0}, {100, 0, 1}, {0, 40, 1}, {5, 60, 1}};
     for (const row &r : rows) {
-        int before = treasure_list->count;
+        int before = game_world->treasure_list->count;
         alien *a = idle_enemy();
         a->damage = 100;
         a->money = r.money;
         a->cargo = r.cargo;
-        EXPECT_NE(a->update(), 0);
-        ASSERT_EQ(treasure_list->count - before, r.treasures);
+        EXPECT_NE(a->update(*game_world), 0);
+        ASSERT_EQ(game_world->treasure_list->count - before, r.treasures);
         if (r.treasures) {
-            treasure *t = static_cast<treasure *>(treasure_list->items[treasure_list->count - 1]);
+            treasure *t = static_cast<treasure *>(game_world->treasure_list->items[game_world->treasure_list->count - 1]);
             EXPECT_EQ(t->money, r.money);
             EXPECT_EQ(t->cargo, r.cargo);
             EXPECT_EQ(t->x >> PIXEL_SHIFT, a->x >> PIXEL_SHIFT);
@@ -437,7 +439,7 @@ TEST_F(enemy_world, rules_see_money_cargo_and_damage_of_this_tick)
     a->cargo = 30;
     a->damage = 12;
     a->heading = 10;
-    a->update();
+    a->update(*game_world);
     EXPECT_EQ(a->heading, 11);
     EXPECT_EQ(a->frame.money, 77);
     EXPECT_EQ(a->frame.v1, 9);

@@ -140,12 +140,12 @@ TEST(AssetsDatafile, LoadsWithEveryObjectOfItsTypeAndEightBitPictures)
 {
     require_game_data();
     int n = 0;
-    while (game_data[n].type != DAT_END)
+    while (art.data[n].type != DAT_END)
         n++;
     ASSERT_EQ(n, DAT_OBJECT_COUNT);
     for (int i = 0; i < DAT_OBJECT_COUNT; i++) {
-        EXPECT_EQ(game_data[i].type, allegro_type(table[i].type)) << "object " << i;
-        if (game_data[i].type == DAT_BITMAP) {
+        EXPECT_EQ(art.data[i].type, allegro_type(table[i].type)) << "object " << i;
+        if (art.data[i].type == DAT_BITMAP) {
             EXPECT_EQ(bitmap_color_depth(data_bitmap(i)), 8) << "object " << i;
         }
     }

@@ -40,15 +40,15 @@ TEST_F(autopilot, flees_from_and_fights_towards_the_nearest_enemy)
     };
     // A second enemy stays farther off, behind.
     item *enemy = new item, *farther = new item;
-    list_add_at(enemy_list, enemy, ship->x, ship->y);
-    list_add_at(enemy_list, farther, ship->x, ship->y + 600 * PIXEL);
+    list_add_at(game_world->enemy_list, enemy, ship->x, ship->y);
+    list_add_at(game_world->enemy_list, farther, ship->x, ship->y + 600 * PIXEL);
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         ship->heading = c.heading;
         enemy->x = ship->x + c.dx * PIXEL;
         enemy->y = ship->y + c.dy * PIXEL;
-        EXPECT_EQ(c.turn, turn_of(autopilot_step(c.behaviour, *ship, 0)));
-        EXPECT_TRUE(autopilot_step(PLAYER_FLEE, *ship, 0).thrust);
+        EXPECT_EQ(c.turn, turn_of(autopilot_step(c.behaviour, *game_world, 0)));
+        EXPECT_TRUE(autopilot_step(PLAYER_FLEE, *game_world, 0).thrust);
     }
 }
 
@@ -56,7 +56,7 @@ TEST_F(autopilot, circles_to_the_right_one_tick_in_four)
 {
     int right = 0;
     for (long tick = 0; tick < 16; tick++) {
-        turning t = turn_of(autopilot_step(PLAYER_CIRCLE, *ship, tick));
+        turning t = turn_of(autopilot_step(PLAYER_CIRCLE, *game_world, tick));
         EXPECT_NE(LEFT, t) << "tick " << tick;
         right += t == RIGHT;
     }

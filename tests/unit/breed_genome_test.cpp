@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/random.h"
+#include "shell/game_loop.h"
 #include "tools/breed/genome.h"
 
 namespace {
@@ -118,7 +119,7 @@ TEST(BreedGenome, EveryVariedGenomeIsAScriptTheGameAccepts)
     genome two_genes;
     two_genes.genes = {random_empty_gene(r, limits), random_empty_gene(r, limits)};
     population.push_back(two_genes);
-    std::uint64_t game_generator = random_state();
+    std::uint64_t game_generator = carried_state_now().random;
     for (int i = 0; i < 4000; i++) {
         const genome &a = population[r.next() % population.size()];
         const genome &b = population[r.next() % population.size()];
@@ -135,7 +136,7 @@ TEST(BreedGenome, EveryVariedGenomeIsAScriptTheGameAccepts)
         ASSERT_EQ(back, child) << text;
         population[r.next() % population.size()] = child;
     }
-    EXPECT_EQ(random_state(), game_generator);
+    EXPECT_EQ(carried_state_now().random, game_generator);
 }
 
 // Each kind of change happens: a variation that never fires would leave the

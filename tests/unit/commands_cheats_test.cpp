@@ -5,6 +5,7 @@
 
 #include "cockpit/world_view.h"
 #include "shell/commands.h"
+#include "shell/game_loop.h"
 #include "tests/unit/test_support.h"
 #include "world/game_state.h"
 #include "world/player_ship.h"
@@ -42,62 +43,64 @@ const cheat_case cases[] = {
 playership *make_player()
 {
     require_sprites();
-    return new playership(start_loadout, ship_thrust_images, ship_afterburner_images, ship_idle_images);
+    return new playership(start_loadout, art.ship_thrust_images, art.ship_afterburner_images, art.ship_idle_images);
 }
 
 TEST(commands_cheats, typed_sequences)
 {
-    player = make_player();
+    world_on_screen on_screen;
+    game_world->player = make_player();
     for (const cheat_case &c : cases) {
         reset_cheats();
-        player->gear.money = 1234;
+        game_world->player->gear.money = 1234;
         panel_dirty = 0;
         int completed = 0;
         for (const char *p = c.typed; *p; p++)
             completed |= match_cheat_character(static_cast<unsigned char>(*p));
         const std::string where = std::string("typed \"") + c.typed + "\"";
-        EXPECT_EQ(cloak, c.cloak) << where;
-        EXPECT_EQ(invulnerable, c.invulnerable) << where;
-        EXPECT_EQ(cheated, c.cheated) << where;
+        EXPECT_EQ(game_world->cloak, c.cloak) << where;
+        EXPECT_EQ(game_world->invulnerable, c.invulnerable) << where;
+        EXPECT_EQ(game_world->cheated, c.cheated) << where;
         EXPECT_EQ((completed & CHEAT_GOLD) != 0, c.gold != 0) << where;
-        EXPECT_EQ(player->gear.money, c.gold ? 100000 : 1234) << where;
+        EXPECT_EQ(game_world->player->gear.money, c.gold ? 100000 : 1234) << where;
         EXPECT_EQ(panel_dirty != 0, c.gold != 0) << where;
     }
-    delete player;
-    player = nullptr;
     reset_cheats();
 }
 
 TEST(commands_cheats, reset_forgets_half_typed_words)
 {
+    world_on_screen on_screen;
     reset_cheats();
     for (char ch : std::string("cloak"))
         match_cheat_character(ch);
     reset_cheats();
     EXPECT_EQ(match_cheat_character('y'), 0);
-    EXPECT_EQ(cloak, 0);
+    EXPECT_EQ(game_world->cloak, 0);
 }
 
 TEST(commands_cheats, key_codes_without_a_character_break_a_word)
 {
+    world_on_screen on_screen;
     reset_cheats();
     for (char ch : std::string("cloa"))
         match_cheat_character(ch);
     match_cheat_character(0);   // an arrow key gives no character
     for (char ch : std::string("ky"))
         match_cheat_character(ch);
-    EXPECT_EQ(cloak, 0);
+    EXPECT_EQ(game_world->cloak, 0);
 }
 
 TEST(commands_cheats, goldrushes_without_a_ship_only_marks_the_cheat)
 {
+    world_on_screen on_screen;
     reset_cheats();
-    ASSERT_EQ(player, nullptr);
+    ASSERT_EQ(game_world->player, nullptr);
     int completed = 0;
     for (char ch : std::string("goldrushes"))
         completed |= match_cheat_character(ch);
     EXPECT_EQ(completed, CHEAT_GOLD);
-    EXPECT_EQ(cheated, -1);
+    EXPECT_EQ(game_world->cheated, -1);
     reset_cheats();
 }
 }

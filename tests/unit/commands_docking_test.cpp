@@ -48,8 +48,8 @@ protected:
         clear_to_color(backdrop, 3);
         panel = create_bitmap(YARD_PANEL_W, YARD_PANEL_H);
         clear_to_color(panel, 5);
-        game_data[DAT_BACKDROP].dat = backdrop;
-        game_data[DAT_SHIPYARD_PANEL].dat = panel;
+        art.data[DAT_BACKDROP].dat = backdrop;
+        art.data[DAT_SHIPYARD_PANEL].dat = panel;
         looks = 0;
         frozen_seen = 0;
         script = nullptr;
@@ -64,8 +64,8 @@ protected:
         script = nullptr;
         rect_list_clear(&drawn_rects);
         rect_list_clear(&update_rects);
-        game_data[DAT_BACKDROP].dat = nullptr;
-        game_data[DAT_SHIPYARD_PANEL].dat = nullptr;
+        art.data[DAT_BACKDROP].dat = nullptr;
+        art.data[DAT_SHIPYARD_PANEL].dat = nullptr;
         destroy_bitmap(backdrop);
         destroy_bitmap(panel);
     }
@@ -73,13 +73,13 @@ protected:
     // Puts the ship on the first planet of the type; returns its price.
     int park_at_planet_of_type(int type)
     {
-        for (int k = 0; k < planet_list->count; k++) {
-            planet *p = static_cast<planet *>(planet_list->items[k]);
+        for (int k = 0; k < game_world->planet_list->count; k++) {
+            planet *p = static_cast<planet *>(game_world->planet_list->items[k]);
             if (p->planet_type != type)
                 continue;
-            player->x = p->x;
-            player->y = p->y;
-            if (list_find_in_box(planet_list, p->x, p->y, 31 * PIXEL) == p)
+            game_world->player->x = p->x;
+            game_world->player->y = p->y;
+            if (list_find_in_box(game_world->planet_list, p->x, p->y, 31 * PIXEL) == p)
                 return cargo_price(p);
         }
         ADD_FAILURE() << "no lone planet of type " << type;
@@ -90,9 +90,9 @@ protected:
     void park_in_empty_space()
     {
         for (int step = 0; step < 4096; step += 8) {
-            player->x = step * PIXEL;
-            player->y = (step * 3 % 4096) * PIXEL;
-            if (!list_find_in_box(planet_list, player->x, player->y, 31 * PIXEL))
+            game_world->player->x = step * PIXEL;
+            game_world->player->y = (step * 3 % 4096) * PIXEL;
+            if (!list_find_in_box(game_world->planet_list, game_world->player->x, game_world->player->y, 31 * PIXEL))
                 return;
         }
         FAIL() << "no empty space";
@@ -124,11 +124,11 @@ TEST_F(commands_docked_game, enter_opens_the_shipyard_where_missiles_are_bought)
     EXPECT_TRUE(panel_shown);
     EXPECT_TRUE(backdrop_shown);
     EXPECT_TRUE(outside_kept);
-    EXPECT_EQ(player->gear.missiles, 2);
-    EXPECT_EQ(player->gear.money, 800);
+    EXPECT_EQ(game_world->player->gear.missiles, 2);
+    EXPECT_EQ(game_world->player->gear.money, 800);
     EXPECT_TRUE(frozen_seen);
     EXPECT_EQ(frozen, 0);
-    EXPECT_EQ(message, nullptr);
+    EXPECT_EQ(game_world->message, nullptr);
     EXPECT_FALSE(typed_ready());
 }
 
@@ -151,8 +151,8 @@ TEST_F(commands_docked_game, joystick_docks_trades_and_leaves)
                 input_feed_joy(m.control, m.down);
     };
     handle_commands();
-    EXPECT_EQ(player->gear.cargo, 10);
-    EXPECT_EQ(player->gear.money, 900);
+    EXPECT_EQ(game_world->player->gear.cargo, 10);
+    EXPECT_EQ(game_world->player->gear.money, 900);
     EXPECT_GE(looks, 25);
     EXPECT_EQ(frozen, 0);
 }
@@ -169,9 +169,9 @@ TEST_F(commands_docked_game, docking_refused_away_from_shipyards_and_to_a_wreck)
             park_in_empty_space();
         else
             ASSERT_EQ(park_at_planet_of_type(c.planet_type), c.price);
-        player->damage = c.damage;
-        message = nullptr;
-        const int money = player->gear.money;
+        game_world->player->damage = c.damage;
+        game_world->message = nullptr;
+        const int money = game_world->player->gear.money;
         input_feed_release_all();
         input_feed_key(KEY_ENTER, true);
         script = [](int) {   // a shipyard opened by mistake is left at once
@@ -179,10 +179,10 @@ TEST_F(commands_docked_game, docking_refused_away_from_shipyards_and_to_a_wreck)
             input_feed_typed(typed(KEY_ESC, 27));
         };
         handle_commands();
-        EXPECT_STREQ(message, c.message);
+        EXPECT_STREQ(game_world->message, c.message);
         EXPECT_EQ(looks, 0) << "no screen was opened";
-        EXPECT_EQ(player->gear.money, money);
-        EXPECT_EQ(player->damage, c.damage);
+        EXPECT_EQ(game_world->player->gear.money, money);
+        EXPECT_EQ(game_world->player->damage, c.damage);
         EXPECT_EQ(frozen, 0);
     }
 }

@@ -29,12 +29,6 @@ void record_alert(const char *l1, const char *l2, const char *l3, const char *bu
     alerts.push_back(std::string(l1 ? l1 : "") + "|" + (l2 ? l2 : "") + "|" + (l3 ? l3 : "") + "|" + button);
 }
 
-std::vector<std::string> parse_errors;
-void record_parse_error(int line, const char *text, int)
-{
-    parse_errors.push_back(std::to_string(line) + ": " + text);
-}
-
 class script_files_dir : public ::testing::Test {
 protected:
     fs::path dir;
@@ -46,15 +40,12 @@ protected:
         ASSERT_NE(mkdtemp(pattern), nullptr);
         dir = pattern;
         alerts.clear();
-        parse_errors.clear();
         set_pilot_alert_handler(record_alert);
-        set_script_error_handler(record_parse_error);
     }
 
     void TearDown() override
     {
         set_pilot_alert_handler(nullptr);
-        set_script_error_handler(nullptr);
         script_files = nullptr;
         fs::remove_all(dir);
     }
@@ -212,7 +203,7 @@ TEST_F(script_files_dir, loading_a_file_reports_what_went_wrong)
         std::string text;   // written unless the name is a folder or missing
         int ok;
         std::string alert;  // "" for none; {file} stands for the path
-        std::string parse_error;
+        std::string parse_error;   // shown by the dialog's alert: "Error at line N:", the text
     };
     std::ofstream(dir / "zero.brn").close();
     const std::string sparse = (dir / "huge.brn").string();
@@ -229,20 +220,23 @@ TEST_F(script_files_dir, loading_a_file_reports_what_went_wrong)
         {"pipe.brn", "", 0, "Error opening|{file}||Oh dear", ""},
         {"device.brn", "", 0, "Error opening|{file}||Oh dear", ""},
         {"huge.brn", "", 0, "Error reading|{file}|Too large for a pilot script|Oh dear", ""},
-        {"faulty.brn", "Speed=1\r\nTurnSpeed=9\r\n", 0, "", "2: Expecting integer 0-2"},
-        {"dash.brn", "-", 0, "", "1: Expecting Speed= statement"},
-        {"zero.brn", "", 0, "", "1: No gene definitions"},
+        {"faulty.brn", "Speed=1\r\nTurnSpeed=9\r\n", 0, "", "2|Expecting integer 0-2"},
+        {"dash.brn", "-", 0, "", "1|Expecting Speed= statement"},
+        {"zero.brn", "", 0, "", "1|No gene definitions"},
     };
     for (const row &r : rows) {
         alerts.clear();
-        parse_errors.clear();
         std::string path = r.name.empty() ? "" : (dir / r.name).string();
         if (!r.text.empty())
             file(r.name, r.text);
         gene_pool pool;
         int result = load_pilot_file(&pool, path.c_str());
         EXPECT_EQ(result != 0, r.ok != 0) << r.name;
-        std::string expected = r.alert;
+        std::string expected = r.parse_error.empty() ? r.alert
+                                                     : "Error at line " + r.parse_error + "||OK";
+        std::size_t bar = r.parse_error.find('|');
+        if (bar != std::string::npos)
+            expected.insert(std::string("Error at line ").size() + bar, ":");
         std::size_t at = expected.find("{file}");
         if (at != std::string::npos)
             expected.replace(at, 6, path);
@@ -250,10 +244,6 @@ TEST_F(script_files_dir, loading_a_file_reports_what_went_wrong)
             EXPECT_TRUE(alerts.empty()) << r.name;
         else
             EXPECT_EQ(alerts, std::vector<std::string>{expected}) << r.name;
-        if (r.parse_error.empty())
-            EXPECT_TRUE(parse_errors.empty()) << r.name;
-        else
-            EXPECT_EQ(parse_errors, std::vector<std::string>{r.parse_error}) << r.name;
     }
 }
 

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "shell/game_loop.h"
 #include "world/events.h"
 
 struct heard_effect {
@@ -13,7 +14,7 @@ struct heard_effect {
 
 inline bool event_emitted(event_kind kind)
 {
-    for (const world_event &e : world_events)
+    for (const world_event &e : game_world->events)
         if (e.kind == kind)
             return true;
     return false;
@@ -23,7 +24,7 @@ struct emitted_sounds {
     std::vector<heard_effect> list() const
     {
         std::vector<heard_effect> sounds;
-        for (const world_event &e : world_events)
+        for (const world_event &e : game_world->events)
             if (e.kind == EVENT_SOUND)
                 sounds.push_back({e.object, e.volume, e.pan, e.frequency});
         return sounds;
@@ -33,5 +34,5 @@ struct emitted_sounds {
     heard_effect back() const { return list().back(); }
     heard_effect operator[](std::size_t k) const { return list().at(k); }
     // Forgets every event emitted so far.
-    void clear() const { world_events.clear(); }
+    void clear() const { game_world->events.clear(); }
 };

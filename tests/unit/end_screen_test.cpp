@@ -6,6 +6,7 @@
 #include "cockpit/end_screen.h"
 #include "cockpit/screen_update.h"
 #include "core/random.h"
+#include "shell/game_loop.h"
 #include "tests/unit/loop_fixture.h"
 #include "tests/unit/test_support.h"
 #include "world/player_ship.h"
@@ -23,13 +24,13 @@ TEST(end_screen, shows_kills_and_money_on_its_bitmap_with_three_draws_a_star)
     ship.kills = 7;
     ship.gear.money = 4321;
 
-    reset_random();
+    program_random = random_generator{};
     for (int i = 0; i < 3 * 48; i++)
-        game_random();
-    std::uint64_t after_the_stars = random_state();
-    reset_random();
-    draw_end_screen(shown, ship);
-    EXPECT_EQ(random_state(), after_the_stars);
+        game_random(program_random);
+    std::uint64_t after_the_stars = carried_state_now().random;
+    program_random = random_generator{};
+    draw_end_screen(shown, ship, program_random);
+    EXPECT_EQ(carried_state_now().random, after_the_stars);
 
     // "Kills:" and "Money:" at a third of the width, their values 64 further.
     const int text = 160, left = SCREEN_WIDTH / 3, kills_y = SCREEN_HEIGHT / 2 + 32;

@@ -37,7 +37,7 @@ struct ship_view {
 
 ship_view view_of_world()
 {
-    return {player->x, player->y, player->heading, player->gear.money, enemy_list->count};
+    return {game_world->player->x, game_world->player->y, game_world->player->heading, game_world->player->gear.money, game_world->enemy_list->count};
 }
 
 TEST_F(headless_game, a_pass_without_ticks_leaves_the_world_as_it_was)
@@ -46,16 +46,15 @@ TEST_F(headless_game, a_pass_without_ticks_leaves_the_world_as_it_was)
     headless_hold(KEY_UP, true);
     ASSERT_TRUE(headless_pass(3));
     ship_view before = view_of_world();
-    std::uint64_t generator = random_state();
+    std::uint64_t generator = carried_state_now().random;
     ASSERT_TRUE(headless_pass(0));
     ship_view after = view_of_world();
     EXPECT_EQ(before.x, after.x);
     EXPECT_EQ(before.y, after.y);
-    EXPECT_EQ(generator, random_state());
+    EXPECT_EQ(generator, carried_state_now().random);
     EXPECT_EQ(3, headless_ticks());
     headless_end_game();
-    EXPECT_EQ(nullptr, player);
-    EXPECT_EQ(nullptr, enemy_list);
+    EXPECT_EQ(nullptr, game_world);
 }
 
 // The picture of every pass lands on the driver's own bitmap, whole panel
@@ -85,10 +84,10 @@ TEST(headless_display, passes_are_shown_on_its_own_bitmap_and_screen_is_left_alo
 TEST_F(headless_game, held_keys_reach_the_ship_and_esc_ends_the_game)
 {
     ASSERT_TRUE(headless_begin_game());
-    int heading = player->heading;
+    int heading = game_world->player->heading;
     headless_hold(KEY_RIGHT, true);
     ASSERT_TRUE(headless_pass(2));
-    EXPECT_EQ((heading + 8) & 255, player->heading);   // 4 angle units a tick
+    EXPECT_EQ((heading + 8) & 255, game_world->player->heading);   // 4 angle units a tick
     headless_hold(KEY_ESC, true);
     ASSERT_TRUE(headless_pass(1));    // the ship copies Esc on its tick ...
     EXPECT_FALSE(headless_pass(1));   // ... and the next pass ends the game
@@ -102,10 +101,10 @@ TEST_F(headless_game, typed_cheat_words_arrive_one_character_a_pass)
         headless_type(*c);
     for (int i = 0; i < 5; i++) {
         ASSERT_TRUE(headless_pass(1));
-        EXPECT_FALSE(cloak);
+        EXPECT_FALSE(game_world->cloak);
     }
     ASSERT_TRUE(headless_pass(1));
-    EXPECT_TRUE(cloak);
+    EXPECT_TRUE(game_world->cloak);
     headless_end_game();
 }
 
@@ -133,7 +132,7 @@ TEST_F(headless_game, the_same_start_and_keys_give_the_same_game)
         for (int i = 0; i < 300 && headless_pass(1 + i % 7); i++)
             headless_hold(KEY_LEFT, i % 40 < 10);
         ship_view seen = view_of_world();
-        std::uint64_t generator = random_state();
+        std::uint64_t generator = carried_state_now().random;
         headless_end_game();
         return std::make_pair(seen, generator);
     };
@@ -148,7 +147,7 @@ TEST_F(headless_game, a_script_that_does_not_parse_begins_no_game)
     const char bad[] = "Speed=9\n";
     headless_use_script(bad, sizeof bad - 1);
     EXPECT_FALSE(headless_begin_game());
-    EXPECT_EQ(nullptr, player);
+    EXPECT_EQ(nullptr, game_world);
     EXPECT_FALSE(headless_pass(1));
 }
 

@@ -43,13 +43,9 @@ BITMAP *filled_bitmap(int w, int h, int colour)
 }  // namespace
 
 struct fake_game_data::saved_state {
-    DATAFILE *game_data;
+    art_record art;   // what start-up prepared, put back afterwards
     BITMAP *back_buffer;
     BITMAP *screen;
-    rotation_table *idle, *thrust, *afterburner, *treasure;
-    int treasure_radius;
-    BITMAP **explosions;
-    enemy_design designs[ENEMY_DESIGNS];
     int (*chooser)(gene_pool *);
 
     std::vector<DATAFILE> entries;
@@ -63,17 +59,9 @@ struct fake_game_data::saved_state {
 fake_game_data::fake_game_data() : saved(new saved_state)
 {
     saved_state &s = *saved;
-    s.game_data = game_data;
+    s.art = art;
     s.back_buffer = back_buffer;
     s.screen = screen;
-    s.idle = ship_idle_images;
-    s.thrust = ship_thrust_images;
-    s.afterburner = ship_afterburner_images;
-    s.treasure = treasure_images;
-    s.treasure_radius = treasure_radius;
-    s.explosions = explosion_frames;
-    for (int i = 0; i < ENEMY_DESIGNS; i++)
-        s.designs[i] = enemy_designs[i];
     s.chooser = pilot_chooser;
 
     s.entries.assign(DAT_OBJECT_COUNT + 1, DATAFILE{nullptr, DAT_END, 0, nullptr});
@@ -107,7 +95,7 @@ fake_game_data::fake_game_data() : saved(new saved_state)
         s.samples.push_back(sample);
         put(n, sample, DAT_SAMPLE);
     }
-    game_data = s.entries.data();
+    art.data = s.entries.data();
 
     back_buffer = create_bitmap(640, 480);
     clear(back_buffer);
@@ -115,15 +103,15 @@ fake_game_data::fake_game_data() : saved(new saved_state)
     clear(screen);
 
     s.ship = make_table(FAKE_SHIP_SIZE, FAKE_SHIP_COLOUR);
-    ship_idle_images = ship_thrust_images = ship_afterburner_images = &s.ship;
+    art.ship_idle_images = art.ship_thrust_images = art.ship_afterburner_images = &s.ship;
     treasure_table = make_table(FAKE_TREASURE_SIZE, 70);
-    treasure_images = &treasure_table;
-    treasure_radius = 6;
+    art.treasure_images = &treasure_table;
+    art.treasure_radius = 6;
     for (int f = 0; f < EXPLOSION_FRAMES; f++)
         s.frames[f] = filled_bitmap(80, 80, 8 + f % 56);
-    explosion_frames = s.frames;
+    art.explosion_frames = s.frames;
     for (int i = 0; i < ENEMY_DESIGNS; i++)
-        enemy_designs[i] = enemy_design{&s.ship, 100 + i};
+        art.enemy_designs[i] = enemy_design{&s.ship, 100 + i};
     pilot_chooser = fake_pilot_choice;
 }
 
@@ -131,23 +119,15 @@ fake_game_data::~fake_game_data()
 {
     saved_state &s = *saved;
     pilot_chooser = s.chooser;
-    for (int i = 0; i < ENEMY_DESIGNS; i++)
-        enemy_designs[i] = s.designs[i];
-    explosion_frames = s.explosions;
+    art = s.art;
     for (BITMAP *frame : s.frames)
         destroy_bitmap(frame);
-    treasure_radius = s.treasure_radius;
-    treasure_images = s.treasure;
     free_table(treasure_table);
-    ship_idle_images = s.idle;
-    ship_thrust_images = s.thrust;
-    ship_afterburner_images = s.afterburner;
     free_table(s.ship);
     destroy_bitmap(screen);
     screen = s.screen;
     destroy_bitmap(back_buffer);
     back_buffer = s.back_buffer;
-    game_data = s.game_data;
     for (BITMAP *b : s.bitmaps)
         destroy_bitmap(b);
     for (SAMPLE *sample : s.samples)

@@ -4,6 +4,7 @@
 
 #include "cockpit/screen_update.h"
 #include "cockpit/sound_effects.h"
+#include "cockpit/world_view.h"
 #include "pilots/gene.h"
 #include "shell/commands.h"
 #include "shell/game_loop.h"
@@ -69,17 +70,17 @@ protected:
 
 TEST_F(one_game, set_up_populates_the_world_and_resets_game_state)
 {
-    ASSERT_NE(player, nullptr);
-    EXPECT_EQ(planet_list->count, 32);
-    EXPECT_EQ(enemy_list->count, 16);
-    EXPECT_EQ(projectile_list->count, 0);
-    EXPECT_EQ(effect_list->count, 0);
-    EXPECT_EQ(treasure_list->count, 0);
-    EXPECT_EQ(player->gear.money, 1000);
+    ASSERT_NE(game_world->player, nullptr);
+    EXPECT_EQ(game_world->planet_list->count, 32);
+    EXPECT_EQ(game_world->enemy_list->count, 16);
+    EXPECT_EQ(game_world->projectile_list->count, 0);
+    EXPECT_EQ(game_world->effect_list->count, 0);
+    EXPECT_EQ(game_world->treasure_list->count, 0);
+    EXPECT_EQ(game_world->player->gear.money, 1000);
     EXPECT_EQ(flash, 0);
-    EXPECT_EQ(game_over, 0);
+    EXPECT_EQ(game_world->game_over, 0);
     EXPECT_EQ(pending_ticks.load(), 0);
-    EXPECT_EQ(message, nullptr);
+    EXPECT_EQ(game_world->message, nullptr);
     // redraw_all put the whole back buffer on the screen, panel included.
     EXPECT_GT(count_colour(screen, 560, 75, 639, 479, FAKE_PANEL_COLOUR), 0);
     EXPECT_GT(count_colour(screen, 560, 81, 639, 88, 234), 0);   // "$1000"
@@ -87,36 +88,36 @@ TEST_F(one_game, set_up_populates_the_world_and_resets_game_state)
 
 TEST_F(one_game, a_pass_without_ticks_still_draws_and_reads_the_keys)
 {
-    world_pos x = player->x, y = player->y;
+    world_pos x = game_world->player->x, y = game_world->player->y;
     int before = refreshes;
-    message = "Hello there";
+    game_world->message = "Hello there";
     EXPECT_TRUE(game_pass(0));
     EXPECT_GT(refreshes, before);
-    EXPECT_EQ(player->x, x);
-    EXPECT_EQ(player->y, y);
+    EXPECT_EQ(game_world->player->x, x);
+    EXPECT_EQ(game_world->player->y, y);
     EXPECT_GT(count_colour(screen, 0, 12, 559, 19, 60), 0);   // the message reached the screen
-    EXPECT_EQ(message, nullptr);                              // for this pass only
+    EXPECT_EQ(game_world->message, nullptr);                              // for this pass only
     EXPECT_TRUE(game_pass(0));
     EXPECT_EQ(count_colour(screen, 0, 12, 559, 19, 60), 0);
 }
 
 TEST_F(one_game, thirty_two_ticks_are_simulated_in_one_pass)
 {
-    player->vx = PIXEL;
-    world_pos x = player->x;
+    game_world->player->vx = PIXEL;
+    world_pos x = game_world->player->x;
     EXPECT_TRUE(game_pass(32));
-    EXPECT_NE(player->x, x);
-    EXPECT_EQ(enemy_list->count, 16);
+    EXPECT_NE(game_world->player->x, x);
+    EXPECT_EQ(game_world->enemy_list->count, 16);
 }
 
 TEST_F(one_game, thirty_three_ticks_stop_the_game_with_the_apology)
 {
     refreshes = 0;
     input_feed(press_space_later);
-    world_pos x = player->x;
-    player->vx = PIXEL;
+    world_pos x = game_world->player->x;
+    game_world->player->vx = PIXEL;
     EXPECT_FALSE(game_pass(33));
-    EXPECT_EQ(player->x, x);   // the backlog was not simulated
+    EXPECT_EQ(game_world->player->x, x);   // the backlog was not simulated
     EXPECT_GE(refreshes, 3);   // it waited for Space
     // Four lines of the built-in font in colour 255 at x = 16, y = 20 to 57.
     for (int line = 0; line < 4; line++)
@@ -126,23 +127,23 @@ TEST_F(one_game, thirty_three_ticks_stop_the_game_with_the_apology)
 
 TEST_F(one_game, quitting_and_game_over_end_the_loop_at_the_top_of_a_pass)
 {
-    player->quit_requested = -1;
+    quit_requested = -1;
     EXPECT_FALSE(game_pass(1));
-    player->quit_requested = 0;
-    game_over = -1;
+    quit_requested = 0;
+    game_world->game_over = -1;
     EXPECT_FALSE(game_pass(1));
-    game_over = 0;
+    game_world->game_over = 0;
     EXPECT_TRUE(game_pass(1));
 }
 
 TEST_F(one_game, a_fatal_hit_flashes_until_the_final_explosion_ends_the_game)
 {
-    bullet *shot = new matter_cannon(0, 0, 0, nullptr);
+    bullet *shot = new matter_cannon(*game_world, 0, 0, 0, nullptr);
     shot->damage = 1000;
-    list_add_at(projectile_list, shot, player->x, player->y);
-    player->collide(shot);
-    play_world_events();
-    ASSERT_EQ(player->damage, 100);
+    list_add_at(game_world->projectile_list, shot, game_world->player->x, game_world->player->y);
+    game_world->player->collide(*game_world, *shot);
+    play_world_events(*game_world);
+    ASSERT_EQ(game_world->player->damage, 100);
     ASSERT_TRUE(flash);
 
     int passes = 0;
@@ -152,13 +153,13 @@ TEST_F(one_game, a_fatal_hit_flashes_until_the_final_explosion_ends_the_game)
     }
     // The final explosion's 80th tick sets game_over; the next pass leaves.
     EXPECT_EQ(passes, 80);
-    EXPECT_TRUE(game_over);
+    EXPECT_TRUE(game_world->game_over);
     // One flash tick per elapsed tick: black has turned nearly white.
     EXPECT_EQ(flash_palette[0].r, 62);
     EXPECT_EQ(flash_palette[0].g, 63);
     EXPECT_EQ(flash_palette[0].b, 63);
 
-    player->kills = 3;
+    game_world->player->kills = 3;
     refreshes = 0;
     input_feed(press_space_later);
     end_of_game_screen();
@@ -168,17 +169,17 @@ TEST_F(one_game, a_fatal_hit_flashes_until_the_final_explosion_ends_the_game)
     EXPECT_TRUE(text_shown("Money:", 640 / 3, 240 + 64, 160));
     EXPECT_TRUE(text_shown("$1000", 640 / 3 + 64, 240 + 64, 160));
     EXPECT_GT(count_colour(screen, 0, 0, 639, 479, 90), 0);   // the game-over picture
-    game_over = 0;
+    game_world->game_over = 0;
 }
 
 TEST_F(one_game, radar_is_copied_after_more_than_eight_steps)
 {
-    carried.radar_age = 8;
+    game_world->carried.radar_age = 8;
     game_pass(0);
-    EXPECT_EQ(carried.radar_age, 8);
-    carried.radar_age = 9;
+    EXPECT_EQ(game_world->carried.radar_age, 8);
+    game_world->carried.radar_age = 9;
     game_pass(0);
-    EXPECT_EQ(carried.radar_age, 0);
+    EXPECT_EQ(game_world->carried.radar_age, 0);
 }
 
 TEST(game_setup, a_refused_pilot_creates_nothing)
@@ -186,9 +187,7 @@ TEST(game_setup, a_refused_pilot_creates_nothing)
     fake_game_data data;
     pilot_chooser = refuse_pilot;
     EXPECT_FALSE(game_setup());
-    EXPECT_EQ(player, nullptr);
-    EXPECT_EQ(enemy_list, nullptr);
-    EXPECT_EQ(planet_list, nullptr);
+    EXPECT_EQ(game_world, nullptr);
 }
 
 TEST(game_tick, counts_only_while_not_frozen)
@@ -201,4 +200,53 @@ TEST(game_tick, counts_only_while_not_frozen)
     game_tick();
     frozen = 0;
     EXPECT_EQ(pending_ticks.exchange(0), 2);
+}
+
+// The live loop runs a pass with no tick only when it would change
+// something; otherwise it rests. Each row starts from two settled passes
+// with nothing held.
+TEST_F(one_game, a_pass_without_ticks_runs_only_when_it_would_change_something)
+{
+    struct row {
+        const char *what;
+        void (*change)();
+        void (*undo)();
+        int runs;
+    };
+    static const char *const held_message = "No planet within range";
+    const row rows[] = {
+        {"nothing new", [] {}, [] {}, 0},
+        {"an enemy is missing", [] { object_list *enemies = game_world->enemy_list; delete enemies->items[--enemies->count]; },
+         [] { game_pass(0); }, -1},
+        {"a message to draw", [] { game_world->message = "Hello there"; }, [] { game_world->message = nullptr; }, -1},
+        {"the panel to redraw", [] { panel_dirty = -1; }, [] { panel_dirty = 0; }, -1},
+        {"the game is over", [] { game_world->game_over = -1; }, [] { game_world->game_over = 0; }, -1},
+        {"Esc was read", [] { quit_requested = -1; }, [] { quit_requested = 0; }, -1},
+        {"a key went down", [] { key[KEY_LEFT] = -1; }, [] { key[KEY_LEFT] = 0; }, -1},
+        {"a character was typed", [] { simulate_keypress(KEY_A << 8 | 'a'); },
+         [] { clear_keybuf(); }, -1},
+        // A cheat letter or the inspector's key may change the next picture.
+        {"a character was taken", [] {
+             simulate_keypress(KEY_A << 8 | 'a');
+             game_pass(0);
+             clear_keybuf();   // without a keyboard, readkey leaves it in the buffer
+         }, [] { game_pass(0); }, -1},
+        // Enter held far from planets: each pass sets the message the last drew.
+        {"the message drawn is set again", [] {
+             game_world->message = held_message;
+             game_pass(0);
+             game_world->message = held_message;
+         }, [] { game_world->message = nullptr; game_pass(0); game_pass(0); }, 0},
+    };
+    input_feed(nullptr);
+    for (const row &r : rows) {
+        ASSERT_TRUE(game_pass(0)) << r.what;
+        ASSERT_TRUE(game_pass(0)) << r.what;
+        r.change();
+        EXPECT_EQ(pass_without_tick_changes_something(), r.runs) << r.what;
+        r.undo();
+    }
+    // Fed input has news on every look: only its feeder knows what comes.
+    input_feed(count_refreshes);
+    EXPECT_EQ(pass_without_tick_changes_something(), -1);
 }

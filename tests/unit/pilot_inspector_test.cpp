@@ -8,6 +8,7 @@
 #include "core/game_data.h"
 #include "core/random.h"
 #include "core/screen_geometry.h"
+#include "shell/game_loop.h"
 #include "shell/headless.h"
 #include "shell/state_hash.h"
 #include "tests/unit/test_support.h"
@@ -115,15 +116,15 @@ std::vector<int> view_of(BITMAP *bitmap)
     return pixels;
 }
 
-// The enemies in the world view, nearest to the player's ship first: the
+// The enemies in the world view, nearest to the game_world->player's ship first: the
 // order the inspector watches them in.
 std::vector<item *> enemies_in_view()
 {
     std::vector<std::pair<long long, item *>> found;
-    for (int i = 0; i < enemy_list->count; i++) {
-        item *e = enemy_list->items[i];
-        long long dx = wrap_diff(e->x, player->x) >> PIXEL_SHIFT;
-        long long dy = wrap_diff(e->y, player->y) >> PIXEL_SHIFT;
+    for (int i = 0; i < game_world->enemy_list->count; i++) {
+        item *e = game_world->enemy_list->items[i];
+        long long dx = wrap_diff(e->x, game_world->player->x) >> PIXEL_SHIFT;
+        long long dy = wrap_diff(e->y, game_world->player->y) >> PIXEL_SHIFT;
         if (dx + WORLD_VIEW_WIDTH / 2 >= 0 && dx + WORLD_VIEW_WIDTH / 2 < WORLD_VIEW_WIDTH &&
             dy + SCREEN_HEIGHT / 2 >= 0 && dy + SCREEN_HEIGHT / 2 < SCREEN_HEIGHT)
             found.push_back({dx * dx + dy * dy, e});
@@ -139,16 +140,16 @@ std::vector<item *> enemies_in_view()
 // A game standing still (passes without ticks) with the inspector shown.
 void start_inspecting()
 {
-    set_random_state(0x5eed);
+    program_random.state = 0x5eed;
     ASSERT_TRUE(headless_begin_game());
     for (int pass = 0; pass < 5; pass++)
         ASSERT_TRUE(headless_pass(TICKS_PER_PASS));
     // Two enemies brought into view; with no ticks nothing moves them on.
-    ASSERT_GE(enemy_list->count, 2);
-    enemy_list->items[0]->x = player->x + 100 * PIXEL;
-    enemy_list->items[0]->y = player->y + 60 * PIXEL;
-    enemy_list->items[1]->x = player->x - 150 * PIXEL;
-    enemy_list->items[1]->y = player->y - 90 * PIXEL;
+    ASSERT_GE(game_world->enemy_list->count, 2);
+    game_world->enemy_list->items[0]->x = game_world->player->x + 100 * PIXEL;
+    game_world->enemy_list->items[0]->y = game_world->player->y + 60 * PIXEL;
+    game_world->enemy_list->items[1]->x = game_world->player->x - 150 * PIXEL;
+    game_world->enemy_list->items[1]->y = game_world->player->y - 90 * PIXEL;
     headless_type(KEY_F1 << 8);
     ASSERT_TRUE(headless_pass(0));
     ASSERT_TRUE(headless_pass(0));
@@ -174,15 +175,15 @@ TEST_F(inspected_game, tab_moves_on_to_the_next_ship_in_view)
 TEST_F(inspected_game, the_laser_line_never_goes_to_the_ships_own_shot)
 {
     for (bool own : {true, false}) {
-        SCOPED_TRACE(own ? "its own shot" : "the player's shot");
+        SCOPED_TRACE(own ? "its own shot" : "the game_world->player's shot");
         start_inspecting();
-        ASSERT_EQ(0, projectile_list->count);
+        ASSERT_EQ(0, game_world->projectile_list->count);
         item *watched = enemies_in_view().at(0);
-        long long dx = wrap_diff(watched->x, player->x) >> PIXEL_SHIFT;
-        // On the far side of the player's ship from the watched one.
-        world_pos x = player->x + (dx > 0 ? -120 : 120) * PIXEL;
+        long long dx = wrap_diff(watched->x, game_world->player->x) >> PIXEL_SHIFT;
+        // On the far side of the game_world->player's ship from the watched one.
+        world_pos x = game_world->player->x + (dx > 0 ? -120 : 120) * PIXEL;
         int before = count_beside_the_box(INSPECT_LASER);
-        list_add_at(projectile_list, new laser(0, 0, 0, own ? watched : player), x, player->y);
+        list_add_at(game_world->projectile_list, new laser(*game_world, 0, 0, 0, own ? watched : game_world->player), x, game_world->player->y);
         ASSERT_TRUE(headless_pass(0));
         ASSERT_TRUE(headless_pass(0));
         int added = count_beside_the_box(INSPECT_LASER) - before;
@@ -196,7 +197,7 @@ TEST_F(inspected_game, the_laser_line_never_goes_to_the_ships_own_shot)
 
 TEST_F(inspected_game, shown_it_draws_its_lines_and_box_and_hidden_it_leaves_no_trace)
 {
-    set_random_state(0x5eed);
+    program_random.state = 0x5eed;
     ASSERT_TRUE(headless_begin_game());
     for (int pass = 0; pass < 5; pass++)
         ASSERT_TRUE(headless_pass(TICKS_PER_PASS));

@@ -13,6 +13,7 @@
 #include "pilots/rule_eval.h"
 #include "pilots/rule_trace.h"
 #include "pilots/script_parser.h"
+#include "shell/game_loop.h"
 
 namespace {
 
@@ -108,7 +109,7 @@ action_totals plain_evaluate(const gene &g, sensor_frame &f, std::vector<int> &f
 // set, so that conditions hold as often as not and every edge is met: the
 // compass seam, the ends of the 32-bit range, gaps whose pixels round down.
 
-int draw(int n) { return game_random() % n; }
+int draw(int n) { return game_random(program_random) % n; }
 
 std::int32_t edge_number()
 {
@@ -116,8 +117,8 @@ std::int32_t edge_number()
         0, 1, -1, 2, 6, 7, 8, 40, 100, 1010, 2047, -2048, INT_MAX, INT_MIN, INT_MAX - 1, INT_MIN + 1,
     };
     if (draw(4) == 0) {
-        std::uint32_t high = static_cast<std::uint32_t>(game_random()) << 1;
-        return static_cast<std::int32_t>(high ^ static_cast<std::uint32_t>(game_random()));
+        std::uint32_t high = static_cast<std::uint32_t>(game_random(program_random)) << 1;
+        return static_cast<std::int32_t>(high ^ static_cast<std::uint32_t>(game_random(program_random)));
     }
     return edges[draw(sizeof edges / sizeof edges[0])];
 }
@@ -233,7 +234,7 @@ std::string totals_text(const action_totals &t)
 
 TEST(RuleEvalReference, GeneratedGenesVoteAndRememberAsThePlainEvaluation)
 {
-    reset_random();
+    program_random = random_generator{};
     long rules_fired = 0, rules_tried = 0;
     for (int k = 0; k < 3000; k++) {
         generated_gene g(1 + draw(MAX_RULES / 8));

@@ -97,9 +97,10 @@ parse_result parse(const std::string &text, gene_pool &pool)
     std::unique_ptr<char[]> exact(new char[text.size()]);
     std::memcpy(exact.get(), text.data(), text.size());
     reported = reported_error{};
-    set_script_error_handler(record_error);
-    parse_result result{parse_script(&pool, exact.get(), text.size()), ""};
-    set_script_error_handler(nullptr);
+    script_error error;
+    parse_result result{parse_script(&pool, exact.get(), text.size(), &error), ""};
+    if (error.text[0])
+        record_error(error.line, error.text, error.silent);
     for (int i = 0; result.ok && i < pool.script_genes; i++)
         result.genes += (i ? " || " : "") + gene_text(*pool.slots[i]);
     return result;
@@ -384,19 +385,19 @@ TEST(ScriptParser, HandsOutSlotOneFirstAndWrapsAfterFifteen)
     gene_pool pool;
     ASSERT_TRUE(parse("Speed=0 TurnSpeed=0 Weapon=0 Shields=0 RuleCount=0\r\n"
                       "Speed=1 TurnSpeed=0 Weapon=0 Shields=0 RuleCount=0\r\n", pool).ok);
-    EXPECT_EQ(pool.cursor, 0);
-    gene_slot first = next_gene(&pool);
-    gene_slot second = next_gene(&pool);
+    int cursor = 0;   // as at the start of a game
+    gene_slot first = next_gene(&pool, cursor);
+    gene_slot second = next_gene(&pool, cursor);
     EXPECT_EQ(first.slot, 1);
     EXPECT_EQ(first.pilot->speed, 1);
     EXPECT_EQ(second.slot, 2);
     EXPECT_EQ(second.pilot->speed, 0);
     for (int i = 3; i <= 15; i++)
-        EXPECT_EQ(next_gene(&pool).slot, i);
-    gene_slot sixteenth = next_gene(&pool);
+        EXPECT_EQ(next_gene(&pool, cursor).slot, i);
+    gene_slot sixteenth = next_gene(&pool, cursor);
     EXPECT_EQ(sixteenth.slot, 0);
     EXPECT_EQ(sixteenth.pilot, pool.slots[0].get());
-    EXPECT_EQ(next_gene(&pool).slot, 1);
+    EXPECT_EQ(next_gene(&pool, cursor).slot, 1);
 }
 
 TEST(ScriptParser, KeepsTheGenesPlacedBeforeAFailure)
@@ -411,14 +412,19 @@ TEST(ScriptParser, KeepsTheGenesPlacedBeforeAFailure)
     EXPECT_EQ(pool.slots[2], nullptr);
 }
 
-TEST(ScriptParser, WithoutAScreenTheGameHandlerWritesToTheConsole)
+TEST(ScriptParser, ReturnsItsErrorAndTellsNoOne)
 {
-    // Outside graphics mode an alert would crash; the game's handler says
-    // the same on standard error instead.
+    // Each caller shows the error its own way (an alert, a tool's line): the
+    // parser itself writes nothing, and without an error record only fails.
     gene_pool pool;
+    script_error error;
     testing::internal::CaptureStderr();
+    EXPECT_FALSE(parse_script(&pool, "Speed=1\r\nx", 10, &error));
     EXPECT_FALSE(parse_script(&pool, "Speed=1\r\nx", 10));
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Error at line 2: Expecting TurnSpeed= statement\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(error.line, 2);
+    EXPECT_STREQ(error.text, "Expecting TurnSpeed= statement");
+    EXPECT_FALSE(error.silent);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "cockpit/screen_update.h"
 #include "core/datafile_ids.h"
 #include "shell/commands.h"
+#include "shell/game_loop.h"
 #include "tests/unit/player_fixture.h"
 #include "tests/unit/test_support.h"
 #include "world/effects.h"
@@ -23,15 +24,15 @@ protected:
     std::vector<explosion *> explosions() const
     {
         std::vector<explosion *> found;
-        for (int i = 0; i < effect_list->count; i++)
-            if (explosion *e = dynamic_cast<explosion *>(effect_list->items[i]))
+        for (int i = 0; i < game_world->effect_list->count; i++)
+            if (explosion *e = dynamic_cast<explosion *>(game_world->effect_list->items[i]))
                 found.push_back(e);
         return found;
     }
     // A shot from someone else, in the projectile list at the given pixel.
     bullet *enemy_shot(bullet *shot, int px = 5, int py = 6)
     {
-        list_add_at(projectile_list, shot, px * PIXEL, py * PIXEL);
+        list_add_at(game_world->projectile_list, shot, px * PIXEL, py * PIXEL);
         return shot;
     }
     obstacle stranger{KIND_SHIP};
@@ -71,7 +72,7 @@ TEST_F(PlayerCollide, BumpDamageDependsOnSpeedShieldsAndWhatWasHit)
         int explosions_before = static_cast<int>(explosions().size());
 
         obstacle other(c.other_kind);
-        ship->collide(&other);
+        ship->collide(*game_world, *&other);
 
         EXPECT_EQ(ship->damage, c.damage);
         // Set back by four ticks of motion, rebounding at an eighth.
@@ -93,28 +94,28 @@ TEST_F(PlayerCollide, SecondBumpWithin24TicksDamagesSilently)
 {
     obstacle rock(KIND_PLANET);
     ship->vx = 1 << 22;   // 4 px per tick: 16 damage a bump
-    ship->collide(&rock);
+    ship->collide(*game_world, *&rock);
     ASSERT_EQ(explosions().size(), 1u);
     fly(23);
     EXPECT_EQ(ship->hit_delay, 1);
     ship->vx = 1 << 22;
     heard.clear();
-    ship->collide(&rock);
+    ship->collide(*game_world, *&rock);
     EXPECT_EQ(ship->damage, 16 + 16);
     EXPECT_EQ(explosions().size(), 1u);
     EXPECT_EQ(heard_count(DAT_EXPLOSION_SOUND), 0);
 
     fly(1);
     EXPECT_EQ(ship->hit_delay, 0);
-    ship->collide(&rock);
+    ship->collide(*game_world, *&rock);
     EXPECT_EQ(explosions().size(), 2u);
 }
 
 TEST_F(PlayerCollide, HitAddsDamageOverShieldsAndEndsTheShot)
 {
     ship->gear.shields = 1;
-    bullet *shot = enemy_shot(new matter_cannon(0, 0, 0, &stranger), 30, 40);
-    ship->collide(shot);
+    bullet *shot = enemy_shot(new matter_cannon(*game_world, 0, 0, 0, &stranger), 30, 40);
+    ship->collide(*game_world, *shot);
     EXPECT_EQ(ship->damage, 35 / 2);
     EXPECT_EQ(shot->life, 0);
     EXPECT_EQ(ship->hit_delay, 12);
@@ -129,17 +130,17 @@ TEST_F(PlayerCollide, HitAddsDamageOverShieldsAndEndsTheShot)
 
 TEST_F(PlayerCollide, HitsDuringTheHitDelayCountButMakeNoExplosion)
 {
-    ship->collide(enemy_shot(new laser(0, 0, 0, &stranger)));
+    ship->collide(*game_world, *enemy_shot(new laser(*game_world, 0, 0, 0, &stranger)));
     fly(11);
     heard.clear();
-    bullet *second = enemy_shot(new laser(0, 0, 0, &stranger));
-    ship->collide(second);
+    bullet *second = enemy_shot(new laser(*game_world, 0, 0, 0, &stranger));
+    ship->collide(*game_world, *second);
     EXPECT_EQ(ship->damage, 16);
     EXPECT_EQ(second->life, 0);
     EXPECT_EQ(explosions().size(), 1u);
     EXPECT_TRUE(heard.empty());
     fly(1);
-    ship->collide(enemy_shot(new laser(0, 0, 0, &stranger)));
+    ship->collide(*game_world, *enemy_shot(new laser(*game_world, 0, 0, 0, &stranger)));
     EXPECT_EQ(explosions().size(), 2u);
 }
 
@@ -150,7 +151,7 @@ TEST_F(PlayerCollide, OwnShotsNeverHit)
     fly();
     std::vector<laser *> own = shots<laser>();
     ASSERT_EQ(own.size(), 1u);
-    ship->collide(own[0]);
+    ship->collide(*game_world, *own[0]);
     EXPECT_EQ(ship->damage, 0);
     EXPECT_EQ(own[0]->life, 48);
     EXPECT_TRUE(explosions().empty());
@@ -169,7 +170,7 @@ TEST_F(PlayerCollide, FreshMineIsHarmlessWhileTouchedAndForEightTicksAfter)
 
     // Resting on it: every touch puts the grace back to 8.
     for (int i = 0; i < 30; i++) {
-        ship->collide(laid[0]);
+        ship->collide(*game_world, *laid[0]);
         EXPECT_EQ(ship->mine_grace, 8);
         fly();
     }
@@ -182,27 +183,27 @@ TEST_F(PlayerCollide, FreshMineIsHarmlessWhileTouchedAndForEightTicksAfter)
     EXPECT_EQ(ship->mine_grace, 0);
     EXPECT_EQ(ship->last_mine, nullptr);
     ship->gear.shields = 1;
-    ship->collide(laid[0]);
+    ship->collide(*game_world, *laid[0]);
     EXPECT_EQ(ship->damage, 50);
     EXPECT_EQ(laid[0]->life, 0);
 }
 
 TEST_F(PlayerCollide, AnEarlierMineHurtsItsLayer)
 {
-    bullet *old_mine = enemy_shot(new mine(0));   // mines have no owner
-    ship->collide(old_mine);
+    bullet *old_mine = enemy_shot(new mine(*game_world, 0));   // mines have no owner
+    ship->collide(*game_world, *old_mine);
     EXPECT_EQ(ship->damage, 100);
 }
 
 TEST_F(PlayerCollide, InvulnerableShipIsNotStoppedOrHitButStillCollects)
 {
     require_game_data();   // the pop-up text is drawn in the game's font
-    invulnerable = -1;
+    game_world->invulnerable = -1;
     ship->vx = 1 << 24;
     obstacle rock(KIND_PLANET);
-    ship->collide(&rock);
-    bullet *shot = enemy_shot(new matter_cannon(0, 0, 0, &stranger));
-    ship->collide(shot);
+    ship->collide(*game_world, *&rock);
+    bullet *shot = enemy_shot(new matter_cannon(*game_world, 0, 0, 0, &stranger));
+    ship->collide(*game_world, *shot);
     EXPECT_EQ(ship->vx, 1 << 24);
     EXPECT_EQ(ship->x, 0);
     EXPECT_EQ(ship->damage, 0);
@@ -211,8 +212,8 @@ TEST_F(PlayerCollide, InvulnerableShipIsNotStoppedOrHitButStillCollects)
     EXPECT_TRUE(heard.empty());
 
     treasure *found = new treasure(10, 250);
-    list_add_at(treasure_list, found, 0, 0);
-    ship->collide(found);
+    list_add_at(game_world->treasure_list, found, 0, 0);
+    ship->collide(*game_world, *found);
     EXPECT_EQ(ship->gear.money, 1250);
     EXPECT_EQ(found->life, 0);
 }
@@ -222,14 +223,14 @@ TEST_F(PlayerCollide, TreasureFillsTheHoldUpTo100)
     require_game_data();
     ship->gear.cargo = 95;
     treasure *found = new treasure(10, 77);
-    list_add_at(treasure_list, found, 12 * PIXEL, 34 * PIXEL);
-    ship->collide(found);
+    list_add_at(game_world->treasure_list, found, 12 * PIXEL, 34 * PIXEL);
+    ship->collide(*game_world, *found);
     EXPECT_EQ(ship->gear.cargo, 100);
     EXPECT_EQ(ship->gear.money, 1077);
     EXPECT_EQ(found->life, 0);
     EXPECT_TRUE(event_emitted(EVENT_PANEL));
-    ASSERT_EQ(effect_list->count, 1);
-    yippee *text = dynamic_cast<yippee *>(effect_list->items[0]);
+    ASSERT_EQ(game_world->effect_list->count, 1);
+    yippee *text = dynamic_cast<yippee *>(game_world->effect_list->items[0]);
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(text->x, 12 * PIXEL);
     EXPECT_EQ(text->y, 34 * PIXEL);
@@ -242,7 +243,7 @@ TEST_F(PlayerCollide, HitFrom90To130DestroysTheShipEvenDuringTheHitDelay)
 {
     ship->damage = 90;
     ship->hit_delay = 5;
-    ship->collide(enemy_shot(new torpedo(0, 0, 0, &stranger)));
+    ship->collide(*game_world, *enemy_shot(new torpedo(*game_world, 0, 0, 0, &stranger)));
     EXPECT_EQ(ship->damage, 100);
     EXPECT_TRUE(event_emitted(EVENT_FLASH));
     std::vector<explosion *> made = explosions();
@@ -258,7 +259,7 @@ TEST_F(PlayerCollide, BumpThatDestroysMakesAFinalExplosionAtTheShip)
     ship->x = 50 * PIXEL;
     ship->vx = 1 << 24;
     obstacle rock(KIND_PLANET);
-    ship->collide(&rock);
+    ship->collide(*game_world, *&rock);
     EXPECT_EQ(ship->damage, 100);
     std::vector<explosion *> made = explosions();
     ASSERT_EQ(made.size(), 1u);
@@ -276,7 +277,7 @@ TEST_F(PlayerCollide, ShieldsDivideEveryHit)
         SCOPED_TRACE(c.shields);
         ship->damage = 0;
         ship->gear.shields = c.shields;
-        ship->collide(enemy_shot(new laser(0, 0, 0, &stranger)));
+        ship->collide(*game_world, *enemy_shot(new laser(*game_world, 0, 0, 0, &stranger)));
         EXPECT_EQ(ship->damage, c.damage);
     }
 }

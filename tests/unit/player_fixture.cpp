@@ -43,75 +43,58 @@ void free_test_table(rotation_table *table)
 void flight_world::SetUp()
 {
     for (int w = 0; w < WEAPON_COUNT; w++) {
-        saved_projectiles[w] = projectile_images[w];
-        saved_radius[w] = projectile_radius[w];
-        if (!projectile_images[w]) {
-            own_tables.push_back(projectile_images[w] = make_test_table(6, 6, 50 + w));
-            projectile_radius[w] = 3;
+        saved_projectiles[w] = art.projectile_images[w];
+        saved_radius[w] = art.projectile_radius[w];
+        if (!art.projectile_images[w]) {
+            own_tables.push_back(art.projectile_images[w] = make_test_table(6, 6, 50 + w));
+            art.projectile_radius[w] = 3;
         }
     }
-    saved_treasure = treasure_images;
-    saved_treasure_radius = treasure_radius;
-    if (!treasure_images) {
-        own_tables.push_back(treasure_images = make_test_table(10, 10, 60));
-        treasure_radius = 5;
+    saved_treasure = art.treasure_images;
+    saved_treasure_radius = art.treasure_radius;
+    if (!art.treasure_images) {
+        own_tables.push_back(art.treasure_images = make_test_table(10, 10, 60));
+        art.treasure_radius = 5;
     }
-    saved_explosions = explosion_frames;
-    if (!explosion_frames) {
+    saved_explosions = art.explosion_frames;
+    if (!art.explosion_frames) {
         own_explosions = new BITMAP *[EXPLOSION_FRAMES];
         for (int i = 0; i < EXPLOSION_FRAMES; i++) {
             own_explosions[i] = create_bitmap_ex(8, 8, 8);
             clear_to_color(own_explosions[i], i + 1);
         }
-        explosion_frames = own_explosions;
+        art.explosion_frames = own_explosions;
     }
     idle = make_test_table(16, 16, 70);
     thrust = make_test_table(16, 16, 71);
     afterburner = make_test_table(16, 16, 72);
 
-    enemy_list = list_create();
-    planet_list = list_create();
-    projectile_list = list_create();
-    effect_list = list_create();
-    treasure_list = list_create();
-    reset_random();
+    game_world = new world;
     input_feed(keep_fed_state);
     heard.clear();
-    carried.engine_sound_countdown = 0;
-    message = nullptr;
     flash = 0;
-    invulnerable = 0;
-    cloak = 0;
     ship = new playership(start_loadout, thrust, afterburner, idle);
-    player = ship;
+    game_world->player = ship;
 }
 
 void flight_world::TearDown()
 {
-    list_destroy(enemy_list);
-    list_destroy(planet_list);
-    list_destroy(projectile_list);
-    list_destroy(effect_list);
-    list_destroy(treasure_list);
-    enemy_list = planet_list = projectile_list = effect_list = treasure_list = nullptr;
-    delete ship;
-    player = nullptr;
+    delete game_world;
+    game_world = nullptr;
+    ship = nullptr;
     input_feed(nullptr);
-    world_events.clear();
-    message = nullptr;
     flash = 0;
-    invulnerable = 0;
 
     free_test_table(idle);
     free_test_table(thrust);
     free_test_table(afterburner);
     for (int w = 0; w < WEAPON_COUNT; w++) {
-        projectile_images[w] = saved_projectiles[w];
-        projectile_radius[w] = saved_radius[w];
+        art.projectile_images[w] = saved_projectiles[w];
+        art.projectile_radius[w] = saved_radius[w];
     }
-    treasure_images = saved_treasure;
-    treasure_radius = saved_treasure_radius;
-    explosion_frames = saved_explosions;
+    art.treasure_images = saved_treasure;
+    art.treasure_radius = saved_treasure_radius;
+    art.explosion_frames = saved_explosions;
     for (rotation_table *t : own_tables)
         free_test_table(t);
     if (own_explosions) {
@@ -125,21 +108,21 @@ void flight_world::TearDown()
 void flight_world::hold(int scancode, bool down)
 {
     input_feed_key(scancode, down);
-    player_controls = read_controls();
+    held = read_controls();
 }
 
 void flight_world::hold_joy(joy_control control, bool down)
 {
     input_feed_joy(control, down);
-    player_controls = read_controls();
+    held = read_controls();
 }
 
 void flight_world::fly(int ticks)
 {
     for (int i = 0; i < ticks; i++) {
         input_refresh();
-        player_controls = read_controls();
-        ship->update();
+        held = read_controls();
+        ship->fly(*game_world, held);
     }
 }
 

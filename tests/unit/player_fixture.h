@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <vector>
 
+#include "shell/game_loop.h"
 #include "shell/input.h"
 #include "tests/unit/emitted_sounds.h"
 #include "world/player_ship.h"
@@ -24,7 +25,8 @@ public:
 
 protected:
     rotation_table *idle = nullptr, *thrust = nullptr, *afterburner = nullptr;
-    playership *ship = nullptr;
+    playership *ship = nullptr;        // game_world's, made afresh for every test
+    controls held;                     // what the keys held last said
 
     void SetUp() override;
     void TearDown() override;
@@ -32,7 +34,7 @@ protected:
     // Holds or releases a key or a joystick control until changed again.
     void hold(int scancode, bool down = true);
     void hold_joy(joy_control control, bool down = true);
-    // Runs the ship's update the given number of times.
+    // Flies the ship the given number of ticks by the keys held.
     void fly(int ticks = 1);
 
     // Projectiles in the list, in list order, of one class.
@@ -53,8 +55,8 @@ private:
 template <class T> std::vector<T *> flight_world::shots() const
 {
     std::vector<T *> found;
-    for (int i = 0; i < projectile_list->count; i++)
-        if (T *shot = dynamic_cast<T *>(projectile_list->items[i]))
+    for (int i = 0; i < game_world->projectile_list->count; i++)
+        if (T *shot = dynamic_cast<T *>(game_world->projectile_list->items[i]))
             found.push_back(shot);
     return found;
 }

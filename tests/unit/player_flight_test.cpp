@@ -172,14 +172,15 @@ TEST_F(PlayerFlight, EngineSoundRestartsEvery7TicksAndAtOnceAfterARelease)
 
 TEST_F(PlayerFlight, EscRequestsTheEndOfTheGameOnItsTick)
 {
-    fly();
-    EXPECT_EQ(ship->quit_requested, 0);
+    // Quitting is the shell's: the world's step never sees it.
+    step_game_world(held, 1);
+    EXPECT_EQ(quit_requested, 0);
     hold(KEY_ESC);
-    fly();
-    EXPECT_NE(ship->quit_requested, 0);
+    step_game_world(held, 1);
+    EXPECT_NE(quit_requested, 0);
     hold(KEY_ESC, false);
-    fly();
-    EXPECT_EQ(ship->quit_requested, 0);
+    step_game_world(held, 1);
+    EXPECT_EQ(quit_requested, 0);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "cockpit/radar.h"
 #include "cockpit/screen_update.h"
 #include "core/game_data.h"
+#include "shell/game_loop.h"
 #include "tests/unit/player_fixture.h"
 #include "world/game_state.h"
 
@@ -94,23 +95,23 @@ TEST_F(Radar, ObjectsWithoutARadarColourAreNotShown)
 
 TEST_F(Radar, FullRedrawShowsPlanetsEnemiesAndThePlusSignOverThem)
 {
-    planet_list->count = 0;
+    game_world->planet_list->count = 0;
     blip(0, 0, 236);         // under the plus sign
     blip(640, -320, 217);
-    std::swap(*planet_list, planets);
+    std::swap(*game_world->planet_list, planets);
     item enemy;
     enemy.x = wrap_add(ship->x, pixels(-1280));
     enemy.y = ship->y;
     enemy.radar_colour = 77;
     item *enemies[] = {&enemy};
-    object_list saved_enemies = *enemy_list;
-    enemy_list->items = enemies;
-    enemy_list->count = 1;
+    object_list saved_enemies = *game_world->enemy_list;
+    game_world->enemy_list->items = enemies;
+    game_world->enemy_list->count = 1;
 
-    carried.radar_phase = 5;
-    draw_radar();
-    std::swap(*planet_list, planets);
-    *enemy_list = saved_enemies;
+    game_world->carried.radar_phase = 5;
+    draw_radar(*game_world);
+    std::swap(*game_world->planet_list, planets);
+    *game_world->enemy_list = saved_enemies;
 
     EXPECT_EQ(pixel(CX, CY), 240);
     EXPECT_EQ(pixel(CX - 1, CY), 240);
@@ -121,7 +122,7 @@ TEST_F(Radar, FullRedrawShowsPlanetsEnemiesAndThePlusSignOverThem)
     EXPECT_EQ(pixel(CX + 10, CY - 5), 217);
     EXPECT_EQ(pixel(CX - 20, CY), 77);
     EXPECT_EQ(pixel(CX + 10, CY), 233);   // the ring at radius 2 x 5
-    EXPECT_EQ(carried.radar_phase, 6);
+    EXPECT_EQ(game_world->carried.radar_phase, 6);
     // The box is cleared, and nothing outside it is touched.
     EXPECT_EQ(pixel(W - 72, 8), 0);
     EXPECT_EQ(pixel(W - 9, 71), 0);
@@ -133,15 +134,15 @@ TEST_F(Radar, FullRedrawShowsPlanetsEnemiesAndThePlusSignOverThem)
 
 TEST_F(Radar, TheRingGrowsBy2AndIsBackAtRadius2After15Redraws)
 {
-    carried.radar_phase = 1;
+    game_world->carried.radar_phase = 1;
     for (int redraw = 0; redraw < 15; redraw++) {
         int radius = 2 * (redraw + 1);
-        draw_radar();
+        draw_radar(*game_world);
         EXPECT_EQ(pixel(CX, CY + radius), 233) << "redraw " << redraw;
         EXPECT_EQ(pixel(CX, CY + radius + 1), 0) << "redraw " << redraw;
     }
-    EXPECT_EQ(carried.radar_phase, 1);
-    draw_radar();
+    EXPECT_EQ(game_world->carried.radar_phase, 1);
+    draw_radar(*game_world);
     EXPECT_EQ(pixel(CX + 2, CY), 233);
     EXPECT_EQ(pixel(CX + 30, CY), 0);
 }

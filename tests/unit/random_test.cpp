@@ -1,23 +1,24 @@
 #include <gtest/gtest.h>
 #include "core/random.h"
+#include "shell/game_loop.h"
 
 TEST(Random, SameSequenceAfterReset)
 {
-    reset_random();
+    program_random = random_generator{};
     int first[8];
     for (int &v : first)
-        v = game_random();
-    reset_random();
+        v = game_random(program_random);
+    program_random = random_generator{};
     for (int v : first)
-        EXPECT_EQ(game_random(), v);
+        EXPECT_EQ(game_random(program_random), v);
 }
 
 TEST(Random, LowBitsAreEvenlySpread)
 {
-    reset_random();
+    program_random = random_generator{};
     int counts[8] = {};
     for (int i = 0; i < 8000; i++) {
-        int v = game_random();
+        int v = game_random(program_random);
         ASSERT_GE(v, 0);
         counts[v & 7]++;
     }

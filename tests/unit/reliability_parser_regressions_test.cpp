@@ -33,7 +33,6 @@ int replay(const std::vector<unsigned char> &bytes)
     int ok = fuzz::parse_checked(pool, bytes.data(), bytes.size());
     if (ok)
         fuzz::fly_pool(pool, bytes.data(), bytes.size());
-    set_script_error_handler(nullptr);
     return ok;
 }
 
@@ -133,10 +132,11 @@ TEST(ParserRegressions, InputsFoundAtTheEdgesOfTheFormat)
         // The exact bytes and nothing after them.
         std::vector<char> exact(row.text.begin(), row.text.end());
         seen = last_error{};
-        set_script_error_handler(remember_error);
         gene_pool pool;
-        int ok = parse_script(&pool, exact.data(), exact.size());
-        set_script_error_handler(nullptr);
+        script_error error;
+        int ok = parse_script(&pool, exact.data(), exact.size(), &error);
+        if (error.text[0])
+            remember_error(error.line, error.text, error.silent);
         EXPECT_EQ(ok != 0, row.ok != 0);
         EXPECT_EQ(seen.calls, row.ok ? 0 : 1);
         if (!row.ok) {

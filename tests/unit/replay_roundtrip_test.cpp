@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "shell/commands.h"
+#include "shell/game_loop.h"
 #include "shell/headless.h"
 #include "shell/replay.h"
 #include "shell/state_hash.h"
@@ -66,7 +67,7 @@ TEST_F(replay_roundtrip, a_recorded_game_plays_back_to_its_hashes)
         headless_hold(KEY_P, i == 60);
         ASSERT_TRUE(headless_pass(i % 5 == 4 ? 0 : 1 + i % 7));
     }
-    EXPECT_TRUE(cloak);
+    EXPECT_TRUE(game_world->cloak);
     headless_hold(KEY_ESC, true);
     ASSERT_TRUE(headless_pass(1));
     EXPECT_FALSE(headless_pass(1));   // the recording ends here, by itself

@@ -63,15 +63,14 @@ TEST(flash_palette_tick, black_reaches_near_white_after_79_ticks)
 TEST(flash_alarm, sounds_on_every_third_pass)
 {
     fake_game_data data;
-    carried.alarm_countdown = 0;
+    carried_counters carried;
     int seen[6];
     for (int &s : seen) {
-        flash_alarm();
+        flash_alarm(carried);
         s = carried.alarm_countdown;
     }
     const int expected[6] = {2, 1, 0, 2, 1, 0};
     EXPECT_EQ(std::memcmp(seen, expected, sizeof seen), 0);
-    carried.alarm_countdown = 0;
 }
 
 TEST(fade_sweep, lowers_towards_the_target_and_never_raises)

@@ -118,13 +118,14 @@ bool has_colour_in(BITMAP *b, int x1, int y1, int x2, int y2, int colour)
 
 TEST(shipyard_drawing, underline_values_and_text_line_go_where_they_belong)
 {
+    world_on_screen on_screen;
     require_game_data();
     BITMAP *b = create_bitmap_ex(8, 640, 480);
     const int x0 = 160, y0 = 140;
     struct { int item, left, y; } cases[] = {{0, 105, 73}, {3, 245, 97}, {8, 105, 169}, {9, 245, 169}};
     for (const auto &c : cases) {
         clear_to_color(b, 1);
-        draw_shipyard(b, c.item, 100, nullptr);
+        draw_shipyard(b, game_world->player, c.item, 100, nullptr);
         for (int x = c.left; x <= c.left + 30; x++)
             ASSERT_EQ(getpixel(b, x0 + x, y0 + c.y), 70) << "item " << c.item << " x " << x;
         for (int x = c.left + 1; x <= c.left + 29; x++)
@@ -132,7 +133,7 @@ TEST(shipyard_drawing, underline_values_and_text_line_go_where_they_belong)
     }
     // Values in colour 160 beside each label; nothing of the panel outside its rectangle.
     clear_to_color(b, 1);
-    draw_shipyard(b, 0, 100, "Can't sell that");
+    draw_shipyard(b, game_world->player, 0, 100, "Can't sell that");
     for (int row = 0; row < 5; row++) {
         EXPECT_TRUE(has_colour_in(b, x0 + 108, y0 + 57 + 24 * row, x0 + 140, y0 + 72 + 24 * row, 160)) << row;
         EXPECT_TRUE(has_colour_in(b, x0 + 248, y0 + 57 + 24 * row, x0 + 280, y0 + 72 + 24 * row, 160)) << row;

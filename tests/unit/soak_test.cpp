@@ -191,11 +191,11 @@ void player_input(int pass_start)
 // A planet with a shipyard near the ship, to dock at now and then.
 void park_at_a_shipyard(dice &d)
 {
-    for (int tries = 0; tries < planet_list->count; tries++) {
-        planet *p = static_cast<planet *>(planet_list->items[d.below(planet_list->count)]);
+    for (int tries = 0; tries < game_world->planet_list->count; tries++) {
+        planet *p = static_cast<planet *>(game_world->planet_list->items[d.below(game_world->planet_list->count)]);
         if (cargo_price(p) > 0) {
-            player->x = p->x;
-            player->y = p->y;
+            game_world->player->x = p->x;
+            game_world->player->y = p->y;
             return;
         }
     }
@@ -266,34 +266,32 @@ std::string invariant_fault(int ticks, int enemies_before)
     const struct {
         const char *name;
         const object_list *list;
-    } lists[] = {{"enemy", enemy_list}, {"planet", planet_list}, {"projectile", projectile_list},
-                 {"effect", effect_list}, {"treasure", treasure_list}};
+    } lists[] = {{"enemy", game_world->enemy_list}, {"planet", game_world->planet_list}, {"projectile", game_world->projectile_list},
+                 {"effect", game_world->effect_list}, {"treasure", game_world->treasure_list}};
     for (const auto &l : lists) {
         std::string fault = list_order_fault(l.name, l.list);
         if (!fault.empty())
             return fault;
     }
-    std::string fault = ship_fault("player", player->damage, player->gear.cargo, player->gear.money);
-    for (int i = 0; fault.empty() && i < enemy_list->count; i++) {
-        const alien *a = static_cast<const alien *>(enemy_list->items[i]);
+    std::string fault = ship_fault("player", game_world->player->damage, game_world->player->gear.cargo, game_world->player->gear.money);
+    for (int i = 0; fault.empty() && i < game_world->enemy_list->count; i++) {
+        const alien *a = static_cast<const alien *>(game_world->enemy_list->items[i]);
         fault = ship_fault("enemy", a->damage, a->cargo, a->money);
     }
     if (!fault.empty())
         return fault;
-    if (enemy_list->count < 1 || enemy_list->count > 16)
-        return "enemy count " + std::to_string(enemy_list->count);
+    if (game_world->enemy_list->count < 1 || game_world->enemy_list->count > 16)
+        return "enemy count " + std::to_string(game_world->enemy_list->count);
     // A pass without ticks removes nobody and adds one enemy while fewer
     // than sixteen fly: losses are made good one per pass.
     int expected = enemies_before < 16 ? enemies_before + 1 : 16;
-    if (ticks == 0 && enemy_list->count != expected)
-        return "enemy count " + std::to_string(enemy_list->count) + " after a pass without ticks, not " +
+    if (ticks == 0 && game_world->enemy_list->count != expected)
+        return "enemy count " + std::to_string(game_world->enemy_list->count) + " after a pass without ticks, not " +
                std::to_string(expected);
-    if (planet_list->count != 32)
-        return "planet count " + std::to_string(planet_list->count);
+    if (game_world->planet_list->count != 32)
+        return "planet count " + std::to_string(game_world->planet_list->count);
     return "";
 }
-
-void count_script_error(int, const char *, int) {}
 
 struct soak_totals {
     long ticks = 0, passes = 0, games = 0, deaths = 0, escapes = 0, trades = 0, too_slow = 0;
@@ -336,13 +334,13 @@ void play_games(random_player &player_dice, const std::vector<std::string> &scri
             int ticks = player_dice.d.one_in(4) ? 0 : 1 + player_dice.d.below(32);
             if (player_dice.d.one_in(20000))
                 ticks = MAX_TICKS_PER_PASS + 1;
-            int enemies_before = enemy_list->count;
-            long goods_before = goods_sum(*player);
+            int enemies_before = game_world->enemy_list->count;
+            long goods_before = goods_sum(*game_world->player);
             long yard_keys_before = player_dice.purchases;
             if (!headless_pass(ticks)) {
                 if (ticks > MAX_TICKS_PER_PASS)
                     done.too_slow++;
-                else if (player->quit_requested)
+                else if (quit_requested)
                     done.escapes++;
                 else
                     done.deaths++;
@@ -351,7 +349,7 @@ void play_games(random_player &player_dice, const std::vector<std::string> &scri
             ASSERT_LE(ticks, MAX_TICKS_PER_PASS) << "a pass of " << ticks << " ticks did not end the game";
             done.passes++;
             done.ticks += ticks;
-            if (player_dice.purchases != yard_keys_before && goods_sum(*player) != goods_before)
+            if (player_dice.purchases != yard_keys_before && goods_sum(*game_world->player) != goods_before)
                 done.trades++;
             game_ticks += ticks;
             std::string fault = invariant_fault(ticks, enemies_before);
@@ -393,9 +391,7 @@ TEST(Soak, RandomPlayerAgainstEveryPilotKeepsTheWorldSound)
     for (int i = 0; i < 3; i++) {
         scripts.push_back(generated_script(player_dice.d));
         gene_pool pool;
-        set_script_error_handler(count_script_error);
         int parsed = parse_script(&pool, scripts.back().data(), scripts.back().size());
-        set_script_error_handler(nullptr);
         ASSERT_TRUE(parsed) << scripts.back();
     }
 
@@ -437,19 +433,19 @@ public:
         for (int n : free_sized_pictures) {
             BITMAP *picture = create_bitmap(w, h);
             clear_to_color(picture, colour);
-            saved.push_back(game_data[n].dat);
-            game_data[n].dat = picture;
+            saved.push_back(art.data[n].dat);
+            art.data[n].dat = picture;
         }
-        prepare_sprites();
+        prepare_sprites(program_random);
     }
     ~odd_pictures()
     {
         release_sprites();
         for (std::size_t i = 0; i < saved.size(); i++) {
-            destroy_bitmap(static_cast<BITMAP *>(game_data[free_sized_pictures[i]].dat));
-            game_data[free_sized_pictures[i]].dat = saved[i];
+            destroy_bitmap(static_cast<BITMAP *>(art.data[free_sized_pictures[i]].dat));
+            art.data[free_sized_pictures[i]].dat = saved[i];
         }
-        prepare_sprites();
+        prepare_sprites(program_random);
     }
     odd_pictures(const odd_pictures &) = delete;
     odd_pictures &operator=(const odd_pictures &) = delete;

@@ -6,6 +6,7 @@
 
 #include "cockpit/star_field.h"
 #include "core/random.h"
+#include "shell/game_loop.h"
 
 namespace {
 
@@ -15,16 +16,16 @@ struct moving_ship : item {
 
 TEST(star_field, scatters_on_whole_pixels_of_the_view_with_two_draws_a_star)
 {
-    reset_random();
+    program_random = random_generator{};
     for (int i = 0; i < 2 * STAR_COUNT; i++)
-        game_random();
-    std::uint64_t after_the_stars = random_state();
+        game_random(program_random);
+    std::uint64_t after_the_stars = carried_state_now().random;
 
-    reset_random();
+    program_random = random_generator{};
     star_field field;
     moving_ship ship;
-    scatter_stars(&field, ship);
-    EXPECT_EQ(random_state(), after_the_stars);
+    scatter_stars(&field, ship, program_random);
+    EXPECT_EQ(carried_state_now().random, after_the_stars);
     bool spread = false;
     for (const star_point &s : field.stars) {
         EXPECT_EQ(s.x & (PIXEL - 1), 0u);
@@ -56,7 +57,7 @@ TEST(star_field, stars_move_against_the_ship_and_wrap_within_the_view)
         ship.x = c.from_x;
         ship.y = c.from_y;
         star_field field;
-        scatter_stars(&field, ship);
+        scatter_stars(&field, ship, program_random);
         star_field before = field;
         ship.x = wrap_add(ship.x, c.dx);
         ship.y = wrap_add(ship.y, c.dy);
@@ -81,7 +82,7 @@ TEST(star_field, stars_cover_the_world_view_and_stay_in_it)
 {
     moving_ship ship;
     star_field field;
-    scatter_stars(&field, ship);
+    scatter_stars(&field, ship, program_random);
     int widest = 0, highest = 0;
     // Fast, then backwards along both axes: every wrap is crossed.
     const world_pos speeds[][2] = {{7 * PIXEL + 12345, 3 * PIXEL}, {-5 * PIXEL - 999, -9 * PIXEL}};

@@ -18,8 +18,8 @@ std::vector<DATAFILE> copy_of_game_data()
     std::vector<DATAFILE> entries;
     int n = 0;
     do
-        entries.push_back(game_data[n]);
-    while (game_data[n++].type != DAT_END);
+        entries.push_back(art.data[n]);
+    while (art.data[n++].type != DAT_END);
     return entries;
 }
 

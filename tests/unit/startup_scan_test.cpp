@@ -3,6 +3,7 @@
 #include <allegro.h>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -266,6 +267,80 @@ TEST(StartupScan, RefusesEveryDamagedStructure)
     std::remove(pipe.c_str());
 }
 
+// The start-up's loading refuses what the walk refuses, with the same words;
+// only the second reading by Allegro's own chunk reader is not needed
+// there, since the loader is handed the walk's unpacked copy.
+TEST(StartupScan, TheWholeLoadRefusesWhatTheWalkRefuses)
+{
+    case_file_removal removal;
+    for (const scan_case &c : scan_cases()) {
+        std::string path = write_case(c.file);
+        std::string damage = "unset", expected = c.damage;
+        DATAFILE *loaded = load_whole_datafile(path.c_str(), damage);
+        bool by_the_reader = expected.find("the loader") != std::string::npos;
+        if (loaded) {
+            EXPECT_TRUE(expected.empty() || by_the_reader) << c.why;
+            EXPECT_EQ(damage, "") << c.why;
+            unload_datafile(loaded);
+        } else {
+            EXPECT_EQ(damage, expected.empty() ? "cannot be loaded" : expected) << c.why;
+        }
+    }
+    std::string damage;
+    EXPECT_EQ(load_whole_datafile("/nonexistent/voidrake.dat", damage), nullptr);
+    EXPECT_EQ(damage, "cannot be read as a packed file");
+    EXPECT_EQ(load_whole_datafile("/dev/zero", damage), nullptr);
+    EXPECT_EQ(damage, "not a plain file");
+}
+
+// Loaded from the walk's unpacked copy, every object is what Allegro loads
+// from the packed file itself: kind, name, size and contents.
+TEST(StartupScan, TheWholeLoadGivesWhatAllegroLoadsFromTheFile)
+{
+    std::string damage = "unset";
+    DATAFILE *ours = load_whole_datafile(VOIDRAKE_DAT, damage);
+    ASSERT_NE(ours, nullptr) << damage;
+    EXPECT_EQ(damage, "");
+    DATAFILE *allegros = load_datafile(VOIDRAKE_DAT);
+    ASSERT_NE(allegros, nullptr);
+    int n = 0;
+    for (; allegros[n].type != DAT_END; n++) {
+        const DATAFILE &a = allegros[n], &o = ours[n];
+        ASSERT_EQ(o.type, a.type) << "object " << n;
+        EXPECT_STREQ(get_datafile_property(&o, DAT_NAME), get_datafile_property(&a, DAT_NAME)) << n;
+        EXPECT_EQ(o.size, a.size) << n;
+        if (a.type == DAT_BITMAP) {
+            BITMAP *ab = static_cast<BITMAP *>(a.dat), *ob = static_cast<BITMAP *>(o.dat);
+            ASSERT_EQ(ob->w, ab->w) << n;
+            ASSERT_EQ(ob->h, ab->h) << n;
+            for (int y = 0; y < ab->h; y++)
+                ASSERT_EQ(std::memcmp(ob->line[y], ab->line[y], static_cast<std::size_t>(ab->w)), 0) << n;
+        } else if (a.type == DAT_SAMPLE) {
+            SAMPLE *as = static_cast<SAMPLE *>(a.dat), *os = static_cast<SAMPLE *>(o.dat);
+            ASSERT_EQ(os->len, as->len) << n;
+            EXPECT_EQ(std::memcmp(os->data, as->data, as->len * (as->bits / 8) * (as->stereo ? 2 : 1)), 0) << n;
+        } else if (a.type == DAT_FONT) {
+            EXPECT_EQ(text_height(static_cast<FONT *>(o.dat)), text_height(static_cast<FONT *>(a.dat))) << n;
+            EXPECT_EQ(text_length(static_cast<FONT *>(o.dat), "Game Paused $0123"),
+                      text_length(static_cast<FONT *>(a.dat), "Game Paused $0123")) << n;
+        } else if (a.type == DAT_MIDI) {
+            MIDI *am = static_cast<MIDI *>(a.dat), *om = static_cast<MIDI *>(o.dat);
+            for (int t = 0; t < MIDI_TRACKS; t++) {
+                ASSERT_EQ(om->track[t].len, am->track[t].len) << n;
+                if (am->track[t].len) {
+                    EXPECT_EQ(std::memcmp(om->track[t].data, am->track[t].data, am->track[t].len), 0) << n;
+                }
+            }
+        } else if (a.size > 0) {
+            EXPECT_EQ(std::memcmp(o.dat, a.dat, a.size), 0) << n;   // palettes and raw data
+        }
+    }
+    EXPECT_GT(n, 30);
+    EXPECT_EQ(ours[n].type, DAT_END);
+    unload_datafile(allegros);
+    unload_datafile(ours);
+}
+
 TEST(StartupScan, TheGeneratedFileIsWholeAndEveryCutOfItIsNot)
 {
     case_file_removal removal;
@@ -298,6 +373,10 @@ TEST(StartupScan, AChangedByteIsRefusedOrHarmless)
             continue;
         }
         DATAFILE *loaded = load_datafile(path.c_str());
+        if (loaded)
+            unload_datafile(loaded);
+        std::string damage;
+        loaded = load_whole_datafile(path.c_str(), damage);
         if (loaded)
             unload_datafile(loaded);
     }

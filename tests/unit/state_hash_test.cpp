@@ -10,6 +10,7 @@
 #include "core/random.h"
 #include "pilots/alien.h"
 #include "shell/commands.h"
+#include "shell/game_loop.h"
 #include "shell/headless.h"
 #include "shell/state_hash.h"
 #include "tests/unit/test_support.h"
@@ -45,13 +46,13 @@ protected:
         headless_hold(KEY_SPACE, true);
         for (int i = 0; i < 20; i++)
             ASSERT_TRUE(headless_pass(2));
-        ASSERT_GT(projectile_list->count, 0);
+        ASSERT_GT(game_world->projectile_list->count, 0);
     }
     carried_state start;
 };
 
-alien *first_enemy() { return static_cast<alien *>(enemy_list->items[0]); }
-bullet *first_shot() { return static_cast<bullet *>(projectile_list->items[0]); }
+alien *first_enemy() { return static_cast<alien *>(game_world->enemy_list->items[0]); }
+bullet *first_shot() { return static_cast<bullet *>(game_world->projectile_list->items[0]); }
 
 TEST_F(state_hash_world, every_kind_of_value_changes_the_hash)
 {
@@ -60,9 +61,9 @@ TEST_F(state_hash_world, every_kind_of_value_changes_the_hash)
         std::function<void()> make;
     };
     const std::vector<change> changes = {
-        {"player position", [] { player->x += PIXEL; }},
-        {"player money", [] { player->gear.money += 1; }},
-        {"player last mine", [] { player->last_mine = projectile_list->items[0]; }},
+        {"player position", [] { game_world->player->x += PIXEL; }},
+        {"player money", [] { game_world->player->gear.money += 1; }},
+        {"player last mine", [] { game_world->player->last_mine = game_world->projectile_list->items[0]; }},
         {"enemy heading", [] { first_enemy()->heading ^= 1; }},
         {"enemy memory value", [] { first_enemy()->frame.v2 += 1; }},
         {"enemy gene", [] {
@@ -71,12 +72,12 @@ TEST_F(state_hash_world, every_kind_of_value_changes_the_hash)
          }},
         {"enemy picture", [] { first_enemy()->image = first_enemy()->design->images[5]; }},
         {"shot life", [] { first_shot()->life += 1; }},
-        {"shot owner", [] { first_shot()->owner = first_shot()->owner ? nullptr : player; }},
-        {"planet order", [] { std::swap(planet_list->items[0], planet_list->items[1]); }},
-        {"treasure added", [] { list_add_at(treasure_list, new treasure(10, 20), 0, 0); }},
-        {"generator", [] { game_random(); }},
-        {"pass counter", [] { carried.enemy_pass_counter += 1; }},
-        {"cheat", [] { cloak = ~cloak; }},
+        {"shot owner", [] { first_shot()->owner = first_shot()->owner ? nullptr : game_world->player; }},
+        {"planet order", [] { std::swap(game_world->planet_list->items[0], game_world->planet_list->items[1]); }},
+        {"treasure added", [] { list_add_at(game_world->treasure_list, new treasure(10, 20), 0, 0); }},
+        {"generator", [] { game_random(game_world->random); }},
+        {"pass counter", [] { game_world->carried.enemy_pass_counter += 1; }},
+        {"cheat", [] { game_world->cloak = ~game_world->cloak; }},
     };
     for (const change &c : changes) {
         SCOPED_TRACE(c.what);
@@ -104,21 +105,21 @@ TEST_F(state_hash_world, pointers_count_by_what_they_point_at)
 
     // Two ships that are in no list (their headings draw on the generator
     // before anything is hashed).
-    alien stranger(first_enemy()->pool);
-    alien other_stranger(first_enemy()->pool);
+    alien stranger(*game_world, first_enemy()->pool);
+    alien other_stranger(*game_world, first_enemy()->pool);
     bullet *shot = first_shot();
-    shot->owner = player;
+    shot->owner = game_world->player;
     std::uint64_t owned_by_player = world_state_hash();
     shot->owner = &stranger;
     std::uint64_t owned_by_an_enemy = world_state_hash();
     EXPECT_NE(owned_by_player, owned_by_an_enemy);
     shot->owner = &other_stranger;
     EXPECT_EQ(owned_by_an_enemy, world_state_hash());
-    shot->owner = enemy_list->items[3];
+    shot->owner = game_world->enemy_list->items[3];
     EXPECT_EQ(owned_by_an_enemy, world_state_hash());
     shot->owner = nullptr;
     EXPECT_NE(owned_by_an_enemy, world_state_hash());
-    shot->owner = player;
+    shot->owner = game_world->player;
 }
 
 TEST_F(state_hash_world, the_dump_names_every_value_in_order)
@@ -138,8 +139,10 @@ TEST_F(state_hash_world, the_dump_names_every_value_in_order)
 
 TEST(state_hash, no_game_hashes_to_zero)
 {
-    ASSERT_EQ(nullptr, player);
+    ASSERT_EQ(nullptr, game_world);
     EXPECT_EQ(0u, world_state_hash());
+    world empty;   // no player's ship
+    EXPECT_EQ(0u, world_state_hash(empty));
     EXPECT_EQ("00000000000000ff", state_hash_text(255));
 }
 

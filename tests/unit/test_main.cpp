@@ -16,10 +16,10 @@ bool sprites_ready = false;
 
 void require_game_data()
 {
-    if (game_data)
+    if (art.data)
         return;
-    game_data = load_datafile(VOIDRAKE_DAT);
-    if (!game_data) {
+    art.data = load_datafile(VOIDRAKE_DAT);
+    if (!art.data) {
         std::fprintf(stderr, "cannot load %s\n", VOIDRAKE_DAT);
         std::abort();
     }
@@ -29,7 +29,8 @@ void require_sprites()
 {
     require_game_data();
     if (!sprites_ready) {
-        prepare_sprites();
+        random_generator from_the_start;
+        prepare_sprites(from_the_start);
         sprites_ready = true;
     }
 }

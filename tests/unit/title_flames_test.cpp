@@ -6,6 +6,7 @@
 
 #include "cockpit/title_picture.h"
 #include "core/random.h"
+#include "shell/game_loop.h"
 
 namespace {
 const int BAND = 128;
@@ -16,10 +17,10 @@ struct title_flame_band : ::testing::Test {
 
     void make(int width)
     {
-        reset_random();
+        program_random = random_generator{};
         target = create_bitmap_ex(8, width, 200);
         clear_to_color(target, 7);
-        title_flames_create(&flames, target, width, BAND);
+        title_flames_create(&flames, target, width, BAND, program_random);
         ASSERT_NE(flames.bitmap, nullptr);
     }
     void TearDown() override
@@ -150,7 +151,7 @@ TEST(title_flames_without_buffer, still_lights_sources_and_draws_nothing)
     BITMAP *target = create_bitmap_ex(8, 640, 200);
     clear_to_color(target, 7);
     title_flames flames;
-    title_flames_create(&flames, target, 640, BAND);
+    title_flames_create(&flames, target, 640, BAND, program_random);
     destroy_bitmap(flames.bitmap);
     flames.bitmap = nullptr;   // as when create_bitmap fails
     for (int i = 0; i < 20; i++)

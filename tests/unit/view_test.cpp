@@ -48,23 +48,24 @@ protected:
 
     void SetUp() override
     {
-        create_world(new playership(start_loadout, ship_thrust_images, ship_afterburner_images,
-                                     ship_idle_images));
-        player->x = player->y = 0;
+        game_world = new world;
+        game_world->player = new playership(start_loadout, art.ship_thrust_images,
+                                            art.ship_afterburner_images, art.ship_idle_images);
+        game_world->player->x = game_world->player->y = 0;
         view_stars.seen_x = view_stars.seen_y = 0;
         for (int i = 0; i < STAR_COUNT; i++)
             view_stars.stars[i] = star_point{std::uint32_t(i) << PIXEL_SHIFT, 0};
         reset_cheats();
-        message = nullptr;
+        game_world->message = nullptr;
         rect_list_clear(&drawn_rects);
         rect_list_clear(&update_rects);
     }
 
     void TearDown() override
     {
-        destroy_world();
+        delete game_world;
+        game_world = nullptr;
         reset_cheats();
-        message = nullptr;
         rect_list_clear(&drawn_rects);
         rect_list_clear(&update_rects);
     }
@@ -78,7 +79,7 @@ protected:
         item *box = new item;
         box->image = picture;
         box->take_size_of(picture);
-        list_add_at(effect_list, box, pixels(px), pixels(py));
+        list_add_at(game_world->effect_list, box, pixels(px), pixels(py));
         return box;
     }
 
@@ -135,21 +136,21 @@ TEST_F(small_world, draw_list_draws_each_object_at_its_nearest_copy)
     for (const wrap_case &c : cases) {
         add_box(c.px, 0, 5);
         rect_list_clear(&drawn_rects);
-        draw_list(effect_list, back_buffer, player);
+        draw_list(game_world->effect_list, back_buffer, game_world->player);
         EXPECT_EQ(drawn_rects.count, c.drawn ? 1 : 0) << c.px;
         if (c.drawn && drawn_rects.count == 1) {
             EXPECT_TRUE(same_rect(drawn_rects.rects[0], c.left, 230, 21, 21)) << c.px;
         }
-        list_destroy(effect_list);
-        effect_list = list_create();
+        list_destroy(game_world->effect_list);
+        game_world->effect_list = list_create();
     }
 }
 
 TEST_F(small_world, nothing_reaches_the_cockpit_column)
 {
-    draw_panel();
+    draw_panel(*game_world);
     add_box(280 + 5, 0, 5);   // its right half lies over the panel column
-    draw_world(screen);
+    draw_world(screen, *game_world);
     EXPECT_EQ(count_colour(back_buffer, 555, 230, 559, 249, 5), 5 * 20);
     EXPECT_EQ(count_colour(back_buffer, 560, 0, 639, 479, 5), 0);
     EXPECT_EQ(back_buffer->cl, 0);
@@ -159,7 +160,7 @@ TEST_F(small_world, nothing_reaches_the_cockpit_column)
 TEST_F(small_world, draw_world_erases_last_frame_and_draws_stars_ship_and_texts)
 {
     item *box = add_box(100, 100, 5);
-    draw_world(screen);
+    draw_world(screen, *game_world);
     EXPECT_EQ(getpixel(back_buffer, 380, 340), 5);
     EXPECT_EQ(getpixel(back_buffer, 3, 0), 135 + 3);                  // star 3
     EXPECT_TRUE(recorded(3, 0, 1, 1));
@@ -168,7 +169,7 @@ TEST_F(small_world, draw_world_erases_last_frame_and_draws_stars_ship_and_texts)
 
     box->x = 150 * PIXEL;   // moved away: its old place is black again
     view_stars.stars[3].y = 7 << PIXEL_SHIFT;
-    draw_world(screen);
+    draw_world(screen, *game_world);
     EXPECT_EQ(getpixel(back_buffer, 380, 340), 0);
     EXPECT_EQ(getpixel(back_buffer, 430, 340), 5);
     EXPECT_EQ(getpixel(back_buffer, 3, 0), 0);
@@ -177,14 +178,14 @@ TEST_F(small_world, draw_world_erases_last_frame_and_draws_stars_ship_and_texts)
 
 TEST_F(small_world, a_destroyed_ship_is_not_drawn_and_cloak_covers_it)
 {
-    player->damage = 100;
-    draw_world(screen);
+    game_world->player->damage = 100;
+    draw_world(screen, *game_world);
     EXPECT_EQ(getpixel(back_buffer, 280, 240), 0);
     EXPECT_FALSE(recorded(270, 230, 21, 21));
 
-    player->damage = 0;
-    cloak = -1;
-    draw_world(screen);
+    game_world->player->damage = 0;
+    game_world->cloak = -1;
+    draw_world(screen, *game_world);
     EXPECT_EQ(getpixel(back_buffer, 280, 240), 0);
     EXPECT_EQ(getpixel(back_buffer, 272, 240), 0);
     EXPECT_EQ(getpixel(back_buffer, 271, 231), FAKE_SHIP_COLOUR);   // the ship's corners show
@@ -193,9 +194,9 @@ TEST_F(small_world, a_destroyed_ship_is_not_drawn_and_cloak_covers_it)
 
 TEST_F(small_world, cheat_notice_and_message_line)
 {
-    cheated = -1;
-    message = "No planet within range";   // 22 characters
-    draw_world(screen);
+    game_world->cheated = -1;
+    game_world->message = "No planet within range";   // 22 characters
+    draw_world(screen, *game_world);
     EXPECT_TRUE(recorded(0, 0, 48, 8));
     EXPECT_GT(count_colour(back_buffer, 0, 0, 47, 7, 32), 0);
     int x = (560 - 8 * 22) / 2;
@@ -203,16 +204,16 @@ TEST_F(small_world, cheat_notice_and_message_line)
     EXPECT_GT(count_colour(back_buffer, x, 12, x + 8 * 22 - 1, 19, 60), 0);
     EXPECT_EQ(count_colour(back_buffer, 0, 12, x - 1, 19, 60), 0);
 
-    message = "abcdefghijklmnopqrst";   // 20 characters: (560 - 160) / 2
-    draw_world(screen);
+    game_world->message = "abcdefghijklmnopqrst";   // 20 characters: (560 - 160) / 2
+    draw_world(screen, *game_world);
     EXPECT_TRUE(recorded(200, 12, 160, 8));
 }
 
 TEST_F(small_world, panel_shows_values_in_place)
 {
-    player->gear.money = 1000;
-    player->gear.cargo = 30;
-    draw_panel();
+    game_world->player->gear.money = 1000;
+    game_world->player->gear.cargo = 30;
+    draw_panel(*game_world);
     BITMAP *want = create_bitmap(80, 8);
     struct line_case {
         int y;
@@ -238,23 +239,24 @@ TEST_F(small_world, panel_shows_values_in_place)
 TEST(panel_texts, every_line_ends_three_columns_inside_the_text_screen)
 {
     require_game_data();
-    void *real_font = game_data[DAT_SMALL_FONT].dat;
-    void *real_panel = game_data[DAT_STATUS_PANEL].dat;
+    void *real_font = art.data[DAT_SMALL_FONT].dat;
+    void *real_panel = art.data[DAT_STATUS_PANEL].dat;
     fake_game_data data;
-    game_data[DAT_SMALL_FONT].dat = real_font;
-    game_data[DAT_STATUS_PANEL].dat = real_panel;
-    create_world(new playership(start_loadout, ship_thrust_images, ship_afterburner_images,
-                                 ship_idle_images));
-    player->gear.money = 9999999;
-    player->gear.cargo = player->damage = 100;
-    player->gear.shields = 99;
-    player->gear.has_proton_gun = player->gear.has_matter_cannon = -1;
+    art.data[DAT_SMALL_FONT].dat = real_font;
+    art.data[DAT_STATUS_PANEL].dat = real_panel;
+    world_on_screen on_screen;
+    game_world->player = new playership(start_loadout, art.ship_thrust_images, art.ship_afterburner_images,
+                                        art.ship_idle_images);
+    game_world->player->gear.money = 9999999;
+    game_world->player->gear.cargo = game_world->player->damage = 100;
+    game_world->player->gear.shields = 99;
+    game_world->player->gear.has_proton_gun = game_world->player->gear.has_matter_cannon = -1;
     for (int weapon : {3, 4, 5}) {
         SCOPED_TRACE(weapon);
-        player->gear.missiles = player->gear.torpedoes = player->gear.mines = 99;
-        player->weapon = weapon;
+        game_world->player->gear.missiles = game_world->player->gear.torpedoes = game_world->player->gear.mines = 99;
+        game_world->player->weapon = weapon;
         clear(back_buffer);
-        draw_panel();
+        draw_panel(*game_world);
         int rightmost = 0, leftmost = 640;
         for (int y = 81; y < 199; y++)
             for (int x = 560; x < 640; x++)
@@ -266,14 +268,13 @@ TEST(panel_texts, every_line_ends_three_columns_inside_the_text_screen)
         EXPECT_LE(rightmost, 635);
     }
     for (int owned : {0, -1}) {
-        player->gear.has_proton_gun = player->gear.has_matter_cannon = owned;
-        player->gear.missiles = player->gear.torpedoes = player->gear.mines = owned ? 1 : 0;
-        player->weapon = 0;
+        game_world->player->gear.has_proton_gun = game_world->player->gear.has_matter_cannon = owned;
+        game_world->player->gear.missiles = game_world->player->gear.torpedoes = game_world->player->gear.mines = owned ? 1 : 0;
+        game_world->player->weapon = 0;
         clear(back_buffer);
-        draw_panel();
+        draw_panel(*game_world);
         EXPECT_EQ(count_colour(back_buffer, 636, 81, 639, 198, owned ? 234 : 240), 0);
     }
-    destroy_world();
 }
 
 TEST_F(small_world, panel_colours_owned_and_missing_weapons)
@@ -287,8 +288,8 @@ TEST_F(small_world, panel_colours_owned_and_missing_weapons)
     };
     for (int owned : {0, -1, 3}) {
         for (const weapon_line &l : lines)
-            player->gear.*l.owned = owned;
-        draw_panel();
+            game_world->player->gear.*l.owned = owned;
+        draw_panel(*game_world);
         int ink = owned ? 234 : 240;
         int other = owned ? 240 : 234;
         for (const weapon_line &l : lines) {
@@ -303,13 +304,13 @@ TEST_F(small_world, selection_dots_and_the_ammo_line)
 {
     // Everything owned, so every line is in the same ink and only the dots
     // tell the selected line from the others.
-    player->gear.has_proton_gun = player->gear.has_matter_cannon = -1;
-    player->gear.missiles = 7;
-    player->gear.torpedoes = 8;
-    player->gear.mines = 9;
+    game_world->player->gear.has_proton_gun = game_world->player->gear.has_matter_cannon = -1;
+    game_world->player->gear.missiles = 7;
+    game_world->player->gear.torpedoes = 8;
+    game_world->player->gear.mines = 9;
     for (int weapon = 0; weapon < 6; weapon++) {
-        player->weapon = weapon;
-        draw_panel();
+        game_world->player->weapon = weapon;
+        draw_panel(*game_world);
         int dot_ink[6];
         for (int n = 0; n < 6; n++)
             dot_ink[n] = count_colour(back_buffer, 575, 126 + 11 * n, 579, 131 + 11 * n, 234);
@@ -329,17 +330,17 @@ TEST_F(small_world, selection_dots_and_the_ammo_line)
 TEST_F(small_world, dirty_panel_is_redrawn_and_copied_once)
 {
     panel_dirty = 0;
-    emit_panel_change();
-    play_world_events();
+    emit_panel_change(*game_world);
+    play_world_events(*game_world);
     ASSERT_EQ(panel_dirty, -1);
-    player->gear.money = 4321;
-    draw_world(screen);
+    game_world->player->gear.money = 4321;
+    draw_world(screen, *game_world);
     EXPECT_EQ(panel_dirty, 0);
     EXPECT_GT(count_colour(screen, 560, 81, 639, 88, 234), 0);
     EXPECT_GT(count_colour(screen, 560, 200, 639, 479, FAKE_PANEL_COLOUR), 0);
 
     clear(screen);
-    draw_world(screen);   // not dirty: the panel on the screen is left alone
+    draw_world(screen, *game_world);   // not dirty: the panel on the screen is left alone
     EXPECT_EQ(count_colour(screen, 560, 75, 639, 479, FAKE_PANEL_COLOUR), 0);
 }
 

@@ -1,5 +1,6 @@
 // The enemy launch, and shots and mines that outlive their firer.
 #include "core/datafile_ids.h"
+#include "shell/game_loop.h"
 #include "tests/unit/player_fixture.h"
 #include "world/object_list.h"
 #include "world/weapons.h"
@@ -29,9 +30,9 @@ TEST_F(EnemyLaunch, FiresTheGunOfItsGeneWithItsCooldownAndSound)
     for (const launch_case &c : cases) {
         SCOPED_TRACE(c.name);
         heard.clear();
-        int before = projectile_list->count;
-        EXPECT_EQ(enemy_launch(&enemy, c.weapon, 0, 2 * PIXEL), c.cooldown);
-        ASSERT_EQ(projectile_list->count, before + 1);
+        int before = game_world->projectile_list->count;
+        EXPECT_EQ(enemy_launch(*game_world, &enemy, c.weapon, 0, 2 * PIXEL), c.cooldown);
+        ASSERT_EQ(game_world->projectile_list->count, before + 1);
         bullet *shot = shots<bullet>().back();
         EXPECT_EQ(shot->owner, &enemy);
         EXPECT_EQ(shot->x, 300 * PIXEL);
@@ -49,8 +50,8 @@ TEST_F(EnemyLaunch, AWeaponOutsideTheGunsFiresNothing)
     spaceship enemy;
     const int not_guns[] = {-1, WEAPON_MISSILE, WEAPON_MINE, 99};
     for (int weapon : not_guns) {
-        EXPECT_EQ(enemy_launch(&enemy, weapon, 0, 0), 0);
-        EXPECT_EQ(projectile_list->count, 0);
+        EXPECT_EQ(enemy_launch(*game_world, &enemy, weapon, 0, 0), 0);
+        EXPECT_EQ(game_world->projectile_list->count, 0);
     }
     EXPECT_TRUE(heard.empty());
 }
@@ -81,7 +82,7 @@ TEST_F(EnemyLaunch, ShotsAreHeardByTheirDistanceFromThePlayer)
         heard.clear();
         enemy.x = wrap_add(ship->x, c.dx * PIXEL);
         enemy.y = wrap_add(ship->y, c.dy * PIXEL);
-        enemy_launch(&enemy, WEAPON_LASER, 0, 0);
+        enemy_launch(*game_world, &enemy, WEAPON_LASER, 0, 0);
         if (c.volume == 0) {
             EXPECT_TRUE(heard.empty());
             continue;
@@ -99,14 +100,14 @@ TEST_F(EnemyLaunch, ShotsOutliveTheirFirerAndMinesTheirLayersMemory)
 {
     spaceship *enemy = new spaceship;
     enemy->x = 40 * PIXEL;
-    enemy_launch(enemy, WEAPON_MATTER_CANNON, 0, 0);
+    enemy_launch(*game_world, enemy, WEAPON_MATTER_CANNON, 0, 0);
     delete enemy;
     bullet *orphan = shots<bullet>().at(0);
-    list_step(projectile_list, 3);
-    ship->collide(orphan);
+    list_step(*game_world, game_world->projectile_list, 3);
+    ship->collide(*game_world, *orphan);
     EXPECT_EQ(ship->damage, 35);
-    list_step(projectile_list, 1);
-    EXPECT_EQ(projectile_list->count, 0);
+    list_step(*game_world, game_world->projectile_list, 1);
+    EXPECT_EQ(game_world->projectile_list->count, 0);
 
     ship->gear.mines = 2;
     ship->weapon = WEAPON_MINE;
@@ -115,10 +116,10 @@ TEST_F(EnemyLaunch, ShotsOutliveTheirFirerAndMinesTheirLayersMemory)
     hold(KEY_SPACE, false);
     ASSERT_NE(ship->last_mine, nullptr);
     shots<mine>().at(0)->life = 0;
-    list_step(projectile_list, 1);   // destroys the remembered mine
-    ASSERT_EQ(projectile_list->count, 0);
-    list_add_at(projectile_list, new mine(0), 0, 0);
-    ship->collide(projectile_list->items[0]);
+    list_step(*game_world, game_world->projectile_list, 1);   // destroys the remembered mine
+    ASSERT_EQ(game_world->projectile_list->count, 0);
+    list_add_at(game_world->projectile_list, new mine(*game_world, 0), 0, 0);
+    ship->collide(*game_world, *game_world->projectile_list->items[0]);
     fly(10);
     EXPECT_EQ(ship->last_mine, nullptr);
 }

@@ -22,9 +22,9 @@ protected:
     {
         std::vector<int> fired;
         for (int t = 0; t < ticks; t++) {
-            int before = projectile_list->count;
-            player_weapon_step(ship);
-            if (projectile_list->count > before)
+            int before = game_world->projectile_list->count;
+            player_weapon_step(*game_world, ship, held);
+            if (game_world->projectile_list->count > before)
                 fired.push_back(t);
         }
         return fired;
@@ -105,7 +105,7 @@ TEST_F(WeaponStep, LaserFromAShipMovingRightTravelsAt7PixelsPerTick)
     ship->x = 100 * PIXEL;
     ship->y = 50 * PIXEL;
     hold(KEY_SPACE);
-    player_weapon_step(ship);
+    player_weapon_step(*game_world, ship, held);
     std::vector<laser *> fired = shots<laser>();
     ASSERT_EQ(fired.size(), 1u);
     EXPECT_EQ(fired[0]->vx, 7 * PIXEL);
@@ -128,12 +128,12 @@ TEST_F(WeaponStep, MissilesAndTorpedoesStartAtRestAndMinesStayWithTheShip)
     for (int w : weapons) {
         ship->weapon = w;
         ship->fire_delay = 0;
-        player_weapon_step(ship);
+        player_weapon_step(*game_world, ship, held);
     }
-    ASSERT_EQ(projectile_list->count, 3);
+    ASSERT_EQ(game_world->projectile_list->count, 3);
     for (int i = 0; i < 3; i++) {
-        EXPECT_EQ(projectile_list->items[i]->vx, 0);
-        EXPECT_EQ(projectile_list->items[i]->vy, 0);
+        EXPECT_EQ(game_world->projectile_list->items[i]->vx, 0);
+        EXPECT_EQ(game_world->projectile_list->items[i]->vy, 0);
     }
     ASSERT_EQ(shots<mine>().size(), 1u);
     EXPECT_EQ(shots<mine>()[0]->x, 100 * PIXEL);
@@ -151,17 +151,17 @@ TEST_F(WeaponStep, ShotsFlyAlongTheRoundedHeadingFromTheExactMuzzle)
     ship->x = PIXEL / 2;
     ship->y = 100 * PIXEL;
     hold(KEY_SPACE);
-    player_weapon_step(ship);
+    player_weapon_step(*game_world, ship, held);
     std::vector<laser *> fired = shots<laser>();
     ASSERT_EQ(fired.size(), 1u);
     EXPECT_EQ(fired[0]->vx, 0);
     EXPECT_EQ(fired[0]->vy, -4 * PIXEL);
     EXPECT_EQ(fired[0]->x, PIXEL);
     EXPECT_EQ(fired[0]->y, 92 * PIXEL);
-    EXPECT_EQ(fired[0]->image, rotation_image(projectile_images[WEAPON_LASER], 0));
+    EXPECT_EQ(fired[0]->image, rotation_image(art.projectile_images[WEAPON_LASER], 0));
 
     // Heading 4 lies exactly between two directions and rounds up to 8.
-    laser up_right(4, 0, 0, ship);
+    laser up_right(*game_world, 4, 0, 0, ship);
     EXPECT_EQ(up_right.vx, 64 * heading_sin(8));
     EXPECT_GT(up_right.vx, 0);
 }
@@ -201,11 +201,11 @@ TEST_F(WeaponStep, SelectionKeysPickOnlyWeaponsTheShipCarries)
         ship->gear.torpedoes = c.torpedoes;
         ship->gear.mines = c.mines;
         ship->weapon = c.start;
-        world_events.clear();
-        player_weapon_step(ship);
+        game_world->events.clear();
+        player_weapon_step(*game_world, ship, held);
         EXPECT_EQ(ship->weapon, c.expected);
         EXPECT_EQ(event_emitted(EVENT_PANEL), c.expected != c.start);
-        EXPECT_EQ(projectile_list->count, 0);
+        EXPECT_EQ(game_world->projectile_list->count, 0);
     }
 }
 
@@ -214,13 +214,13 @@ TEST_F(WeaponStep, TheLastRoundSwitchesBackToTheLaser)
     ship->gear.torpedoes = 1;
     ship->weapon = WEAPON_TORPEDO;
     hold(KEY_SPACE);
-    player_weapon_step(ship);
+    player_weapon_step(*game_world, ship, held);
     EXPECT_EQ(ship->gear.torpedoes, 0);
     EXPECT_EQ(ship->weapon, WEAPON_LASER);
     EXPECT_TRUE(event_emitted(EVENT_PANEL));
     hold(KEY_SPACE, false);
     hold(KEY_5);
-    player_weapon_step(ship);
+    player_weapon_step(*game_world, ship, held);
     EXPECT_EQ(ship->weapon, WEAPON_LASER);
     EXPECT_EQ(shots<torpedo>().size(), 1u);
 
@@ -228,7 +228,7 @@ TEST_F(WeaponStep, TheLastRoundSwitchesBackToTheLaser)
     ship->weapon = WEAPON_MISSILE;
     hold(KEY_5, false);
     hold(KEY_SPACE);
-    player_weapon_step(ship);
+    player_weapon_step(*game_world, ship, held);
     EXPECT_EQ(ship->gear.missiles, 1);
     EXPECT_EQ(ship->weapon, WEAPON_MISSILE);
 }
@@ -257,7 +257,7 @@ TEST_F(WeaponStep, EachWeaponPlaysItsOwnSound)
         ship->fire_delay = 0;
         ship->mine_grace = 0;
         heard.clear();
-        player_weapon_step(ship);
+        player_weapon_step(*game_world, ship, held);
         ASSERT_EQ(heard.size(), 1u);
         EXPECT_EQ(heard[0].object, c.object);
         EXPECT_EQ(heard[0].volume, 255);
@@ -269,25 +269,25 @@ TEST_F(WeaponStep, EachWeaponPlaysItsOwnSound)
 TEST_F(WeaponStep, FiftyProjectilesInFlightRefuseMinesOnEveryTick)
 {
     for (int i = 0; i < 49; i++)
-        list_add_at(projectile_list, new laser(0, 0, 0, nullptr), i * PIXEL, 0);
+        list_add_at(game_world->projectile_list, new laser(*game_world, 0, 0, 0, nullptr), i * PIXEL, 0);
     ship->gear.mines = 3;
     ship->weapon = WEAPON_MINE;
     hold(KEY_SPACE);
     fly();   // the 50th: still allowed
-    ASSERT_EQ(projectile_list->count, 50);
-    EXPECT_EQ(message, nullptr);
+    ASSERT_EQ(game_world->projectile_list->count, 50);
+    EXPECT_EQ(game_world->message, nullptr);
     hold(KEY_SPACE, false);
     fly(9);
     hold(KEY_SPACE);
 
     heard.clear();
     for (int t = 0; t < 5; t++) {
-        message = nullptr;   // the loop clears it after every pass
+        game_world->message = nullptr;   // the loop clears it after every pass
         fly();
-        ASSERT_NE(message, nullptr);
-        EXPECT_STREQ(message, "Too many mines!");
+        ASSERT_NE(game_world->message, nullptr);
+        EXPECT_STREQ(game_world->message, "Too many mines!");
     }
-    EXPECT_EQ(projectile_list->count, 50);
+    EXPECT_EQ(game_world->projectile_list->count, 50);
     EXPECT_EQ(ship->gear.mines, 2);
     EXPECT_EQ(ship->fire_delay, 0);
     EXPECT_EQ(heard_count(DAT_MINE_SOUND), 5);
@@ -309,7 +309,7 @@ TEST_F(WeaponStep, PressingAgainWithinTheGraceOnlySounds)
     EXPECT_EQ(shots<mine>().size(), 1u);
     EXPECT_EQ(heard_count(DAT_MINE_SOUND), 6);
     EXPECT_EQ(ship->gear.mines, 4);
-    EXPECT_EQ(message, nullptr);
+    EXPECT_EQ(game_world->message, nullptr);
     fly();                      // tick 8: over, the next mine is laid
     EXPECT_EQ(shots<mine>().size(), 2u);
     EXPECT_NE(ship->last_mine, first);

@@ -6,6 +6,7 @@
 
 #include "pilots/alien.h"
 #include "pilots/script_parser.h"
+#include "shell/game_loop.h"
 #include "tests/unit/player_fixture.h"
 #include "tests/unit/test_support.h"
 #include "world/game_state.h"
@@ -37,13 +38,13 @@ protected:
         ASSERT_TRUE(parse_script(&pool, idle_script, sizeof idle_script - 1));
         rock.kind = KIND_PLANET;
         names = {{ship, "player"}, {&rock, "planet"}, {nullptr, "none"}};
-        world_events.clear();
+        game_world->events.clear();
     }
 
     alien *enemy(const char *name)
     {
-        alien *a = new alien(&pool);
-        list_add_at(enemy_list, a, ship->x + 10 * PIXEL, ship->y);
+        alien *a = new alien(*game_world, &pool);
+        list_add_at(game_world->enemy_list, a, ship->x + 10 * PIXEL, ship->y);
         names.push_back({a, name});
         return a;
     }
@@ -67,7 +68,7 @@ protected:
     std::vector<std::string> told() const
     {
         std::vector<std::string> lines;
-        for (const world_event &e : world_events) {
+        for (const world_event &e : game_world->events) {
             switch (e.kind) {
             case EVENT_HIT:
                 lines.push_back("hit " + name_of(e.whom) + " by " + name_of(e.by) + " with " + with(e) +
@@ -122,11 +123,11 @@ TEST_F(WorldEvents, AShotAtAnEnemyIsAHitAndTheHitThatDestroysItAKill)
     for (const row &r : rows) {
         alien *a = enemy("enemy");
         a->damage = r.damage_before;
-        bullet *shot = make_shot(r.weapon, 0, 0, 0, owners[r.owner]);
+        bullet *shot = make_shot(*game_world, r.weapon, 0, 0, 0, owners[r.owner]);
         names.push_back({shot, "shot"});
-        world_events.clear();
-        a->collide(shot);
-        a->collide(shot);   // spent: it hits once
+        game_world->events.clear();
+        a->collide(*game_world, *shot);
+        a->collide(*game_world, *shot);   // spent: it hits once
         EXPECT_EQ(told(), r.expected) << r.what;
         names.pop_back();
         delete shot;
@@ -137,8 +138,8 @@ TEST_F(WorldEvents, APlanetDestroysAnEnemyOnce)
 {
     alien *a = enemy("enemy");
     a->damage = 30;
-    a->collide(&rock);
-    a->collide(&rock);
+    a->collide(*game_world, *&rock);
+    a->collide(*game_world, *&rock);
     EXPECT_EQ(told(), (lines{"hit enemy by planet with bump 70", "kill enemy by planet with bump"}));
 }
 
@@ -146,17 +147,17 @@ TEST_F(WorldEvents, ThePlayersShipIsHitByShotsAndBumpsAndKilledOnce)
 {
     alien *a = enemy("enemy");
     ship->vx = 4 * PIXEL;   // a bump at this speed does 8 % damage
-    ship->collide(a);
-    laser first(0, 0, 0, a);
+    ship->collide(*game_world, *a);
+    laser first(*game_world, 0, 0, 0, a);
     names.push_back({&first, "shot"});
-    ship->collide(&first);
+    ship->collide(*game_world, *&first);
     EXPECT_EQ(told(), (lines{"hit player by enemy with bump 8", "hit player by enemy with shot/laser 8"}));
 
-    world_events.clear();
+    game_world->events.clear();
     ship->damage = 95;
-    laser second(0, 0, 0, a);
+    laser second(*game_world, 0, 0, 0, a);
     names.push_back({&second, "second"});
-    ship->collide(&second);
+    ship->collide(*game_world, *&second);
     EXPECT_EQ(told(), (lines{"hit player by enemy with second/laser 8", "kill player by enemy with second/laser",
                              "tune", "flash"}));
 }
@@ -167,10 +168,10 @@ TEST_F(WorldEvents, TreasureTakenIsTold)
     alien *a = enemy("enemy");
     treasure first(30, 200), second(0, 50), spent(10, 10);
     spent.life = 0;
-    a->collide(&first);
-    ship->collide(&second);
-    a->collide(&spent);
-    ship->collide(&spent);
+    a->collide(*game_world, *&first);
+    ship->collide(*game_world, *&second);
+    a->collide(*game_world, *&spent);
+    ship->collide(*game_world, *&spent);
     EXPECT_EQ(told(), (lines{"pick-up by enemy $200 30%", "pick-up by player $50 0%"}));
 }
 
@@ -196,8 +197,8 @@ TEST_F(WorldEvents, AnEnemysTradesAreToldInTheOrderItMakesThem)
         a->money = r.money;
         a->cargo = r.cargo;
         a->damage = r.damage;
-        world_events.clear();
-        a->update();
+        game_world->events.clear();
+        a->update(*game_world);
         EXPECT_EQ(told(), r.expected) << r.what;
     }
 }
@@ -207,10 +208,10 @@ TEST_F(WorldEvents, ThePlayersShipyardTradesAreTold)
     ship->gear.money = 5000;
     ship->gear.cargo = 95;
     ship->damage = 5;
-    shipyard_buy(*ship, YARD_CARGO, 12);
-    shipyard_sell(*ship, YARD_CARGO, 30);
-    shipyard_buy(*ship, YARD_REPAIRS, 0);
-    shipyard_buy(*ship, YARD_REPAIRS, 0);   // nothing left to repair
+    shipyard_buy(*game_world, *ship, YARD_CARGO, 12);
+    shipyard_sell(*game_world, *ship, YARD_CARGO, 30);
+    shipyard_buy(*game_world, *ship, YARD_REPAIRS, 0);
+    shipyard_buy(*game_world, *ship, YARD_REPAIRS, 0);   // nothing left to repair
     EXPECT_EQ(told(), (lines{"buy by player 5% $12", "sell by player 10% $30", "repair by player 5% $1000"}));
 }
 
@@ -229,16 +230,16 @@ TEST_F(WorldEvents, AWorldStepTellsEachThingOnce)
     sized(first);
     sized(second);
     sized(ship);
-    laser *shot = new laser(0, 0, 0, ship);
+    laser *shot = new laser(*game_world, 0, 0, 0, ship);
     sized(shot);
-    list_add_at(projectile_list, shot, first->x, first->y);
+    list_add_at(game_world->projectile_list, shot, first->x, first->y);
     names.push_back({shot, "shot"});
     treasure *loot = new treasure(0, 50);
     sized(loot);
-    list_add_at(treasure_list, loot, ship->x + 5 * PIXEL, ship->y);
-    carried.player_pass_counter = 0;   // the player meets treasure this step
-    carried.enemy_pass_counter = 1;    // and so do the enemies
-    world_step(1);
+    list_add_at(game_world->treasure_list, loot, ship->x + 5 * PIXEL, ship->y);
+    game_world->carried.player_pass_counter = 0;   // the player meets treasure this step
+    game_world->carried.enemy_pass_counter = 1;    // and so do the enemies
+    world_step(*game_world, controls{}, 1);
     EXPECT_EQ(told(), (lines{"pick-up by player $50 0%", "hit enemy by player with shot/laser 8"}));
 }
 

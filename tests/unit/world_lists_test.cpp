@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "core/random.h"
+#include "shell/game_loop.h"
 #include "world/geometry.h"
 #include "world/object_list.h"
 
@@ -16,7 +17,7 @@ struct probe : item {
     int updates = 0;
     explicit probe(int life = 1000, world_pos move = 0) : ticks_left(life) { vx = move; }
     ~probe() override { probes_destroyed++; }
-    int update() override
+    int update(world &) override
     {
         updates++;
         x = wrap_add(x, vx);
@@ -69,7 +70,7 @@ TEST(WorldLists, StepRemovesFinishedObjectsAndStillStepsTheNext)
     list_add_at(list, late, px(4), 0);
     list_add_at(list, last, px(5), 0);
     probes_destroyed = 0;
-    list_step(list, 5);
+    list_step(*game_world, list, 5);
     EXPECT_EQ(probes_destroyed, 2);
     EXPECT_EQ(entries(list), (std::vector<item *>{first, next, last}));
     EXPECT_EQ(first->updates, 5);
@@ -87,12 +88,12 @@ TEST(WorldLists, StepWithNoTicksStillResorts)
     list_add_at(list, c, px(3), 0);
     a->x = px(10);
     c->x = px(-10);
-    list_step(list, 0);
+    list_step(*game_world, list, 0);
     EXPECT_EQ(entries(list), (std::vector<item *>{c, b, a}));
     EXPECT_EQ(a->updates + b->updates + c->updates, 0);
-    list_step(list, 0);   // an empty step of an empty list is as harmless
+    list_step(*game_world, list, 0);   // an empty step of an empty list is as harmless
     object_list *empty = list_create();
-    list_step(empty, 3);
+    list_step(*game_world, empty, 3);
     EXPECT_EQ(empty->count, 0);
     list_destroy(empty);
     list_destroy(list);
@@ -105,7 +106,7 @@ TEST(WorldLists, PositionsWrapAcrossTheWorldEdge)
     probe *watcher = new probe;
     list_add_at(list, mover, px(4095), 0);
     list_add_at(list, watcher, px(4000), 0);
-    list_step(list, 1);
+    list_step(*game_world, list, 1);
     EXPECT_EQ(mover->x, 0);
     EXPECT_EQ(wrap_diff(mover->x, watcher->x), px(96));
     // Signed order: pixel 4000 is column -96, before column 0.
@@ -142,15 +143,16 @@ TEST(WorldLists, FindInBoxIsStrictAndWrapsAndTakesTheFirst)
 
 TEST(WorldLists, AddRandomTakesTheFirstFreeCandidate)
 {
-    reset_random();
-    world_pos first_x = static_cast<world_pos>(std::uint32_t(game_random()) << 20);
-    world_pos first_y = static_cast<world_pos>(std::uint32_t(game_random()) << 20);
-    world_pos second_x = static_cast<world_pos>(std::uint32_t(game_random()) << 20);
-    world_pos second_y = static_cast<world_pos>(std::uint32_t(game_random()) << 20);
+    world w;
+    w.random = random_generator{};
+    world_pos first_x = static_cast<world_pos>(std::uint32_t(game_random(w.random)) << 20);
+    world_pos first_y = static_cast<world_pos>(std::uint32_t(game_random(w.random)) << 20);
+    world_pos second_x = static_cast<world_pos>(std::uint32_t(game_random(w.random)) << 20);
+    world_pos second_y = static_cast<world_pos>(std::uint32_t(game_random(w.random)) << 20);
 
     object_list *list = list_create();
-    reset_random();
-    item *placed = list_add_random(list, new probe, nullptr);
+    w.random = random_generator{};
+    item *placed = list_add_random(w, list, new probe, nullptr);
     EXPECT_EQ(placed->x, first_x);
     EXPECT_EQ(placed->y, first_y);
 
@@ -162,8 +164,8 @@ TEST(WorldLists, AddRandomTakesTheFirstFreeCandidate)
     avoid.y = wrap_add(first_y, -px(509));
     ASSERT_FALSE(axis_distance(second_x, avoid.x) < px(510) &&
                  axis_distance(second_y, avoid.y) < px(510));
-    reset_random();
-    placed = list_add_random(fresh, new probe, &avoid);
+    w.random = random_generator{};
+    placed = list_add_random(w, fresh, new probe, &avoid);
     EXPECT_EQ(placed->x, second_x);
     EXPECT_EQ(placed->y, second_y);
     list_destroy(fresh);
@@ -172,23 +174,24 @@ TEST(WorldLists, AddRandomTakesTheFirstFreeCandidate)
 
 TEST(WorldLists, AddRandomFallsBackToTheHundredthCandidate)
 {
-    reset_random();
+    world w;
+    w.random = random_generator{};
     world_pos x = 0, y = 0;
     for (int k = 0; k < 100; k++) {
-        x = static_cast<world_pos>(std::uint32_t(game_random()) << 20);
-        y = static_cast<world_pos>(std::uint32_t(game_random()) << 20);
+        x = static_cast<world_pos>(std::uint32_t(game_random(w.random)) << 20);
+        y = static_cast<world_pos>(std::uint32_t(game_random(w.random)) << 20);
     }
-    int after = game_random();
+    int after = game_random(w.random);
 
     object_list *list = list_create();
     probe *everywhere = new probe;   // its box covers the whole world
     everywhere->half_w = everywhere->half_h = px(2000);
     list_add_at(list, everywhere, 0, 0);
-    reset_random();
-    item *placed = list_add_random(list, new probe, nullptr);
+    w.random = random_generator{};
+    item *placed = list_add_random(w, list, new probe, nullptr);
     EXPECT_EQ(placed->x, x);
     EXPECT_EQ(placed->y, y);
-    EXPECT_EQ(game_random(), after);   // exactly 200 numbers drawn
+    EXPECT_EQ(game_random(w.random), after);   // exactly 200 numbers drawn
     EXPECT_EQ(list->count, 2);
     list_destroy(list);
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/game_loop.h"
 #include "world/cargo_price.h"
 #include "world/projectiles.h"
 #include "pilots/alien.h"
@@ -61,28 +62,28 @@ struct plain_nearest {
     }
 };
 
-alien *enemy(int k) { return static_cast<alien *>(enemy_list->items[k]); }
+alien *enemy(int k) { return static_cast<alien *>(game_world->enemy_list->items[k]); }
 
 void touch(alien *o, item *entry, world_pos g)
 {
     if (g < 0 && touching(*o, *entry))
-        o->collide(entry);
+        o->collide(*game_world, *entry);
 }
 
 void plain_projectile_search()
 {
     int cursor = 0;
-    for (int e = 0; e < enemy_list->count; e++) {
+    for (int e = 0; e < game_world->enemy_list->count; e++) {
         alien *o = enemy(e);
         sensor_frame &f = o->frame;
-        if (projectile_list->count == 0) {
+        if (game_world->projectile_list->count == 0) {
             f.laser_gap = f.missile_gap = UNBOUNDED;
             continue;
         }
-        plain_cursor(projectile_list, cursor, o->x);
+        plain_cursor(game_world->projectile_list, cursor, o->x);
         plain_nearest lasers, missiles;
         world_pos cutoff = UNBOUNDED;
-        plain_walk(projectile_list, cursor, o->x, [&] { return cutoff; }, [&](item *entry) {
+        plain_walk(game_world->projectile_list, cursor, o->x, [&] { return cutoff; }, [&](item *entry) {
             bullet *shot = static_cast<bullet *>(entry);
             if (shot->owner == o)
                 return;
@@ -121,13 +122,13 @@ bool nothing(item *) { return false; }
 void plain_treasure_search()
 {
     int cursor = 0;
-    for (int e = 0; e < enemy_list->count; e++) {
+    for (int e = 0; e < game_world->enemy_list->count; e++) {
         sensor_frame &f = enemy(e)->frame;
-        if (treasure_list->count == 0) {
+        if (game_world->treasure_list->count == 0) {
             f.treasure_gap = UNBOUNDED;
             continue;
         }
-        plain_nearest best = plain_near(treasure_list, cursor, enemy(e), true, nothing);
+        plain_nearest best = plain_near(game_world->treasure_list, cursor, enemy(e), true, nothing);
         f.treasure_gap = best.gap;
         f.treasure_dir = best.found ? direction_code(*enemy(e), *best.found) : 7;
     }
@@ -136,13 +137,13 @@ void plain_treasure_search()
 void plain_planet_search()
 {
     int cursor = 0;
-    for (int e = 0; e < enemy_list->count; e++) {
+    for (int e = 0; e < game_world->enemy_list->count; e++) {
         sensor_frame &f = enemy(e)->frame;
-        if (planet_list->count == 0) {
+        if (game_world->planet_list->count == 0) {
             f.planet_gap = UNBOUNDED;
             continue;
         }
-        plain_nearest best = plain_near(planet_list, cursor, enemy(e), true, nothing);
+        plain_nearest best = plain_near(game_world->planet_list, cursor, enemy(e), true, nothing);
         f.planet_gap = best.gap;
         f.buy_flag = f.sell_flag = 0;
         if (!best.found) {
@@ -159,10 +160,10 @@ void plain_planet_search()
 void plain_ship_search()
 {
     int cursor = 0;
-    for (int e = 0; e < enemy_list->count; e++) {
+    for (int e = 0; e < game_world->enemy_list->count; e++) {
         alien *o = enemy(e);
         sensor_frame &f = o->frame;
-        plain_nearest best = plain_near(enemy_list, cursor, o, false, [o](item *entry) { return entry == o; });
+        plain_nearest best = plain_near(game_world->enemy_list, cursor, o, false, [o](item *entry) { return entry == o; });
         if (best.found && best.gap < f.player_gap) {
             f.ship_gap = best.gap;
             f.ship_dir = direction_code(*o, *best.found);
@@ -179,12 +180,12 @@ gene_pool no_genes;
 
 struct logging_enemy : alien {
     std::vector<item *> touched;
-    logging_enemy() : alien(&no_genes) {}
-    void collide(item *other) override { touched.push_back(other); }
+    logging_enemy() : alien(*game_world, &no_genes) {}
+    void collide(world &, item &other) override { touched.push_back(&other); }
 };
 
 struct plain_shot : bullet {
-    plain_shot(int missile_shot, const item *shooter) : bullet(WEAPON_LASER, 0, shooter)
+    plain_shot(int missile_shot, const item *shooter) : bullet(*game_world, WEAPON_LASER, 0, shooter)
     {
         is_missile = missile_shot;
         image = nullptr;
@@ -195,7 +196,7 @@ struct treasure_thing : item {
     treasure_thing() { kind = KIND_TREASURE; }
 };
 
-int below(int n) { return n > 0 ? static_cast<int>(static_cast<unsigned>(game_random()) % unsigned(n)) : 0; }
+int below(int n) { return n > 0 ? static_cast<int>(static_cast<unsigned>(game_random(program_random)) % unsigned(n)) : 0; }
 
 // How a world's objects are placed: anywhere, crowded into a small square,
 // on a few shared columns (equal x), in pairs exactly half the world apart
@@ -213,7 +214,7 @@ struct placer {
     int layout;
     world_pos anchor_x = 0, anchor_y = 0;
 
-    world_pos any() const { return static_cast<world_pos>(static_cast<std::uint32_t>(game_random()) << 8); }
+    world_pos any() const { return static_cast<world_pos>(static_cast<std::uint32_t>(game_random(program_random)) << 8); }
 
     void place(world_pos &x, world_pos &y) const
     {
@@ -287,19 +288,19 @@ void build_world(const world_shape &shape)
     for (int i = 0; i < shape.enemies; i++) {
         logging_enemy *e = new logging_enemy;
         e->heading = below(256);
-        add(enemy_list, e, at, shape);
+        add(game_world->enemy_list, e, at, shape);
         made.push_back(e);
     }
     for (int i = 0; i < shape.shots; i++) {
         const item *owner = below(100) < shape.owned_share ? made[below(int(made.size()))] : nullptr;
-        add(projectile_list, new plain_shot(below(100) < shape.missile_share ? -1 : 0, owner), at, shape);
+        add(game_world->projectile_list, new plain_shot(below(100) < shape.missile_share ? -1 : 0, owner), at, shape);
     }
     for (int i = 0; i < shape.treasure; i++)
-        add(treasure_list, new treasure_thing, at, shape);
+        add(game_world->treasure_list, new treasure_thing, at, shape);
     for (int i = 0; i < shape.planets; i++) {
-        planet *p = new planet;
+        planet *p = new planet(*game_world);
         p->planet_type = below(5);
-        add(planet_list, p, at, shape);
+        add(game_world->planet_list, p, at, shape);
     }
 }
 
@@ -307,7 +308,7 @@ void build_world(const world_shape &shape)
 // player pass would leave them.
 void scramble_frames()
 {
-    for (int e = 0; e < enemy_list->count; e++) {
+    for (int e = 0; e < game_world->enemy_list->count; e++) {
         sensor_frame &f = enemy(e)->frame;
         std::int32_t *field = &f.treasure_gap;
         for (int i = 0; i < SENSOR_COUNT; i++)
@@ -326,7 +327,7 @@ struct seen {
 seen what_enemies_saw()
 {
     seen s;
-    for (int e = 0; e < enemy_list->count; e++) {
+    for (int e = 0; e < game_world->enemy_list->count; e++) {
         s.frames.push_back(enemy(e)->frame);
         s.touched.push_back(static_cast<logging_enemy *>(enemy(e))->touched);
     }
@@ -357,19 +358,13 @@ protected:
     void SetUp() override
     {
         require_game_data();
-        enemy_list = list_create();
-        planet_list = list_create();
-        projectile_list = list_create();
-        effect_list = list_create();
-        treasure_list = list_create();
+        game_world = new world;
     }
 
     void TearDown() override
     {
-        for (object_list **l : {&enemy_list, &planet_list, &projectile_list, &effect_list, &treasure_list}) {
-            list_destroy(*l);
-            *l = nullptr;
-        }
+        delete game_world;
+        game_world = nullptr;
     }
 };
 
@@ -377,25 +372,25 @@ protected:
 
 TEST_F(SearchAgainstPlainWalk, EverySearchOnGeneratedWorlds)
 {
-    struct { const char *name; void (*plain)(); void (*fast)(); } searches[] = {
+    struct { const char *name; void (*plain)(); void (*fast)(world &); } searches[] = {
         {"projectiles", plain_projectile_search, projectile_search},
         {"treasure", plain_treasure_search, treasure_search},
         {"planets", plain_planet_search, planet_search},
         {"ships", plain_ship_search, ship_search},
     };
     for (int world = 0; world < 300; world++) {
-        set_random_state(static_cast<unsigned>(world) + 1);
+        program_random.state = static_cast<unsigned>(world) + 1;
         world_shape shape = random_shape();
         build_world(shape);
         for (auto &search : searches) {
-            unsigned scramble = static_cast<unsigned>(game_random());
-            set_random_state(scramble);
+            unsigned scramble = static_cast<unsigned>(game_random(program_random));
+            program_random.state = scramble;
             scramble_frames();
             search.plain();
             seen plain = what_enemies_saw();
-            set_random_state(scramble);
+            program_random.state = scramble;
             scramble_frames();
-            search.fast();
+            search.fast(*game_world);
             std::string diff = differences(plain, what_enemies_saw());
             ASSERT_EQ(diff, "") << search.name << " in world " << world << " (layout " << shape.layout << ", "
                                 << shape.enemies << " enemies, " << shape.shots << " shots)";

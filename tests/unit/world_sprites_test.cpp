@@ -7,6 +7,7 @@
 #include "core/game_data.h"
 #include "core/random.h"
 #include "pilots/enemy_design.h"
+#include "shell/game_loop.h"
 #include "shell/pictures.h"
 #include "world/rotation_table.h"
 #include "world/sprites.h"
@@ -127,8 +128,8 @@ TEST(WorldSprites, TableOfAMissingPictureHoldsNoPictures)
 
 TEST(WorldSprites, ExplosionFrames)
 {
-    reset_random();
-    BITMAP **frames = build_explosion_frames(nullptr, 64, 80, nullptr);
+    program_random = random_generator{};
+    BITMAP **frames = build_explosion_frames(nullptr, program_random, 64, 80, nullptr);
     int light_at_centre[EXPLOSION_FRAMES];
     for (int i = 0; i < EXPLOSION_FRAMES; i++) {
         ASSERT_NE(frames[i], nullptr);
@@ -155,9 +156,9 @@ TEST(WorldSprites, ExplosionFrames)
 TEST(WorldSprites, ExplosionLightCurve)
 {
     // One still particle: the centre pixel holds exactly the light level.
-    reset_random();
+    program_random = random_generator{};
     std::vector<int> levels;
-    BITMAP **frames = build_explosion_frames(nullptr, 1, 80, nullptr);
+    BITMAP **frames = build_explosion_frames(nullptr, program_random, 1, 80, nullptr);
     // The single particle drifts under half a pixel a frame, so its brightest
     // pixel carries the full level b (values under 8 vanish).
     for (int i = 0; i < EXPLOSION_FRAMES; i++) {
@@ -176,8 +177,8 @@ TEST(WorldSprites, ExplosionLightCurve)
 
 TEST(WorldSprites, EnemyDesignIsMirroredAndTurns)
 {
-    reset_random();
-    enemy_design d = make_enemy_design(nullptr);
+    program_random = random_generator{};
+    enemy_design d = make_enemy_design(program_random, nullptr);
     ASSERT_NE(d.table, nullptr);
     EXPECT_EQ(d.table->count, 32);
     EXPECT_GE(d.radar_colour, 0);
@@ -191,8 +192,8 @@ TEST(WorldSprites, EnemyDesignIsMirroredAndTurns)
         }
     EXPECT_GT(solid, 0);
     // The same never-seeded sequence draws the same design.
-    reset_random();
-    enemy_design again = make_enemy_design(nullptr);
+    program_random = random_generator{};
+    enemy_design again = make_enemy_design(program_random, nullptr);
     EXPECT_EQ(again.radar_colour, d.radar_colour);
     EXPECT_TRUE(same_pixels(again.table->images[5], d.table->images[5],
                             [](int x, int, int) { return x; }, [](int, int y, int) { return y; }));
@@ -204,16 +205,16 @@ TEST(WorldSprites, EnemyDesignIsMirroredAndTurns)
 // output can be checked without the real one.
 TEST(WorldSprites, PrepareSpritesReportsItsProgress)
 {
-    DATAFILE *real_data = game_data;
-    rotation_table *saved_idle = ship_idle_images, *saved_thrust = ship_thrust_images,
-                   *saved_burner = ship_afterburner_images, *saved_treasure = treasure_images;
+    DATAFILE *real_data = art.data;
+    rotation_table *saved_idle = art.ship_idle_images, *saved_thrust = art.ship_thrust_images,
+                   *saved_burner = art.ship_afterburner_images, *saved_treasure = art.treasure_images;
     rotation_table *saved_shots[PROJECTILE_KINDS];
     enemy_design saved_designs[ENEMY_DESIGNS];
-    BITMAP **saved_frames = explosion_frames;
+    BITMAP **saved_frames = art.explosion_frames;
     for (int k = 0; k < PROJECTILE_KINDS; k++)
-        saved_shots[k] = projectile_images[k];
+        saved_shots[k] = art.projectile_images[k];
     for (int k = 0; k < ENEMY_DESIGNS; k++)
-        saved_designs[k] = enemy_designs[k];
+        saved_designs[k] = art.enemy_designs[k];
 
     DATAFILE fake[DAT_OBJECT_COUNT + 1] = {};
     for (int n = 0; n < DAT_OBJECT_COUNT; n++)
@@ -224,36 +225,36 @@ TEST(WorldSprites, PrepareSpritesReportsItsProgress)
         fake[n].dat = square(n == 38 ? 12 : 8, 9);
         fake[n].type = DAT_BITMAP;
     }
-    game_data = fake;
+    art.data = fake;
 
     static std::string out;
     out.clear();
-    prepare_sprites([](const char *text) { out += text; });
+    prepare_sprites(program_random, [](const char *text) { out += text; });
     EXPECT_EQ(out, "Rotating bitmaps" + std::string(20, '.') + "\nDrawing enemies" +
                        std::string(32, '.') + "\nDrawing explosions" + std::string(40, '.') + "\n");
-    EXPECT_EQ(ship_idle_images->images[0]->w, 8);
-    EXPECT_EQ(treasure_radius, 6);
+    EXPECT_EQ(art.ship_idle_images->images[0]->w, 8);
+    EXPECT_EQ(art.treasure_radius, 6);
     for (int k = 0; k < PROJECTILE_KINDS; k++)
-        EXPECT_EQ(projectile_radius[k], 4);
-    for (const enemy_design &d : enemy_designs)
+        EXPECT_EQ(art.projectile_radius[k], 4);
+    for (const enemy_design &d : art.enemy_designs)
         EXPECT_NE(d.table, nullptr);
-    EXPECT_NE(explosion_frames, nullptr);
+    EXPECT_NE(art.explosion_frames, nullptr);
 
     release_sprites();
-    EXPECT_EQ(ship_idle_images, nullptr);
-    EXPECT_EQ(explosion_frames, nullptr);
-    EXPECT_EQ(enemy_designs[15].table, nullptr);
+    EXPECT_EQ(art.ship_idle_images, nullptr);
+    EXPECT_EQ(art.explosion_frames, nullptr);
+    EXPECT_EQ(art.enemy_designs[15].table, nullptr);
 
     for (int n : pictures)
         destroy_bitmap(static_cast<BITMAP *>(fake[n].dat));
-    game_data = real_data;
-    ship_idle_images = saved_idle;
-    ship_thrust_images = saved_thrust;
-    ship_afterburner_images = saved_burner;
-    treasure_images = saved_treasure;
-    explosion_frames = saved_frames;
+    art.data = real_data;
+    art.ship_idle_images = saved_idle;
+    art.ship_thrust_images = saved_thrust;
+    art.ship_afterburner_images = saved_burner;
+    art.treasure_images = saved_treasure;
+    art.explosion_frames = saved_frames;
     for (int k = 0; k < PROJECTILE_KINDS; k++)
-        projectile_images[k] = saved_shots[k];
+        art.projectile_images[k] = saved_shots[k];
     for (int k = 0; k < ENEMY_DESIGNS; k++)
-        enemy_designs[k] = saved_designs[k];
+        art.enemy_designs[k] = saved_designs[k];
 }

@@ -37,26 +37,26 @@ struct touch_log {
 struct test_player : playership {
     touch_log log;
     test_player() : playership(start_loadout, nullptr, nullptr, nullptr) {}
-    int update() override { log.updates++; return 0; }
-    void collide(item *other) override { log.touched.push_back(other); }
+    void fly(world &, const controls &) override { log.updates++; }
+    void collide(world &, item &other) override { log.touched.push_back(&other); }
 };
 
 gene_pool no_genes;
 
 struct test_enemy : alien {
     touch_log log;
-    test_enemy() : alien(&no_genes) { heading = 0; }
-    int update() override { log.updates++; return 0; }
-    void collide(item *other) override { log.touched.push_back(other); }
+    test_enemy() : alien(*game_world, &no_genes) { heading = 0; }
+    int update(world &) override { log.updates++; return 0; }
+    void collide(world &, item &other) override { log.touched.push_back(&other); }
 };
 
 struct test_shot : bullet {
-    test_shot(int is_missile_shot, const item *shooter) : bullet(WEAPON_LASER, 0, shooter)
+    test_shot(int is_missile_shot, const item *shooter) : bullet(*game_world, WEAPON_LASER, 0, shooter)
     {
         is_missile = is_missile_shot;
         image = nullptr;
     }
-    int update() override { return 0; }
+    int update(world &) override { return 0; }
 };
 
 struct thing : item {
@@ -68,10 +68,10 @@ struct thing : item {
 planet *make_planet(int type)
 {
     static DATAFILE no_pictures[DAT_OBJECT_COUNT + 1] = {};
-    DATAFILE *real = game_data;
-    game_data = no_pictures;
-    planet *p = new planet;
-    game_data = real;
+    DATAFILE *real = art.data;
+    art.data = no_pictures;
+    planet *p = new planet(*game_world);
+    art.data = real;
     p->planet_type = type;
     return p;
 }
@@ -84,27 +84,16 @@ protected:
 
     void SetUp() override
     {
-        enemy_list = list_create();
-        planet_list = list_create();
-        projectile_list = list_create();
-        effect_list = list_create();
-        treasure_list = list_create();
+        game_world = new world;
         ship = new test_player;
-        player = ship;
+        game_world->player = ship;
         place_player(2000, 3000);
-        carried.player_pass_counter = carried.enemy_pass_counter = 0;
-        cloak = 0;
     }
 
     void TearDown() override
     {
-        for (object_list **l : {&enemy_list, &planet_list, &projectile_list, &effect_list, &treasure_list}) {
-            list_destroy(*l);
-            *l = nullptr;
-        }
-        delete ship;
-        player = nullptr;
-        cloak = 0;
+        delete game_world;
+        game_world = nullptr;
     }
 
     void place_player(int x, int y, int half = 8, int radius = 8)
@@ -124,7 +113,7 @@ protected:
 
     test_enemy *enemy(int x, int y, int half = 8, int radius = 8)
     {
-        return add(enemy_list, new test_enemy, x, y, half, radius);
+        return add(game_world->enemy_list, new test_enemy, x, y, half, radius);
     }
 };
 
@@ -208,27 +197,27 @@ TEST(WorldGeometry, DirectionCodesMatchAPlainReference)
     const int headings[] = {0, 15, 16, 17, -16, -17, -48, -49, 255, 256, 239, 240, INT32_MAX, INT32_MIN};
     const int heading_count = sizeof headings / sizeof headings[0];
     auto anywhere = [] {
-        return static_cast<world_pos>(static_cast<std::uint32_t>(game_random()) << 1 ^ game_random());
+        return static_cast<world_pos>(static_cast<std::uint32_t>(game_random(program_random)) << 1 ^ game_random(program_random));
     };
     // Twice the other offset, and a unit or two off it: the 2:1 lines.
     auto doubled = [&](world_pos d) {
-        return wrap_add(static_cast<world_pos>(2u * static_cast<std::uint32_t>(d)), edges[game_random() % 6]);
+        return wrap_add(static_cast<world_pos>(2u * static_cast<std::uint32_t>(d)), edges[game_random(program_random) % 6]);
     };
-    reset_random();
+    program_random = random_generator{};
     for (int k = 0; k < 20000; k++) {
         spaceship o;
         o.x = anywhere();
         o.y = anywhere();
-        o.heading = k % 3 ? headings[k % heading_count] : static_cast<int>(game_random()) - (1 << 30);
+        o.heading = k % 3 ? headings[k % heading_count] : static_cast<int>(game_random(program_random)) - (1 << 30);
         world_pos dx = anywhere(), dy = anywhere();
         if (k % 4 == 0) {
-            dx = edges[game_random() % edge_count];
-            dy = edges[game_random() % edge_count];
+            dx = edges[game_random(program_random) % edge_count];
+            dy = edges[game_random(program_random) % edge_count];
         } else if (k % 4 == 1) {
-            dy >>= game_random() % 31;
+            dy >>= game_random(program_random) % 31;
             dx = doubled(dy);
         } else if (k % 4 == 2) {
-            dx >>= game_random() % 31;
+            dx >>= game_random(program_random) % 31;
             dy = doubled(dx);
         }
         thing t(KIND_OTHER);
@@ -292,20 +281,20 @@ TEST_F(WorldStep, SweepReachesFortyNineButNotFiftyPixels)
 {
     place_player(1000, 500);
     // Wide pictures that would touch at any of these distances.
-    thing *start = add(treasure_list, new thing(KIND_TREASURE), 1000, 500, 200, 200);
-    thing *right49 = add(treasure_list, new thing(KIND_TREASURE), 1049, 500, 200, 200);
-    add(treasure_list, new thing(KIND_TREASURE), 1050, 500, 200, 200);
-    thing *left49 = add(treasure_list, new thing(KIND_TREASURE), 951, 500, 200, 200);
-    add(treasure_list, new thing(KIND_TREASURE), 950, 500, 200, 200);
-    list_collide(treasure_list, player);
+    thing *start = add(game_world->treasure_list, new thing(KIND_TREASURE), 1000, 500, 200, 200);
+    thing *right49 = add(game_world->treasure_list, new thing(KIND_TREASURE), 1049, 500, 200, 200);
+    add(game_world->treasure_list, new thing(KIND_TREASURE), 1050, 500, 200, 200);
+    thing *left49 = add(game_world->treasure_list, new thing(KIND_TREASURE), 951, 500, 200, 200);
+    add(game_world->treasure_list, new thing(KIND_TREASURE), 950, 500, 200, 200);
+    list_collide(*game_world, game_world->treasure_list, game_world->player);
     EXPECT_EQ(ship->log.touched, (std::vector<item *>{start, left49, right49}));
 }
 
 TEST_F(WorldStep, SweepAlwaysTestsItsStartAndWrapsRoundTheEdge)
 {
     place_player(4090, 500);
-    thing *far = add(planet_list, new thing(KIND_PLANET), 3800, 500, 400, 400);
-    list_collide(planet_list, player);
+    thing *far = add(game_world->planet_list, new thing(KIND_PLANET), 3800, 500, 400, 400);
+    list_collide(*game_world, game_world->planet_list, game_world->player);
     EXPECT_EQ(ship->log.touched, (std::vector<item *>{far}));
 
     object_list *round = list_create();
@@ -313,7 +302,7 @@ TEST_F(WorldStep, SweepAlwaysTestsItsStartAndWrapsRoundTheEdge)
     thing *near = add(round, new thing(KIND_TREASURE), 4080, 500);
     add(round, new thing(KIND_TREASURE), 2000, 500);
     ship->log.touched.clear();
-    list_collide(round, player);
+    list_collide(*game_world, round, game_world->player);
     EXPECT_EQ(ship->log.touched, (std::vector<item *>{near, across}));
     list_destroy(round);
 }
@@ -321,18 +310,18 @@ TEST_F(WorldStep, SweepAlwaysTestsItsStartAndWrapsRoundTheEdge)
 TEST_F(WorldStep, ShortListTouchesEachEntryOnce)
 {
     place_player(1000, 500);
-    thing *a = add(projectile_list, new thing(KIND_OTHER), 990, 500);
-    thing *b = add(projectile_list, new thing(KIND_OTHER), 1010, 500);
-    list_collide(projectile_list, player);
+    thing *a = add(game_world->projectile_list, new thing(KIND_OTHER), 990, 500);
+    thing *b = add(game_world->projectile_list, new thing(KIND_OTHER), 1010, 500);
+    list_collide(*game_world, game_world->projectile_list, game_world->player);
     EXPECT_EQ(ship->log.touched, (std::vector<item *>{b, a}));
 }
 
 TEST_F(WorldStep, BoxesMustOverlapStrictlyBeforeTheCirclesCount)
 {
     place_player(1000, 500, 4, 40);
-    add(treasure_list, new thing(KIND_TREASURE), 1008, 500, 4, 40);   // boxes just meet
-    thing *in = add(treasure_list, new thing(KIND_TREASURE), 993, 500, 4, 40);
-    list_collide(treasure_list, player);
+    add(game_world->treasure_list, new thing(KIND_TREASURE), 1008, 500, 4, 40);   // boxes just meet
+    thing *in = add(game_world->treasure_list, new thing(KIND_TREASURE), 993, 500, 4, 40);
+    list_collide(*game_world, game_world->treasure_list, game_world->player);
     EXPECT_EQ(ship->log.touched, (std::vector<item *>{in}));
 }
 
@@ -342,16 +331,16 @@ TEST_F(WorldStep, ContactCadenceOverFourSteps)
 {
     place_player(1000, 1000);
     test_enemy *e = enemy(1000, 1000);
-    test_shot *shot = add(projectile_list, new test_shot(0, nullptr), 1000, 1000);
-    thing *gold = add(treasure_list, new thing(KIND_TREASURE), 1000, 1000);
-    planet *world = add(planet_list, make_planet(0), 1000, 1000);
-    int radar_before = carried.radar_age;
+    test_shot *shot = add(game_world->projectile_list, new test_shot(0, nullptr), 1000, 1000);
+    thing *gold = add(game_world->treasure_list, new thing(KIND_TREASURE), 1000, 1000);
+    planet *world = add(game_world->planet_list, make_planet(0), 1000, 1000);
+    int radar_before = game_world->carried.radar_age;
 
     std::vector<std::vector<item *>> player_saw, enemy_saw;
     for (int step = 0; step < 4; step++) {
         ship->log.touched.clear();
         e->log.touched.clear();
-        world_step(3);
+        world_step(*game_world, controls{}, 3);
         player_saw.push_back(ship->log.touched);
         enemy_saw.push_back(e->log.touched);
     }
@@ -361,9 +350,9 @@ TEST_F(WorldStep, ContactCadenceOverFourSteps)
                              {shot, world}, {shot, gold}, {shot}, {shot, gold}}));
     EXPECT_EQ(ship->log.updates, 12);
     EXPECT_EQ(e->log.updates, 12);
-    EXPECT_EQ(carried.player_pass_counter, 4);
-    EXPECT_EQ(carried.enemy_pass_counter, 4);
-    EXPECT_EQ(carried.radar_age, radar_before + 4);
+    EXPECT_EQ(game_world->carried.player_pass_counter, 4);
+    EXPECT_EQ(game_world->carried.enemy_pass_counter, 4);
+    EXPECT_EQ(game_world->carried.radar_age, radar_before + 4);
 }
 
 TEST_F(WorldStep, DestroyedPlayerIsNeitherTestedNorUpdated)
@@ -371,14 +360,14 @@ TEST_F(WorldStep, DestroyedPlayerIsNeitherTestedNorUpdated)
     place_player(1000, 1000);
     ship->damage = 100;
     test_enemy *e = enemy(1000, 1000);
-    add(treasure_list, new thing(KIND_TREASURE), 1000, 1000);
+    add(game_world->treasure_list, new thing(KIND_TREASURE), 1000, 1000);
     e->frame.player_gap = px(77);
     e->frame.player_dir = 5;
-    carried.player_pass_counter = 2;
-    world_step(2);
+    game_world->carried.player_pass_counter = 2;
+    world_step(*game_world, controls{}, 2);
     EXPECT_TRUE(ship->log.touched.empty());
     EXPECT_EQ(ship->log.updates, 0);
-    EXPECT_EQ(carried.player_pass_counter, 2);
+    EXPECT_EQ(game_world->carried.player_pass_counter, 2);
     EXPECT_EQ(e->frame.player_gap, px(77));
     EXPECT_EQ(e->frame.player_dir, 5);
     EXPECT_EQ(e->log.updates, 2);
@@ -387,13 +376,13 @@ TEST_F(WorldStep, DestroyedPlayerIsNeitherTestedNorUpdated)
 TEST_F(WorldStep, ProjectileSearchFindsBothGroupsAndIgnoresOwnShots)
 {
     test_enemy *e = enemy(1000, 1000);
-    add(projectile_list, new test_shot(0, e), 1000, 1000);   // its own, right on top of it
-    add(projectile_list, new test_shot(0, nullptr), 1100, 1000, 2, 2);
-    add(projectile_list, new test_shot(0, nullptr), 1200, 1000, 2, 2);
-    add(projectile_list, new test_shot(0, player), 1030, 1000, 2, 2);
-    add(projectile_list, new test_shot(-1, nullptr), 1000, 700, 2, 2);
-    add(projectile_list, new test_shot(-1, nullptr), 960, 1000, 2, 2);
-    world_step(1);
+    add(game_world->projectile_list, new test_shot(0, e), 1000, 1000);   // its own, right on top of it
+    add(game_world->projectile_list, new test_shot(0, nullptr), 1100, 1000, 2, 2);
+    add(game_world->projectile_list, new test_shot(0, nullptr), 1200, 1000, 2, 2);
+    add(game_world->projectile_list, new test_shot(0, game_world->player), 1030, 1000, 2, 2);
+    add(game_world->projectile_list, new test_shot(-1, nullptr), 1000, 700, 2, 2);
+    add(game_world->projectile_list, new test_shot(-1, nullptr), 960, 1000, 2, 2);
+    world_step(*game_world, controls{}, 1);
     EXPECT_TRUE(e->log.touched.empty()) << "its own shot is not felt";
     EXPECT_EQ(e->frame.laser_gap, px(30 - 8 - 2));
     EXPECT_EQ(e->frame.laser_dir, 2);
@@ -407,15 +396,15 @@ TEST_F(WorldStep, ProjectileSearchWithNothingToSee)
     e->frame.laser_dir = 6;
     e->frame.missile_dir = 6;
     e->frame.laser_gap = e->frame.missile_gap = px(5);
-    world_step(1);   // no shots at all: the directions stay
+    world_step(*game_world, controls{}, 1);   // no shots at all: the directions stay
     EXPECT_EQ(e->frame.laser_gap, UNBOUNDED);
     EXPECT_EQ(e->frame.missile_gap, UNBOUNDED);
     EXPECT_EQ(e->frame.laser_dir, 6);
     EXPECT_EQ(e->frame.missile_dir, 6);
 
-    add(projectile_list, new test_shot(0, e), 1010, 1000);
-    add(projectile_list, new test_shot(-1, e), 990, 1000);
-    world_step(1);   // only its own shots: nothing of either group
+    add(game_world->projectile_list, new test_shot(0, e), 1010, 1000);
+    add(game_world->projectile_list, new test_shot(-1, e), 990, 1000);
+    world_step(*game_world, controls{}, 1);   // only its own shots: nothing of either group
     EXPECT_EQ(e->frame.laser_gap, UNBOUNDED);
     EXPECT_EQ(e->frame.missile_gap, UNBOUNDED);
     EXPECT_EQ(e->frame.laser_dir, 3);
@@ -425,9 +414,9 @@ TEST_F(WorldStep, ProjectileSearchWithNothingToSee)
 TEST_F(WorldStep, ProjectileSearchHitsEachTouchingShotOnce)
 {
     test_enemy *e = enemy(1000, 1000);
-    test_shot *a = add(projectile_list, new test_shot(0, nullptr), 995, 1000);
-    test_shot *b = add(projectile_list, new test_shot(0, nullptr), 1005, 1000);
-    world_step(1);
+    test_shot *a = add(game_world->projectile_list, new test_shot(0, nullptr), 995, 1000);
+    test_shot *b = add(game_world->projectile_list, new test_shot(0, nullptr), 1005, 1000);
+    world_step(*game_world, controls{}, 1);
     EXPECT_EQ(e->log.touched, (std::vector<item *>{a, b}));
 }
 
@@ -438,12 +427,12 @@ TEST_F(WorldStep, TreasureSearchSharesOneCursorAcrossTheEnemies)
     test_enemy *west = enemy(100, 1000);
     test_enemy *middle = enemy(2000, 1000);
     test_enemy *east = enemy(4000, 1000);
-    add(treasure_list, new thing(KIND_TREASURE), 180, 1000);
-    add(treasure_list, new thing(KIND_TREASURE), 1980, 1300);
-    add(treasure_list, new thing(KIND_TREASURE), 2500, 1000);
-    add(treasure_list, new thing(KIND_TREASURE), 30, 1000);
-    carried.enemy_pass_counter = 1;
-    world_step(1);
+    add(game_world->treasure_list, new thing(KIND_TREASURE), 180, 1000);
+    add(game_world->treasure_list, new thing(KIND_TREASURE), 1980, 1300);
+    add(game_world->treasure_list, new thing(KIND_TREASURE), 2500, 1000);
+    add(game_world->treasure_list, new thing(KIND_TREASURE), 30, 1000);
+    game_world->carried.enemy_pass_counter = 1;
+    world_step(*game_world, controls{}, 1);
     EXPECT_EQ(west->frame.treasure_gap, px(70 - 16));
     EXPECT_EQ(west->frame.treasure_dir, 6);
     EXPECT_EQ(middle->frame.treasure_gap, px(300 - 16));
@@ -452,10 +441,10 @@ TEST_F(WorldStep, TreasureSearchSharesOneCursorAcrossTheEnemies)
     EXPECT_EQ(east->frame.treasure_dir, 2);
 
     // With the list emptied only the gap changes.
-    list_destroy(treasure_list);
-    treasure_list = list_create();
-    carried.enemy_pass_counter = 1;
-    world_step(1);
+    list_destroy(game_world->treasure_list);
+    game_world->treasure_list = list_create();
+    game_world->carried.enemy_pass_counter = 1;
+    world_step(*game_world, controls{}, 1);
     EXPECT_EQ(east->frame.treasure_gap, UNBOUNDED);
     EXPECT_EQ(east->frame.treasure_dir, 2);
 }
@@ -466,14 +455,14 @@ TEST_F(WorldStep, PlanetSearchSetsTradeFlagsByPrice)
         {0, -1, 0}, {2, -1, 0}, {1, 0, -1}, {4, 0, -1}, {3, 0, 0},
     };
     for (auto c : cases) {
-        list_destroy(planet_list);
-        planet_list = list_create();
+        list_destroy(game_world->planet_list);
+        game_world->planet_list = list_create();
         test_enemy *e = enemy(1000 + 100 * c.type, 1000);
         e->frame.buy_flag = e->frame.sell_flag = 7;
-        add(planet_list, make_planet(c.type), 1000 + 100 * c.type, 1060);
-        add(planet_list, make_planet(3), 1000 + 100 * c.type, 1200);
-        carried.enemy_pass_counter = 0;
-        world_step(1);
+        add(game_world->planet_list, make_planet(c.type), 1000 + 100 * c.type, 1060);
+        add(game_world->planet_list, make_planet(3), 1000 + 100 * c.type, 1200);
+        game_world->carried.enemy_pass_counter = 0;
+        world_step(*game_world, controls{}, 1);
         EXPECT_EQ(e->frame.planet_gap, px(60 - 16)) << "type " << c.type;
         EXPECT_EQ(e->frame.planet_dir, 4);
         EXPECT_EQ(e->frame.buy_flag, c.buy) << "type " << c.type;
@@ -481,13 +470,13 @@ TEST_F(WorldStep, PlanetSearchSetsTradeFlagsByPrice)
     }
 
     // No planets: the gap is unbounded and the rest stays.
-    list_destroy(planet_list);
-    planet_list = list_create();
-    test_enemy *e = static_cast<test_enemy *>(enemy_list->items[0]);
+    list_destroy(game_world->planet_list);
+    game_world->planet_list = list_create();
+    test_enemy *e = static_cast<test_enemy *>(game_world->enemy_list->items[0]);
     e->frame.buy_flag = -1;
     e->frame.planet_dir = 2;
-    carried.enemy_pass_counter = 0;
-    world_step(1);
+    game_world->carried.enemy_pass_counter = 0;
+    world_step(*game_world, controls{}, 1);
     EXPECT_EQ(e->frame.planet_gap, UNBOUNDED);
     EXPECT_EQ(e->frame.planet_dir, 2);
     EXPECT_EQ(e->frame.buy_flag, -1);
@@ -497,16 +486,16 @@ TEST_F(WorldStep, ShipSearchTakesTheNearerOfEnemyAndPlayer)
 {
     place_player(1000, 900);             // 100 pixels above the first enemy
     test_enemy *lone = enemy(1000, 1000);
-    carried.player_pass_counter = carried.enemy_pass_counter = 2;
-    world_step(1);
+    game_world->carried.player_pass_counter = game_world->carried.enemy_pass_counter = 2;
+    world_step(*game_world, controls{}, 1);
     EXPECT_EQ(lone->frame.player_gap, px(100 - 16));
     EXPECT_EQ(lone->frame.player_dir, 0);
     EXPECT_EQ(lone->frame.ship_gap, lone->frame.player_gap);
     EXPECT_EQ(lone->frame.ship_dir, 0);
 
     test_enemy *close = enemy(1050, 1000);   // 50 pixels to the right
-    carried.player_pass_counter = carried.enemy_pass_counter = 2;
-    world_step(1);
+    game_world->carried.player_pass_counter = game_world->carried.enemy_pass_counter = 2;
+    world_step(*game_world, controls{}, 1);
     EXPECT_EQ(lone->frame.ship_gap, px(50 - 16));
     EXPECT_EQ(lone->frame.ship_dir, 2);
     EXPECT_EQ(close->frame.ship_gap, px(50 - 16));
@@ -515,8 +504,8 @@ TEST_F(WorldStep, ShipSearchTakesTheNearerOfEnemyAndPlayer)
 
     // A tie goes to the player.
     place_player(1000, 950);
-    carried.player_pass_counter = carried.enemy_pass_counter = 2;
-    world_step(1);
+    game_world->carried.player_pass_counter = game_world->carried.enemy_pass_counter = 2;
+    world_step(*game_world, controls{}, 1);
     EXPECT_EQ(lone->frame.ship_gap, px(50 - 16));
     EXPECT_EQ(lone->frame.ship_dir, 0);
 }
@@ -526,17 +515,17 @@ TEST_F(WorldStep, CloakHidesThePlayerButKeepsTheContact)
     place_player(1000, 1000);
     test_enemy *e = enemy(1000, 1004);   // overlapping
     test_enemy *aside = enemy(1300, 1000);
-    carried.player_pass_counter = carried.enemy_pass_counter = 2;
-    world_step(1);
+    game_world->carried.player_pass_counter = game_world->carried.enemy_pass_counter = 2;
+    world_step(*game_world, controls{}, 1);
     EXPECT_EQ(e->frame.player_dir, 0);
     EXPECT_EQ(aside->frame.player_dir, 6);
     EXPECT_EQ(ship->log.touched, (std::vector<item *>{e}));
 
-    cloak = -1;
+    game_world->cloak = -1;
     place_player(1000, 1008);            // now below e
     ship->log.touched.clear();
-    carried.player_pass_counter = carried.enemy_pass_counter = 2;
-    world_step(1);
+    game_world->carried.player_pass_counter = game_world->carried.enemy_pass_counter = 2;
+    world_step(*game_world, controls{}, 1);
     EXPECT_EQ(e->frame.player_gap, UNBOUNDED);
     EXPECT_EQ(e->frame.player_dir, 0) << "the last direction seen stays";
     EXPECT_EQ(ship->log.touched, (std::vector<item *>{e}));

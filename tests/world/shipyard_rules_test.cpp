@@ -12,6 +12,7 @@
 #include "world/planet.h"
 #include "world/player_ship.h"
 #include "world/shipyard_rules.h"
+#include "world/world.h"
 
 namespace {
 
@@ -58,6 +59,7 @@ std::string show(const holding &h)
 
 // A player's ship without pictures, holding what a case gives it.
 struct docked_ship {
+    world w;   // of its own: the trades' events go there
     playership ship{start_loadout, nullptr, nullptr, nullptr};
 
     explicit docked_ship(const holding &h)
@@ -129,24 +131,22 @@ TEST(shipyard_rules, every_trade_and_refusal)
 {
     for (const trade_case &c : trades) {
         docked_ship d(c.before);
-        const char *message = c.key == 'b' ? shipyard_buy(d.ship, c.item, c.price)
-                                           : shipyard_sell(d.ship, c.item, c.price);
+        const char *message = c.key == 'b' ? shipyard_buy(d.w, d.ship, c.item, c.price)
+                                           : shipyard_sell(d.w, d.ship, c.item, c.price);
         std::string where = std::string(1, c.key) + " on item " + std::to_string(c.item) +
                             " with " + show(c.before);
         EXPECT_EQ(show(d.now()), show(c.after)) << where;
         EXPECT_STREQ(message, c.message) << where;
     }
-    world_events.clear();
 }
 
 TEST(shipyard_rules, cargo_bought_cheap_and_sold_dear_earns_99_per_10_percent)
 {
     docked_ship d(goods(1000));
-    EXPECT_EQ(shipyard_buy(d.ship, YARD_CARGO, 1), nullptr);
-    EXPECT_EQ(shipyard_sell(d.ship, YARD_CARGO, 100), nullptr);
+    EXPECT_EQ(shipyard_buy(d.w, d.ship, YARD_CARGO, 1), nullptr);
+    EXPECT_EQ(shipyard_sell(d.w, d.ship, YARD_CARGO, 100), nullptr);
     EXPECT_EQ(d.ship.gear.money, 1099);
     EXPECT_EQ(d.ship.gear.cargo, 0);
-    world_events.clear();
 }
 
 // The price the screen's help line shows is the price the rules take.
@@ -155,10 +155,10 @@ TEST(shipyard_rules, the_price_shown_is_the_price_paid)
     for (int item = YARD_SHIELDS; item < YARD_ITEMS; item++) {
         const int price = shipyard_price(item, 100);
         docked_ship rich(goods(price));
-        EXPECT_EQ(shipyard_buy(rich.ship, item, 100), nullptr) << "item " << item;
+        EXPECT_EQ(shipyard_buy(rich.w, rich.ship, item, 100), nullptr) << "item " << item;
         EXPECT_EQ(rich.ship.gear.money, 0) << "item " << item;
         docked_ship poor(goods(price - 1));
-        EXPECT_STREQ(shipyard_buy(poor.ship, item, 100), afford) << "item " << item;
+        EXPECT_STREQ(shipyard_buy(poor.w, poor.ship, item, 100), afford) << "item " << item;
     }
     EXPECT_EQ(shipyard_price(YARD_CARGO, 37), 37);
     EXPECT_EQ(shipyard_price(YARD_REPAIRS, 37), 1000);
@@ -171,25 +171,23 @@ class docking_reach : public ::testing::Test {
 protected:
     std::vector<DATAFILE> no_pictures = std::vector<DATAFILE>(DAT_OBJECT_COUNT + 1);
     DATAFILE *saved_data = nullptr;
-    carried_counters saved_counters;
+    world w;   // a new planet takes the next planet type of this world
     object_list *planets = nullptr;
 
     void SetUp() override
     {
-        saved_counters = carried;   // a new planet takes the next planet type
-        saved_data = game_data;
-        game_data = no_pictures.data();
+        saved_data = art.data;
+        art.data = no_pictures.data();
         planets = list_create();
     }
     void TearDown() override
     {
         list_destroy(planets);
-        game_data = saved_data;
-        carried = saved_counters;
+        art.data = saved_data;
     }
     void add_planet(int type, int x_pixels)
     {
-        planet *p = new planet;
+        planet *p = new planet(w);
         p->planet_type = type;
         list_add_at(planets, p, x_pixels * PIXEL, 1000 * PIXEL);
     }

@@ -22,13 +22,6 @@ const std::int32_t FULL_MAX = INT32_MAX;
 
 // ---- Reading ------------------------------------------------------------------
 
-std::string parse_message;
-
-void keep_parse_message(int line, const char *text, int)
-{
-    parse_message = "line " + std::to_string(line) + ": " + text;
-}
-
 gene_condition condition_of(const condition &c)
 {
     gene_condition g;
@@ -415,12 +408,10 @@ bool gene_genes::operator==(const gene_genes &o) const
 bool read_genome(const std::string &text, genome &g, std::string &error)
 {
     gene_pool pool;
-    parse_message = "";
-    set_script_error_handler(keep_parse_message);
-    int ok = parse_script(&pool, text.data(), text.size());
-    set_script_error_handler(nullptr);
-    if (!ok) {
-        error = parse_message.empty() ? "the script holds no gene" : parse_message;
+    script_error failure;
+    if (!parse_script(&pool, text.data(), text.size(), &failure)) {
+        error = failure.text[0] ? "line " + std::to_string(failure.line) + ": " + failure.text
+                                : "the script holds no gene";
         return false;
     }
     g.genes.clear();

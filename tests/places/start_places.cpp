@@ -1,0 +1,100 @@
+// The real game, started at a place that a player reaches only after a
+// long flight: for the end-to-end tests that must stand there (the shipyard,
+// the end screen) and are not about the way there. Those ways keep tests of
+// their own on the real executable. VOIDRAKE_START_PLACE names the place,
+// taken at the first pass of every game:
+//   shipyard  the ship at rest beside a planet with a shipyard, in reach of
+//             its docking (Enter opens the yard);
+//   doomed    the ship at 99% damage moving inside a planet: the first
+//             contact destroys it, and the end screen follows by itself;
+//   worn      the ship at 99% damage where it starts: the first hit
+//             destroys it.
+// Anything else, or nothing: the game as it is.
+#include <allegro.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "pilots/gene.h"
+#include "shell/game_loop.h"
+#include "shell/startup.h"
+#include "world/cargo_price.h"
+#include "world/object_list.h"
+#include "world/planet.h"
+#include "world/player_ship.h"
+#include "world/world.h"
+
+namespace {
+
+// In reach of docking (31 pixels beyond the planet's picture) and clear of
+// touching it.
+const world_pos BESIDE_PIXELS = 28;
+const world_pos DOOMED_SPEED_PIXELS = 2;
+
+const char *place = nullptr;
+int (*game_chooser)(gene_pool *) = nullptr;
+bool game_new = false;
+
+const item *planet_with_shipyard(const world &w)
+{
+    const object_list *planet_list = w.planet_list;
+    for (int i = 0; i < planet_list->count; i++)
+        if (cargo_price(static_cast<const planet *>(planet_list->items[i])))
+            return planet_list->items[i];
+    return planet_list->count ? planet_list->items[0] : nullptr;
+}
+
+void put_the_ship_in_place(world &w)
+{
+    playership *player = w.player;
+    if (!std::strcmp(place, "worn")) {
+        player->damage = DESTROYED_DAMAGE - 1;
+        return;
+    }
+    const item *p = planet_with_shipyard(w);
+    if (!p)
+        return;
+    player->vx = player->vy = 0;
+    player->y = p->y;
+    if (!std::strcmp(place, "shipyard")) {
+        player->x = p->x + p->half_w + BESIDE_PIXELS * PIXEL;
+    } else if (!std::strcmp(place, "doomed")) {
+        // A bump harms by the speed: two pixels a tick break it up.
+        player->x = p->x;
+        player->vx = DOOMED_SPEED_PIXELS * PIXEL;
+        player->damage = DESTROYED_DAMAGE - 1;
+    }
+}
+
+int choose_and_mark(gene_pool *pool)
+{
+    int chosen = game_chooser(pool);
+    game_new = chosen != 0;
+    return chosen;
+}
+
+void place_at_first_pass(int)
+{
+    if (!game_new)
+        return;
+    game_new = false;
+    put_the_ship_in_place(*game_world);
+}
+
+}  // namespace
+
+int main()
+{
+    place = std::getenv("VOIDRAKE_START_PLACE");
+    static const char *const known[] = {"shipyard", "doomed", "worn"};
+    bool is_known = false;
+    for (const char *name : known)
+        is_known = is_known || (place && !std::strcmp(place, name));
+    if (is_known) {
+        game_chooser = pilot_chooser;
+        pilot_chooser = choose_and_mark;
+        pass_watcher = place_at_first_pass;
+    }
+    return run_voidrake();
+}
+END_OF_MAIN()

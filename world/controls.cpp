@@ -1,3 +1,0 @@
-#include "world/controls.h"
-
-controls player_controls;
