@@ -17,7 +17,7 @@ install(FILES assets/pilots/NOVICE.BRN assets/pilots/PILOT.BRN assets/pilots/MAS
 install(FILES README.md docs/copyright DESTINATION ${VOIDRAKE_DOC_DIR})
 # The documents beside the README, laid out as in the source tree so that
 # its links hold: docs/*.md with the screenshots, the worked examples and
-# the bred pilot's run.
+# the breeder's goal run.
 file(GLOB VOIDRAKE_DOCS ${CMAKE_SOURCE_DIR}/docs/*.md)
 install(FILES ${VOIDRAKE_DOCS} DESTINATION ${VOIDRAKE_DOC_DIR}/docs)
 install(DIRECTORY docs/screenshots docs/examples docs/breeding DESTINATION ${VOIDRAKE_DOC_DIR}/docs)

@@ -13,11 +13,11 @@
 #include <cstring>
 #include <memory>
 
-#include "core/printable_name.h"
 #include "cockpit/pilot_inspector.h"
+#include "cockpit/screen_update.h"
 #include "cockpit/sound_effects.h"
 #include "cockpit/world_view.h"
-#include "cockpit/screen_update.h"
+#include "core/printable_name.h"
 #include "pilots/gene.h"
 #include "pilots/script_file.h"
 #include "pilots/script_parser.h"
@@ -72,9 +72,9 @@ struct recorder_state {
     long run_count = 0;
     std::string plain_line;               // run words not yet written
 
+    const world *arena = nullptr;         // an arena's own world, hashed instead of the game's
     std::string path;                     // the file written
     std::string fault;                    // the first write that failed, and why
-    const world *arena = nullptr;         // an arena's own world, hashed instead of the game's
 
     std::string base_path;                // VOIDRAKE_RECORD
     int games = 0;
@@ -524,8 +524,7 @@ void write_pilot(const char *prefix, int preset, const std::string &name, const 
     if (preset >= 0)
         put("%spreset%c%d", prefix, between, preset);
     else
-        put("%sscript%c%s%c%s", prefix, between, to_hex(name).c_str(), between,
-                     to_hex(text).c_str());
+        put("%sscript%c%s%c%s", prefix, between, to_hex(name).c_str(), between, to_hex(text).c_str());
 }
 
 // The start line, and the recording's count from here on.
@@ -568,8 +567,8 @@ void recording_begin_arena(const replay_arena &arena, const std::vector<replay_p
         return;
     put("%s %d\n", REPLAY_MAGIC, REPLAY_VERSION);
     write_pilot("pilot ", pilots[0].preset, pilots[0].name, pilots[0].text, ' ');
-    put("\narena %s %d %d", player_behaviour_name(arena.behaviour),
-                 arena.invisible ? 1 : 0, arena.invulnerable ? 1 : 0);
+    put("\narena %s %d %d", player_behaviour_name(arena.behaviour), arena.invisible ? 1 : 0,
+        arena.invulnerable ? 1 : 0);
     for (int pilot : arena.slot_pilot)
         put(" %d", pilot);
     for (std::size_t k = 1; k < pilots.size(); k++)

@@ -54,6 +54,10 @@ if ! cmake --build "$build" -j"$(nproc)" --target "${targets[@]}"; then
     echo "FAILED: $build (build)"
     exit 1
 fi
+# FUZZ_BUILD_ONLY=1: only the build (tools/test.sh makes it during other tests).
+if [ -n "${FUZZ_BUILD_ONLY:-}" ]; then
+    exit 0
+fi
 
 mkdir -p "$build/crashes"
 failed=()

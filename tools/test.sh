@@ -4,7 +4,9 @@
 # test twice: in a Release build (out/release) and in an AddressSanitizer +
 # UBSan build (out/sanitize). Unit tests, tests in a real window and end-to-end tests of
 # the whole game all run under ctest; then the fuzz targets run for a short,
-# bounded time (clang, out/fuzz). Exits nonzero if anything fails.
+# bounded time (clang, out/fuzz). The sanitizer build is made while the
+# Release tests run and the fuzz targets' while the sanitizer tests run,
+# both at the lowest priority. Exits nonzero if anything fails.
 # Run from anywhere: bash tools/test.sh
 set -uo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
@@ -55,6 +57,12 @@ else
     build_suite out/sanitize "${sanitize[@]}"
     sanitize_built=$?
 fi
+# The fuzz targets are built during the sanitizer tests, the same way.
+fuzz_build=
+if [ -f tools/fuzz.sh ]; then
+    FUZZ_BUILD_ONLY=1 nice -n 19 bash tools/fuzz.sh >out/fuzz-build.log 2>&1 &
+    fuzz_build=$!
+fi
 if [ "$sanitize_built" -eq 0 ]; then
     test_suite out/sanitize
 else
@@ -62,8 +70,10 @@ else
 fi
 
 # The libFuzzer targets, for a bounded time (tools/fuzz.sh says how long).
-if [ -f tools/fuzz.sh ]; then
-    echo "=== out/fuzz: fuzz targets"
+if [ -n "$fuzz_build" ]; then
+    wait "$fuzz_build"
+    echo "=== out/fuzz: fuzz targets (built during the sanitizer tests)"
+    cat out/fuzz-build.log
     bash tools/fuzz.sh || failed+=("out/fuzz (fuzzing)")
 fi
 

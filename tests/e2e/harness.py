@@ -113,8 +113,10 @@ def main():
 
 def table_workers():
     """How many games a fault table runs at once, each with its own X
-    server: half the cores this process may use (a taskset counts), 1 to 6."""
-    return max(1, min(6, len(os.sched_getaffinity(0)) // 2))
+    server: as many as the cores this process may use (a taskset counts),
+    1 to 6. A game sleeps between its ticks and its frames, so most of a
+    case is spent waiting for it in real time."""
+    return max(1, min(6, len(os.sched_getaffinity(0))))
 
 
 class HarnessError(AssertionError):
@@ -797,21 +799,26 @@ class Game:
 
     # --- into a game ------------------------------------------------------
 
-    def wait_for_title(self, timeout=120.0):
+    def wait_for_title(self, timeout=120.0, left=0, top=0, scale=1):
         """Waits until the title screen shows (a row of lit pixels at y 128)
         and its fade-in has ended: the lettering the same in two screenshots
         in a row, every colour of it one of the title palette's own (a fade
-        shows colours between). Returns the last screenshot."""
+        shows colours between). Returns the last screenshot. A title drawn
+        elsewhere on a larger X screen, or scaled, is looked for at its
+        `left`, `top` and `scale`."""
         try:
             title_colours = set(load_palette(self.data_file(), _TITLE_PALETTE, self.build))
         except (HarnessError, OSError, ValueError):
             title_colours = None     # a data file of a test's own: the lettering's stillness alone
 
+        def at(shot, x, y):
+            return shot.pixel(left + scale * x, top + scale * y)
+
         def lettering(shot):
-            return [shot.pixel(x, y) for y in range(64, 192, 8) for x in range(0, 640, 4)]
+            return [at(shot, x, y) for y in range(64, 192, 8) for x in range(0, 640, 4)]
 
         def lit(shot):
-            return sum(1 for x in range(0, 640, 4) if shot.pixel(x, 128) != (0, 0, 0)) > 20
+            return sum(1 for x in range(0, 640, 4) if at(shot, x, 128) != (0, 0, 0)) > 20
 
         deadline = time.monotonic() + timeout
         last = self.wait_for_screen(lit, timeout=timeout)

@@ -57,8 +57,11 @@ class CloseButtonTest(harness.GameTestCase):
         self.assertTrue(self.farewell_shown(game))
 
     def test_elsewhere_the_game_goes_back_a_step(self):
+        # One X server for the games, one after another.
+        xserver = harness.XServer().start()
+        self.addCleanup(xserver.stop)
         for place, showing in AFTER_CLOSING.items():
-            game, reach = places.game_at(place, allegro_cfg=IN_A_WINDOW)
+            game, reach = places.game_at(place, allegro_cfg=IN_A_WINDOW, display=xserver)
             with self.subTest(place=place), game:
                 reach(game)
                 game.close_window()

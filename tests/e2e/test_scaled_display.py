@@ -16,6 +16,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import harness  # noqa: E402
+import places  # noqa: E402
 
 DESKTOP = (1920, 1080)
 SCALE = 2
@@ -54,10 +55,10 @@ def xwd_bright_view(data):
 
 class ScaledDisplayTest(harness.GameTestCase):
 
-    def start_on_desktop(self, settings):
+    def start_on_desktop(self, settings, **options):
         xserver = harness.XServer(*DESKTOP).start()
         self.addCleanup(xserver.stop)
-        return self.start_game(display=xserver, allegro_cfg="[voidrake]\n" + settings)
+        return self.start_game(display=xserver, allegro_cfg="[voidrake]\n" + settings, **options)
 
     def window_size(self, game):
         """The size of the game's X window (asked once the game shows its
@@ -75,13 +76,8 @@ class ScaledDisplayTest(harness.GameTestCase):
         self.fail("the game opened no window\nstderr: %r" % game.errors[-2000:])
 
     def wait_for_title_at(self, game, left, top, scale):
-        """The title's lit row 128, drawn at its place and scale, and a second
-        more for its fade-in to finish."""
-        y = top + scale * 128
-        game.wait_for_screen(
-            lambda shot: sum(1 for x in range(left, left + 640 * scale, 4 * scale)
-                             if shot.pixel(x, y) != (0, 0, 0)) > 20, timeout=120)
-        time.sleep(1.0)
+        """The title drawn at its place and scale, its fade-in over."""
+        game.wait_for_title(left=left, top=top, scale=scale)
 
     def assert_unscaled_title(self, game):
         """The 640x480 title, which Allegro's full screen centres on the larger
@@ -130,8 +126,9 @@ class ScaledDisplayTest(harness.GameTestCase):
     def crash_watching_for_the_flash(self, game):
         """Sits still while the Guru pilots shoot the ship until the end
         screen shows at its doubled place (the planets lie elsewhere in every
-        run, so no course is sure to meet one in time); True when the flash
-        of the ship's end lit the world view on the way."""
+        run, so no course is sure to meet one in time; the ship starts worn,
+        so the first hit ends it); True when the flash of the ship's end lit
+        the world view on the way."""
         flashed = threading.Event()
         done = threading.Event()
 
@@ -153,7 +150,9 @@ class ScaledDisplayTest(harness.GameTestCase):
         return flashed.is_set()
 
     def test_desktop_doubles_the_game_in_the_centre(self):
-        game = self.start_on_desktop("display = desktop\nscale = auto\n")
+        game = self.start_on_desktop("display = desktop\nscale = auto\n",
+                                     executable=places.place_executable(),
+                                     env={"VOIDRAKE_START_PLACE": "worn"})
         self.wait_for_title_at(game, LEFT, TOP, SCALE)
         shot = self.choose_pilot(game, "4")
         self.assert_sharp(shot)

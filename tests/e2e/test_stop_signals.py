@@ -17,9 +17,13 @@ SIGNALS = (signal.SIGTERM, signal.SIGINT, signal.SIGHUP)
 class StopSignalTest(harness.GameTestCase):
 
     def test_each_signal_wherever_the_game_stands(self):
+        # One X server for all the games, one after another: a game that a
+        # signal ends leaves it as it found it.
+        xserver = harness.XServer().start()
+        self.addCleanup(xserver.stop)
         for place in places.PLACES:
             for number in SIGNALS:
-                game, reach = places.game_at(place)
+                game, reach = places.game_at(place, display=xserver)
                 with self.subTest(place=place, signal=number.name), game:
                     reach(game)
                     game.signal(number)
