@@ -341,7 +341,6 @@ breed_state state;
 // The opponents, their pools and the class rule.
 std::vector<pilot_source> field;
 std::vector<std::unique_ptr<gene_pool>> field_pools;
-std::vector<bool> field_capped;
 genome_limits limits;
 
 std::string csv_row(const log_row &r)
@@ -1030,28 +1029,18 @@ int parse_options(int argc, char **argv)
 // Parses the field, applies the class rule to it and fixes the limits.
 bool prepare_field()
 {
-    int highest = 0;
-    for (int p = 0; p < 4; p++) {
-        gene_pool preset;
-        if (!load_preset_pilot(&preset, p))
-            return false;
-        for (const auto &g : preset.slots)
-            highest = std::max(highest, g->shields);
-    }
+    long cap = preset_shields_cap();
+    if (cap < 0)
+        return false;
     limits.max_rules = static_cast<int>(options.max_rules);
-    limits.max_shields = options.open ? INT32_MAX : highest;
+    limits.max_shields = options.open ? INT32_MAX : static_cast<int>(cap);
     field_pools = parse_pilots(tool, field);
     if (field_pools.empty())
         return false;
-    for (auto &pool : field_pools) {
-        bool capped = false;
-        for (auto &g : pool->slots)
-            if (g->shields > limits.max_shields) {
-                g->shields = limits.max_shields;
-                capped = true;
-            }
-        field_capped.push_back(capped);
-    }
+    for (std::size_t i = 0; i < field_pools.size(); i++)
+        if (!options.open && cap_shields(*field_pools[i], cap))
+            std::fprintf(stderr, "%s: %s: Shields capped at %ld by the class rule\n", tool,
+                         short_name(field[i].name).c_str(), cap);
     return true;
 }
 
