@@ -1116,9 +1116,12 @@ int main(int argc, char **argv)
     if (answered >= 0)
         return answered;
     catch_stop_signals();
+    // Bad arguments are refused before the game's data is loaded.
+    if (int status = parse_options(argc, argv))
+        return status;
     if (!headless_start(nullptr))
         return 2;
-    int status = parse_options(argc, argv);
+    int status = 0;
     // A resumed run writes its log again at once, from the state: the files
     // then match the state even when a stop came between the two.
     if (status == 0 && !options.resume.empty() && (!load_state(options.resume) || !write_log()))
