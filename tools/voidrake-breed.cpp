@@ -767,15 +767,36 @@ std::vector<genome> next_population(const std::vector<std::size_t> &order)
     return next;
 }
 
+// The time the run has still to go, as "m:ss left": by the mean time of
+// the generations so far when it stops at a generation, by the clock when
+// it stops at a time; the first of the two.
+std::string time_left()
+{
+    double left = -1;
+    if (options.generations && state.generation > 0)
+        left = state.elapsed / double(state.generation) * double(options.generations - state.generation);
+    if (options.minutes) {
+        double by_clock = std::max(0.0, options.minutes * 60 - state.elapsed);
+        left = left < 0 ? by_clock : std::min(left, by_clock);
+    }
+    if (left < 0)
+        return "";
+    long seconds = static_cast<long>(left + 0.5);
+    char text[32];
+    std::snprintf(text, sizeof text, ", %ld:%02ld left", seconds / 60, seconds % 60);
+    return text;
+}
+
 void show_generation(const log_row &row)
 {
     if (options.quiet)
         return;
     std::fprintf(stderr, "%sgeneration %ld%s: best %.1f, mean %.1f, worst %.1f harm per minute; "
-                 "best out-harmed %.0f%% of its games, %d rules; %.1f s\n",
+                 "best out-harmed %.0f%% of its games, %d rule%s; %.1f s%s\n",
                  progress_on_terminal() ? "\r" : "", row.generation,
                  options.generations ? ("/" + std::to_string(options.generations)).c_str() : "",
-                 row.best, row.mean, row.worst, row.best_out_harmed * 100, row.rules, row.wall_seconds);
+                 row.best, row.mean, row.worst, row.best_out_harmed * 100, row.rules, row.rules == 1 ? "" : "s",
+                 row.wall_seconds, time_left().c_str());
 }
 
 // ---- The final league -------------------------------------------------------------
