@@ -48,7 +48,7 @@ TEST(planet, takes_picture_and_radar_colour_of_its_type)
 
 TEST(treasure, spins_one_picture_per_eight_ticks_and_fades_after_1000)
 {
-    world w;
+    world w;   // a world of its own: what the update is handed
     fake_game_data data;
     treasure t(10, 100);
     EXPECT_EQ(t.kind, KIND_TREASURE);
@@ -73,7 +73,7 @@ TEST(treasure, spins_one_picture_per_eight_ticks_and_fades_after_1000)
 
 TEST(treasure, picked_up_goes_at_its_next_update)
 {
-    world w;
+    world w;   // a world of its own: what the update is handed
     fake_game_data data;
     treasure t(0, 5);
     ASSERT_EQ(t.update(w), 0);
@@ -103,7 +103,7 @@ TEST(explosion, shows_80_frames_and_only_the_final_one_ends_the_game)
 
 TEST(yippee, renders_its_text_in_a_bitmap_eight_pixels_per_letter)
 {
-    world w;
+    world w;   // a world of its own: what the update is handed
     fake_game_data data;
     yippee money("$%d", 100);
     ASSERT_NE(money.image, nullptr);

@@ -61,7 +61,7 @@ TEST(WorldLists, InsertsInXOrderAfterEqualXAndSnapsToWholePixels)
 
 TEST(WorldLists, StepRemovesFinishedObjectsAndStillStepsTheNext)
 {
-    world w;
+    world w;   // a world of its own: what the update is handed
     object_list *list = list_create();
     probe *first = new probe(1000), *gone = new probe(1), *next = new probe(1000),
           *late = new probe(3), *last = new probe(1000);
@@ -82,7 +82,7 @@ TEST(WorldLists, StepRemovesFinishedObjectsAndStillStepsTheNext)
 
 TEST(WorldLists, StepWithNoTicksStillResorts)
 {
-    world w;
+    world w;   // a world of its own: what the update is handed
     object_list *list = list_create();
     probe *a = new probe, *b = new probe, *c = new probe;
     list_add_at(list, a, px(1), 0);
@@ -103,7 +103,7 @@ TEST(WorldLists, StepWithNoTicksStillResorts)
 
 TEST(WorldLists, PositionsWrapAcrossTheWorldEdge)
 {
-    world w;
+    world w;   // a world of its own: what the update is handed
     object_list *list = list_create();
     probe *mover = new probe(1000, PIXEL);
     probe *watcher = new probe;
