@@ -23,8 +23,9 @@
 // Each generation keeps its best two unchanged; the rest are children of
 // parents chosen by tournaments of three, a crossover of two in three
 // cases out of ten, always mutated. All choices come from the breeder's own
-// generator, seeded by --seed; each game is a pure function of its pilots
-// and seed, so --jobs changes nothing but the time.
+// generator, seeded by --seed; each game is a world of its own, a pure
+// function of its pilots and seed, played in one of --jobs threads, so
+// --jobs changes nothing but the time.
 //
 // In --out DIR: best-GEN.BRN for every generation and best.BRN (the best of
 // the last), log.csv (generation, best, mean and worst fitness, the share
@@ -46,6 +47,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -54,8 +58,10 @@
 #include <dirent.h>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/datafile_ids.h"
@@ -223,24 +229,6 @@ void show_games(const std::string &label, std::size_t done, std::size_t total)
     std::fflush(stderr);
 }
 
-struct child {
-    pid_t pid;
-    int fd;
-    std::string buffer;
-    bool done;
-};
-
-void stop_children(std::vector<child> &running)
-{
-    for (const child &c : running)
-        kill(c.pid, SIGTERM);
-    for (const child &c : running) {
-        close(c.fd);
-        waitpid(c.pid, nullptr, 0);
-    }
-    running.clear();
-}
-
 long job_count()
 {
     if (options.jobs > 0)
@@ -251,123 +239,55 @@ long job_count()
     return std::max(1L, sysconf(_SC_NPROCESSORS_ONLN));
 }
 
-// A child plays the games k, k + jobs, k + 2 jobs, ... and sends a line
-// "index harm_a harm_b" for each.
-[[noreturn]] void play_share(const std::vector<game_task> &tasks, std::size_t k, std::size_t jobs,
-                             int fd)
-{
-    release_stop_signals();
-    for (std::size_t i = k; i < tasks.size(); i += jobs) {
-        game_outcome o;
-        if (!play(tasks[i], o))
-            _exit(1);
-        std::string line = std::to_string(i) + " " + std::to_string(o.harm_a) + " " +
-                           std::to_string(o.harm_b) + "\n";
-        if (write(fd, line.data(), line.size()) != static_cast<ssize_t>(line.size()))
-            _exit(1);
-    }
-    close(fd);
-    _exit(0);
-}
-
-// Plays every task; false when stopped by a signal or when a game failed
-// (said on stderr).
+// Plays every task, `--jobs` at a time in threads of this process, each
+// game a world of its own; false when stopped by a signal or when a game
+// could not begin (said on stderr). Which thread plays a game changes
+// nothing: its outcome is a function of its task.
 bool run_games(const std::vector<game_task> &tasks, std::vector<game_outcome> &outcomes,
                const std::string &label)
 {
     outcomes.assign(tasks.size(), game_outcome());
-    std::size_t jobs = static_cast<std::size_t>(std::min<long>(job_count(), std::max<long>(1, static_cast<long>(tasks.size()))));
-    if (jobs == 1) {
-        for (std::size_t i = 0; i < tasks.size(); i++) {
-            if (stop_signal_number())
-                return false;
-            if (!play(tasks[i], outcomes[i])) {
-                std::fprintf(stderr, "%s: a game could not begin\n", tool);
-                return false;
-            }
-            show_games(label, i + 1, tasks.size());
-        }
-        return !stop_signal_number();
-    }
-    std::fflush(stdout);
-    std::fflush(stderr);
-    std::vector<child> running;
-    for (std::size_t k = 0; k < jobs; k++) {
-        int fds[2];
-        if (pipe(fds) != 0) {
-            std::perror("voidrake-breed: pipe");
-            stop_children(running);
-            return false;
-        }
-        pid_t pid = fork();
-        if (pid < 0) {
-            std::perror("voidrake-breed: fork");
-            close(fds[0]);
-            close(fds[1]);
-            stop_children(running);
-            return false;
-        }
-        if (pid == 0) {
-            close(fds[0]);
-            for (const child &c : running)
-                close(c.fd);
-            play_share(tasks, k, jobs, fds[1]);
-        }
-        close(fds[1]);
-        running.push_back({pid, fds[0], "", false});
-    }
-    std::size_t done = 0;
-    bool failed = false;
-    while (!running.empty()) {
-        std::vector<pollfd> waiting;
-        for (child &c : running)
-            waiting.push_back({c.fd, POLLIN, 0});
-        if (poll(waiting.data(), waiting.size(), 1000) < 0 && errno != EINTR)
-            failed = true;
-        if (stop_signal_number() || failed) {
-            stop_children(running);
-            return false;
-        }
-        for (std::size_t i = 0; i < running.size(); i++) {
-            child &c = running[i];
-            if (!(waiting[i].revents & (POLLIN | POLLHUP)))
-                continue;
-            char chunk[4096];
-            ssize_t got = read(c.fd, chunk, sizeof chunk);
-            if (got > 0) {
-                c.buffer.append(chunk, static_cast<std::size_t>(got));
-                std::size_t end;
-                while ((end = c.buffer.find('\n')) != std::string::npos) {
-                    std::istringstream line(c.buffer.substr(0, end));
-                    c.buffer.erase(0, end + 1);
-                    std::size_t index;
-                    game_outcome o;
-                    if (line >> index >> o.harm_a >> o.harm_b && index < tasks.size()) {
-                        outcomes[index] = o;
-                        done++;
-                    } else {
-                        failed = true;
-                    }
-                }
-                continue;
-            }
-            close(c.fd);
-            int status = 0;
-            waitpid(c.pid, &status, 0);
-            if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    std::size_t jobs = static_cast<std::size_t>(
+        std::min<long>(job_count(), std::max<long>(1, static_cast<long>(tasks.size()))));
+    std::atomic<std::size_t> next{0}, done{0};
+    std::atomic<bool> failed{false};
+    std::mutex lock;
+    std::condition_variable finished;
+    auto work = [&]() {
+        for (;;) {
+            if (stop_signal_number() || failed)
+                return;
+            std::size_t i = next++;
+            if (i >= tasks.size())
+                return;
+            if (!play(tasks[i], outcomes[i]))
                 failed = true;
-            c.done = true;
+            done++;
+            std::lock_guard<std::mutex> hold(lock);
+            finished.notify_one();
         }
-        running.erase(std::remove_if(running.begin(), running.end(), [](const child &c) { return c.done; }),
-                      running.end());
-        show_games(label, done, tasks.size());
+    };
+    std::vector<std::thread> threads;
+    for (std::size_t k = 0; k < jobs; k++)
+        threads.emplace_back(work);
+    {
+        // The main flow shows the progress and hears a stop signal, whose
+        // handler only leaves word; the games in flight end within a game.
+        std::unique_lock<std::mutex> hold(lock);
+        while (done < tasks.size() && !failed && !stop_signal_number()) {
+            finished.wait_for(hold, std::chrono::milliseconds(200));
+            show_games(label, done, tasks.size());
+        }
     }
+    for (std::thread &t : threads)
+        t.join();
     if (stop_signal_number())
         return false;
-    if (failed || done != tasks.size()) {
-        std::fprintf(stderr, "%s: %zu of %zu games failed\n", tool, tasks.size() - done, tasks.size());
+    if (failed) {
+        std::fprintf(stderr, "%s: a game could not begin\n", tool);
         return false;
     }
+    show_games(label, done, tasks.size());
     return true;
 }
 
