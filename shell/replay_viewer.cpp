@@ -201,11 +201,9 @@ bool begin_playback()
     v.next_checkpoint = 0;
     if (replay_begin(*v.record, &error))
         return true;
-    v.ended = true;
-    if (!v.marking && !v.failed) {
-        v.failed = true;
-        std::printf("FAILED: %s\n", error.c_str());
-    }
+    v.ended = v.failed = true;
+    std::printf("FAILED: %s\n", error.c_str());
+    std::fflush(stdout);
     return false;
 }
 
