@@ -184,6 +184,7 @@ int headless_start(const char *data_path)
         own_sprites = true;
     }
     set_pilot_alert_handler(print_pilot_alert);
+    headless_use_preset(0);   // each run starts from the default, whatever the last one chose
 
     memory_screen = create_bitmap(SCREEN_WIDTH, SCREEN_HEIGHT);
     memory_back_buffer = create_bitmap(SCREEN_WIDTH, SCREEN_HEIGHT);

@@ -44,8 +44,8 @@ void headless_stop();
 
 // The pilot of the next game: a preset 0..3 ("Novice", "Pilot", "Master",
 // "Guru"), or a script text parsed by the game's parser (the text is copied;
-// a parse error is printed on stderr and the game cannot begin). The
-// default is preset 0.
+// a parse error is printed on stderr and the game cannot begin). Every
+// headless_start sets it back to the default, preset 0.
 void headless_use_preset(int preset);
 void headless_use_script(const char *text, std::size_t length);
 // Or a pool filled by the caller's own function (the arena mixes scripts);
