@@ -16,10 +16,11 @@ install(FILES assets/pilots/NOVICE.BRN assets/pilots/PILOT.BRN assets/pilots/MAS
         DESTINATION ${VOIDRAKE_DOC_DIR}/examples)
 install(FILES README.md docs/copyright DESTINATION ${VOIDRAKE_DOC_DIR})
 # The documents beside the README, laid out as in the source tree so that
-# its links hold: docs/*.md with the screenshots and the worked examples.
-file(GLOB VOIDRAKE_DOCS ${CMAKE_SOURCE_DIR}/docs/*.md)
-install(FILES ${VOIDRAKE_DOCS} DESTINATION ${VOIDRAKE_DOC_DIR}/docs)
-install(DIRECTORY docs/screenshots docs/examples DESTINATION ${VOIDRAKE_DOC_DIR}/docs)
+# its links hold: all of docs/ (the guides, their pictures, examples and
+# figures) but the man pages, the copyright and the changelog, which go
+# where Debian puts them.
+install(DIRECTORY docs/ DESTINATION ${VOIDRAKE_DOC_DIR}/docs
+        PATTERN man EXCLUDE PATTERN copyright EXCLUDE PATTERN changelog EXCLUDE)
 
 # The menu entry starts the game by its installed path.
 set(VOIDRAKE_GAME_COMMAND ${CMAKE_INSTALL_PREFIX}/games/voidrake)

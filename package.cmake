@@ -13,8 +13,9 @@ treasure they leave, trade cargo between planets and spend the money at
 planet shipyards on repairs, shields, ammunition and heavier guns.
 .
 Enemy ships are flown by rule scripts: four preset pilots come with the
-game, and voidrake-check, voidrake-arena, voidrake-trace and
-voidrake-replay help to write, rank and study new ones.")
+game, and voidrake-check, voidrake-arena, voidrake-trace, voidrake-replay,
+voidrake-league and voidrake-breed help to write, rank, study and breed
+new ones.")
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)

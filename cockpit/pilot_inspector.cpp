@@ -34,6 +34,7 @@ enum {
 };
 
 int shown = 0;
+int clear_rows = 0;   // kept free at the foot of the view
 const world *shown_world = nullptr;   // the world of the last key or drawing
 alien *inspected = nullptr;
 rule_trace record;
@@ -289,7 +290,7 @@ void draw_box(BITMAP *bitmap, const alien &ship)
     int h = (text_lines + (legend + 1) / 2) * LINE_STEP + 2 * BOX_PAD;
     // In the lower corner away from the ship, so that it hides the ship less.
     int left = on_screen(ship).x < WORLD_VIEW_WIDTH / 2 ? WORLD_VIEW_WIDTH - w : 0;
-    int top = SCREEN_HEIGHT - h;
+    int top = SCREEN_HEIGHT - clear_rows - h;
     rectfill(bitmap, left, top, left + w - 1, top + h - 1, 0);
     rect(bitmap, left, top, left + w - 1, top + h - 1, BOX_DIM);
     FONT *f = data_font(DAT_SMALL_FONT);
@@ -350,3 +351,5 @@ void draw_inspector(BITMAP *bitmap, const world &w)
     draw_bracket(bitmap, *inspected);
     draw_box(bitmap, *inspected);
 }
+
+void inspector_keep_clear_below(int rows) { clear_rows = rows; }

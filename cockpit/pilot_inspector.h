@@ -21,6 +21,9 @@ void inspector_reset();
 int inspector_shown();
 // Draws into the world view of the bitmap, whose clip the caller has set.
 void draw_inspector(BITMAP *bitmap, const world &w);
+// The box stands this many rows above the foot of the view (0 in the game;
+// the replay viewer's timeline lies below it).
+void inspector_keep_clear_below(int rows);
 
 // The colours of the sensor lines and their legend.
 enum inspector_colour {

@@ -1,5 +1,7 @@
 #include "cockpit/screen_update.h"
 
+#include "cockpit/sound_effects.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -166,7 +168,7 @@ void draw_number(BITMAP *bmp, int x, int y, char prefix, int value, char suffix)
 void flash_alarm(carried_counters &carried)
 {
     if (carried.alarm_countdown == 0) {
-        play_sample(data_sample(DAT_EXPLOSION_SOUND), 255, 128, 1000, 0);
+        play_sound_effect(DAT_EXPLOSION_SOUND, 255, 128, 1000);
         carried.alarm_countdown = ALARM_REPEAT;
     } else {
         carried.alarm_countdown--;

@@ -77,6 +77,8 @@ void show_world_view()
 }
 }
 
+void (*docking_watcher)() = nullptr;
+
 void reset_cheats()
 {
     if (game_world)
@@ -125,6 +127,8 @@ void dock()
         return;
     }
     frozen = -1;
+    if (docking_watcher)
+        docking_watcher();
     run_shipyard(at.price);
     redraw_all();
     // Leaving with Enter held must not dock again, nor Esc end the game.

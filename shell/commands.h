@@ -17,3 +17,7 @@ void handle_commands();
 
 void pause_game();
 void dock();
+
+// Told each time the shipyard opens, for a viewer that marks dockings;
+// nullptr: nobody.
+extern void (*docking_watcher)();

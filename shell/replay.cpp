@@ -11,14 +11,24 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
+#include "cockpit/pilot_inspector.h"
+#include "cockpit/screen_update.h"
+#include "cockpit/sound_effects.h"
+#include "cockpit/world_view.h"
 #include "core/printable_name.h"
+#include "pilots/gene.h"
 #include "pilots/script_file.h"
+#include "pilots/script_parser.h"
+#include "shell/arena_world.h"
+#include "shell/autopilot.h"
 #include "shell/game_loop.h"
 #include "shell/pilot_dialog.h"
 #include "shell/state_hash.h"
 #include "world/player_ship.h"
 #include "world/world.h"
+#include "world/world_step.h"
 
 namespace {
 
@@ -62,6 +72,7 @@ struct recorder_state {
     long run_count = 0;
     std::string plain_line;               // run words not yet written
 
+    const world *arena = nullptr;         // an arena's own world, hashed instead of the game's
     std::string path;                     // the file written
     std::string fault;                    // the first write that failed, and why
 
@@ -144,6 +155,11 @@ std::FILE *open_unshared(const std::string &path, std::string *used)
 
 void flush_run();
 
+std::uint64_t recorded_hash()
+{
+    return rec.arena ? world_state_hash(*rec.arena) : world_state_hash();
+}
+
 // Plain passes (one snapshot that changes nothing) are written as runs,
 // "N" or "NxCOUNT" words, several to a "P" line.
 void write_run_word()
@@ -204,7 +220,7 @@ void write_checkpoint_if_due()
     if (!reached_checkpoint(rec.ticks, rec.last_checkpoint))
         return;
     flush_run();
-    put("h %ld %s\n", rec.ticks, state_hash_text(world_state_hash()).c_str());
+    put("h %ld %s\n", rec.ticks, state_hash_text(recorded_hash()).c_str());
     rec.last_checkpoint = rec.ticks;
 }
 
@@ -215,9 +231,10 @@ void write_end()
     close_pass();
     write_checkpoint_if_due();
     flush_run();
-    put("e %ld %s\n", rec.ticks, state_hash_text(world_state_hash()).c_str());
+    put("e %ld %s\n", rec.ticks, state_hash_text(recorded_hash()).c_str());
     close_file();
     rec.in_game = 0;
+    rec.arena = nullptr;
     stop_watching();
 }
 
@@ -314,9 +331,107 @@ struct playback_state {
     std::size_t applied = 0;        // snapshots whose changes `frame` holds
     long way_out = 0;           // snapshots made up after the recording's ran out
     int way_out_typed = 0;      // a Space typed in one of them, not yet read
+
+    // Where the playback stands: the pass to play next, and how often it
+    // has been played of its run.
+    bool begun = false;
+    bool finished = false;
+    long long repeated = 0;
+    long long done = 0, total = 0;   // passes played, and in the recording
+    long ticks = 0, last_checkpoint = 0;
 };
 
 playback_state play;
+void (*modal_watcher)() = nullptr;
+bool draw_arena_passes = false;
+
+// An arena recording plays in a world of its own, which stands in for the
+// game's while it plays: its pilots parsed once, one pool each, and the
+// pool its enemies fly, slot k taking gene k of the pilot its start names.
+struct arena_playback {
+    std::vector<std::unique_ptr<gene_pool>> pilots;
+    gene_pool pool;
+    std::unique_ptr<world> w;
+    controls flight;
+};
+arena_playback arena;
+
+bool parse_arena_pilots(const replay_record &record)
+{
+    std::vector<replay_pilot> pilots = {{record.preset, record.script_name, record.script_text}};
+    pilots.insert(pilots.end(), record.arena.more_pilots.begin(), record.arena.more_pilots.end());
+    arena.pilots.clear();
+    for (const replay_pilot &p : pilots) {
+        auto pool = std::make_unique<gene_pool>();
+        int parsed = p.preset >= 0 ? load_preset_pilot(pool.get(), p.preset)
+                                   : parse_script(pool.get(), p.text.data(), p.text.size());
+        if (!parsed)
+            return false;
+        arena.pilots.push_back(std::move(pool));
+    }
+    for (int k = 0; k < GENE_SLOTS; k++)
+        arena.pool.slots[k] = std::make_unique<gene>(*arena.pilots[record.arena.slot_pilot[k]]->slots[k]);
+    // One pilot in every slot keeps its count of genes, for the inspector.
+    arena.pool.script_genes = arena.pilots.size() == 1 ? arena.pilots[0]->script_genes : GENE_SLOTS;
+    return true;
+}
+
+// Drawn, an arena pass is shown whole; the drawing is no part of the
+// arena's game, so what it changes of the hashed world (the radar's ring)
+// is put back.
+void redraw_arena()
+{
+    carried_counters counters = arena.w->carried;
+    int dirty = panel_dirty;
+    redraw_all();
+    arena.w->carried = counters;
+    panel_dirty = dirty;
+}
+
+void begin_arena(const replay_record &record)
+{
+    arena.w = std::make_unique<world>();
+    take_carried_state(*arena.w, record.start);
+    arena_world_begin(*arena.w, arena.pool, record.arena.invisible, record.arena.invulnerable);
+    arena.flight = controls();
+    // The arena's game never sets the cockpit's flash or panel flag, which
+    // the hash holds: they stay as a process starts them.
+    flash = 0;
+    panel_dirty = 0;
+    game_world = arena.w.get();
+    inspector_reset();
+    if (draw_arena_passes)
+        redraw_arena();
+}
+
+// One pass of an arena recording, as voidrake-arena played it.
+void arena_pass(int n)
+{
+    world &w = *arena.w;
+    for (int t = 0; t < n; t++) {
+        world_step(w, arena.flight, 1);
+        // Heard and marked when watched; the arena's game drops them unplayed.
+        int flashing = flash, dirty = panel_dirty;
+        play_world_events(w);
+        flash = flashing;
+        panel_dirty = dirty;
+        arena.flight = arena_world_tick_rest(w, arena.pool, play.record->arena.behaviour, play.ticks + t + 1);
+    }
+    if (draw_arena_passes)
+        redraw_arena();
+}
+
+void end_arena()
+{
+    if (game_world == arena.w.get())
+        game_world = nullptr;
+    arena.w.reset();
+}
+
+std::uint64_t playback_hash()
+{
+    return arena.w ? world_state_hash(*arena.w) : world_state_hash();
+}
 const replay_snapshot nothing_changed;   // a plain pass's
 
 // The frame as every snapshot before `end` leaves it, those of a pass the
@@ -346,6 +461,8 @@ void playback_refresh(int pass_start)
     if (pass_start) {
         play.snapshot = play.snapshot_taken = 0;
         catch_up(p.first);
+    } else if (modal_watcher) {
+        modal_watcher();
     }
     if (play.snapshot >= (p.plain ? 1 : p.snapshots)) {
         make_up_a_way_out();
@@ -399,18 +516,20 @@ const std::string &recording_path() { return rec.path; }
 
 const std::string &recording_fault() { return rec.fault; }
 
-void recording_begin_game(int preset, const char *script_name, const char *script_text,
-                          std::size_t length)
+namespace {
+
+void write_pilot(const char *prefix, int preset, const std::string &name, const std::string &text,
+                 char between)
 {
-    if (!rec.file)
-        return;
-    put("%s %d\n", REPLAY_MAGIC, REPLAY_VERSION);
     if (preset >= 0)
-        put("pilot preset %d\n", preset);
+        put("%spreset%c%d", prefix, between, preset);
     else
-        put("pilot script %s %s\n", to_hex(script_name ? script_name : "").c_str(),
-            to_hex(std::string(script_text ? script_text : "", length)).c_str());
-    carried_state s = carried_state_now();
+        put("%sscript%c%s%c%s", prefix, between, to_hex(name).c_str(), between, to_hex(text).c_str());
+}
+
+// The start line, and the recording's count from here on.
+void write_start(const carried_state &s)
+{
     put("start %016" PRIx64, s.random);
     visit_counters(s.counters, [](const char *, int value) { put(" %d", value); });
     put("\n");
@@ -422,13 +541,58 @@ void recording_begin_game(int preset, const char *script_name, const char *scrip
     rec.plain_line.clear();
     rec.snapshots.clear();
     std::memset(&rec.last_frame, 0, sizeof rec.last_frame);
+}
+
+}  // namespace
+
+void recording_begin_game(int preset, const char *script_name, const char *script_text,
+                          std::size_t length)
+{
+    if (!rec.file)
+        return;
+    put("%s %d\n", REPLAY_MAGIC, REPLAY_VERSION);
+    write_pilot("pilot ", preset, script_name ? script_name : "",
+                std::string(script_text ? script_text : "", length), ' ');
+    put("\n");
+    rec.arena = nullptr;
+    write_start(carried_state_now());
     input_watch(watch_refresh, watch_typed);
     pass_watcher = watch_pass;
 }
 
+void recording_begin_arena(const replay_arena &arena, const std::vector<replay_pilot> &pilots,
+                           const world &w)
+{
+    if (!rec.file || pilots.empty())
+        return;
+    put("%s %d\n", REPLAY_MAGIC, REPLAY_VERSION);
+    write_pilot("pilot ", pilots[0].preset, pilots[0].name, pilots[0].text, ' ');
+    put("\narena %s %d %d", player_behaviour_name(arena.behaviour), arena.invisible ? 1 : 0,
+        arena.invulnerable ? 1 : 0);
+    for (int pilot : arena.slot_pilot)
+        put(" %d", pilot);
+    for (std::size_t k = 1; k < pilots.size(); k++)
+        write_pilot(" ", pilots[k].preset, pilots[k].name, pilots[k].text, ':');
+    put("\n");
+    rec.arena = &w;
+    write_start(carried_state_of(w));
+}
+
+void recording_arena_tick()
+{
+    if (!rec.in_game || !rec.arena)
+        return;
+    close_pass();
+    write_checkpoint_if_due();
+    rec.pass_open = -1;
+    rec.pass_ticks = 1;
+    rec.snapshots.assign(1, "r");   // an arena holds no keys
+    rec.ticks++;
+}
+
 void recording_finish()
 {
-    if (rec.in_game && game_world && game_world->player)
+    if (rec.in_game && (rec.arena || (game_world && game_world->player)))
         write_end();
 }
 
@@ -444,52 +608,121 @@ void record_games_if_asked()
     pilot_chooser = recording_chooser;
 }
 
-int play_replay(const replay_record &record, checkpoint_callback on_checkpoint, void *data,
-                std::string *error)
+namespace {
+void (*playback_pass_hook)(long ticks) = nullptr;
+}
+
+void set_playback_pass_hook(void (*after_pass)(long ticks)) { playback_pass_hook = after_pass; }
+
+int replay_begin(const replay_record &record, std::string *error)
 {
-    restore_carried_state(record.start);
-    if (record.preset >= 0)
-        headless_use_preset(record.preset);
-    else
-        headless_use_script(record.script_text.data(), record.script_text.size());
     play = playback_state();
     play.record = &record;
     if (record.passes.empty()) {
         *error = "the recording holds no pass";
         return 0;
     }
+    for (const replay_pass &p : record.passes)
+        play.total += p.repeat;
+    if (record.arena.present) {
+        if (!parse_arena_pilots(record)) {
+            *error = "the recording's pilots could not be loaded";
+            return 0;
+        }
+        begin_arena(record);
+        play.begun = true;
+        return -1;
+    }
+    restore_carried_state(record.start);
+    if (record.preset >= 0)
+        headless_use_preset(record.preset);
+    else
+        headless_use_script(record.script_text.data(), record.script_text.size());
     headless_set_input_hook(playback_refresh);
     input_feed_typed_source(playback_typed);
-    int played = headless_begin_game();
-    if (!played)
+    if (!headless_begin_game()) {
         *error = "the recording's pilot could not be loaded";
-    long long total = 0, done = 0;
-    for (const replay_pass &p : record.passes)
-        total += p.repeat;
-    long ticks = 0, last_checkpoint = 0;
-    for (std::size_t i = 0; played && i < record.passes.size(); i++) {
-        play.pass = i;
-        int n = record.passes[i].ticks;
-        for (long long k = 0; played && k < record.passes[i].repeat; k++) {
-            bool steps = steps_the_world(n);
-            int going_on = headless_pass(n);
-            done++;
-            if (steps)
-                ticks += n;
-            if (reached_checkpoint(ticks, last_checkpoint)) {
-                on_checkpoint({ticks, world_state_hash()}, 0, data);
-                last_checkpoint = ticks;
-            }
-            if (!going_on && done < total) {
-                *error = "the game ended at pass " + std::to_string(done) + " of " + std::to_string(total);
-                played = 0;
-            }
-        }
+        replay_end();
+        return 0;
     }
+    play.begun = true;
+    return -1;
+}
+
+replay_step_result replay_step(checkpoint_callback on_checkpoint, void *data, std::string *error)
+{
+    if (!play.begun || play.finished)
+        return REPLAY_FAILED;
+    const replay_record &record = *play.record;
+    int n = record.passes[play.pass].ticks;
+    int going_on = -1;
+    bool steps = n > 0;
+    if (record.arena.present) {
+        arena_pass(n);
+    } else {
+        steps = steps_the_world(n);
+        going_on = headless_pass(n);
+    }
+    play.done++;
+    if (steps)
+        play.ticks += n;
+    if (playback_pass_hook)
+        playback_pass_hook(play.ticks);
+    if (reached_checkpoint(play.ticks, play.last_checkpoint)) {
+        on_checkpoint({play.ticks, playback_hash()}, 0, data);
+        play.last_checkpoint = play.ticks;
+    }
+    if (++play.repeated == record.passes[play.pass].repeat) {
+        play.repeated = 0;
+        play.pass++;
+    }
+    bool failed = !going_on && play.done < play.total;
+    if (failed)
+        *error = "the game ended at pass " + std::to_string(play.done) + " of " + std::to_string(play.total);
+    if (!failed && play.done < play.total)
+        return REPLAY_GOING_ON;
+    play.finished = true;
     if (game_world && game_world->player)
-        on_checkpoint({ticks, world_state_hash()}, -1, data);
-    headless_end_game();
+        on_checkpoint({play.ticks, playback_hash()}, -1, data);
+    return failed ? REPLAY_FAILED : REPLAY_ENDED;
+}
+
+long replay_ticks() { return play.ticks; }
+
+int replay_next_pass_ticks()
+{
+    if (!play.begun || play.finished)
+        return 0;
+    int n = play.record->passes[play.pass].ticks;
+    if (play.record->arena.present)
+        return n;
+    return steps_the_world(n) ? n : 0;
+}
+
+void replay_end()
+{
+    if (play.begun && arena.w)
+        end_arena();
+    else if (play.begun)
+        headless_end_game();
+    arena.pilots.clear();
+    play.begun = false;
     headless_set_input_hook(nullptr);
     input_feed_typed_source(nullptr);
-    return played;
+}
+
+void replay_watch_modal_refreshes(void (*watcher)()) { modal_watcher = watcher; }
+
+void replay_draw_arena_passes(bool draw) { draw_arena_passes = draw; }
+
+int play_replay(const replay_record &record, checkpoint_callback on_checkpoint, void *data,
+                std::string *error)
+{
+    if (!replay_begin(record, error))
+        return 0;
+    replay_step_result result = REPLAY_GOING_ON;
+    while (result == REPLAY_GOING_ON)
+        result = replay_step(on_checkpoint, data, error);
+    replay_end();
+    return result == REPLAY_ENDED ? -1 : 0;
 }

@@ -29,6 +29,17 @@
 //                                    changed nothing
 //   h TICK HASH                      the state hash after TICK ticks
 //   e TICK HASH                      the state hash at the end
+//
+// An arena game (voidrake-arena --record, voidrake-trace --record) has an
+// arena start between its pilot and its start line:
+//   arena BEHAVIOUR HIDDEN UNHARMED S0 ... S15 [PILOT ...]
+// The player's ship flies by the autopilot's BEHAVIOUR ("sit" ... "fight")
+// and is repaired after every tick; HIDDEN and UNHARMED (0 or 1) are the
+// arena's --invisible and --invulnerable. Gene slot k flies gene k of
+// pilot Sk: 0 is the pilot line's, 1 the first PILOT word of this line,
+// and so on, each "preset:P" or "script:NAME-HEX:TEXT-HEX". The start line
+// holds the generator as the arena's seed set it, so the ships stand where
+// the arena placed them; its passes are one tick each and hold no keys.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -68,11 +79,28 @@ struct replay_checkpoint {
     std::uint64_t hash = 0;
 };
 
+// A pilot of an arena start beyond the pilot line's.
+struct replay_pilot {
+    int preset = 0;             // 0..3, or -1 for a script
+    std::string name;
+    std::string text;
+};
+
+struct replay_arena {
+    bool present = false;
+    int behaviour = 0;          // a player_behaviour
+    bool invisible = false;
+    bool invulnerable = false;
+    int slot_pilot[16] = {};    // 0: the pilot line's, k: more_pilots[k - 1]
+    std::vector<replay_pilot> more_pilots;
+};
+
 struct replay_record {
     int preset = 0;             // 0..3, or -1 for a script
     std::string script_name;
     std::string script_text;
     carried_state start = {};
+    replay_arena arena;
     std::vector<replay_pass> passes;
     std::vector<replay_snapshot> snapshots;   // every pass's, in order
     std::vector<int> words;                   // every snapshot's, in order
@@ -107,6 +135,15 @@ const std::string &recording_path();
 const std::string &recording_fault();
 void recording_begin_game(int preset, const char *script_name, const char *script_text,
                           std::size_t length);
+// The same for an arena game, which plays in a world of its own (after its
+// generator is set to its seed, before anything is made in it): pilots[k]
+// is pilot k of the arena start, 0 the pilot line's. Each tick of the arena
+// then begins with recording_arena_tick(), and the hashes are the arena
+// world's. One recording at a time in a process.
+struct world;
+void recording_begin_arena(const replay_arena &arena, const std::vector<replay_pilot> &pilots,
+                           const world &w);
+void recording_arena_tick();
 // Ends a recording whose game has not ended by itself (a tool stopping
 // after so many passes): the end hash is the world as it is now.
 void recording_finish();
@@ -118,5 +155,29 @@ int recording_active();
 // pilot would not load, or the game ended before its last pass; *error
 // says which), nonzero otherwise.
 typedef void (*checkpoint_callback)(const replay_checkpoint &checkpoint, int end, void *data);
+// Called after every pass of a playback with the ticks played so far, for a
+// caller that plays along (the sound check paces the passes in real time);
+// nullptr: none.
+void set_playback_pass_hook(void (*after_pass)(long ticks));
 int play_replay(const replay_record &record, checkpoint_callback on_checkpoint, void *data,
                 std::string *error);
+
+// The same pass by pass, for a viewer that paces the playback itself.
+// replay_begin restores the recording's start and begins its game (0, with
+// *error, when it cannot); each replay_step plays one pass, calling
+// on_checkpoint as play_replay does; replay_end ends the game whatever its
+// state. One playback at a time.
+enum replay_step_result { REPLAY_GOING_ON, REPLAY_ENDED, REPLAY_FAILED };
+int replay_begin(const replay_record &record, std::string *error);
+replay_step_result replay_step(checkpoint_callback on_checkpoint, void *data, std::string *error);
+void replay_end();
+// Ticks played so far, and the ticks the next pass will step the world by
+// (0 for a pass that steps nothing, and once the playback is over).
+long replay_ticks();
+int replay_next_pass_ticks();
+// Told of every input refresh of a modal loop (pause, shipyard) inside a
+// played pass, where a viewer shows what the loop drew. nullptr: nobody.
+void replay_watch_modal_refreshes(void (*watcher)());
+// Whether the passes of an arena recording are drawn (its game never drew
+// them): for the viewer. Off by default.
+void replay_draw_arena_passes(bool draw);

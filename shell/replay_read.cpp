@@ -2,12 +2,14 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <sstream>
 
 #include "pilots/gene.h"
 #include "pilots/script_parser.h"
+#include "shell/autopilot.h"
 
 namespace {
 
@@ -191,6 +193,59 @@ std::string read_replay_pilot(const std::string &rest, replay_record *record)
         return form;
     record->preset = -1;
     return script_fault(record->script_text);
+}
+
+std::string read_replay_arena(const std::string &rest, replay_arena *arena)
+{
+    const char form[] =
+        "an arena start is a behaviour, 0 or 1 twice, sixteen pilot numbers and the pilots beyond the first";
+    std::istringstream words(rest);
+    std::string behaviour, word;
+    long long hidden = 0, unharmed = 0;
+    if (!(words >> behaviour) || player_behaviour_named(behaviour.c_str()) < 0)
+        return form;
+    *arena = replay_arena();
+    arena->present = true;
+    arena->behaviour = player_behaviour_named(behaviour.c_str());
+    if (!(words >> word) || !decimal(word, 0, 1, &hidden) || !(words >> word) ||
+        !decimal(word, 0, 1, &unharmed))
+        return form;
+    arena->invisible = hidden != 0;
+    arena->invulnerable = unharmed != 0;
+    long long most = 0;
+    for (int &slot : arena->slot_pilot) {
+        long long pilot = 0;
+        if (!(words >> word) || !decimal(word, 0, GENE_SLOTS, &pilot))
+            return form;
+        slot = static_cast<int>(pilot);
+        most = std::max(most, pilot);
+    }
+    while (words >> word) {
+        replay_pilot pilot;
+        std::size_t colon = word.find(':');
+        std::string how = word.substr(0, colon);
+        long long preset = 0;
+        if (how == "preset" && colon != std::string::npos &&
+            decimal(word.substr(colon + 1), 0, 3, &preset)) {
+            pilot.preset = static_cast<int>(preset);
+        } else {
+            std::size_t second = colon == std::string::npos ? colon : word.find(':', colon + 1);
+            if (how != "script" || second == std::string::npos ||
+                !from_hex(word.substr(colon + 1, second - colon - 1), &pilot.name) ||
+                !from_hex(word.substr(second + 1), &pilot.text))
+                return form;
+            pilot.preset = -1;
+            std::string fault = script_fault(pilot.text);
+            if (!fault.empty())
+                return fault;
+        }
+        if (arena->more_pilots.size() >= GENE_SLOTS)
+            return form;
+        arena->more_pilots.push_back(pilot);
+    }
+    if (most > static_cast<long long>(arena->more_pilots.size()))
+        return "an arena start names a pilot it does not hold";
+    return "";
 }
 
 std::string read_replay_start(const std::string &rest, carried_state *start)
@@ -380,6 +435,9 @@ std::string read_replay_line(const std::string &line, replay_reading *reading)
         fault = read_replay_pilot(rest, &record);
         break;
     case replay_reading::START:
+        if (kind == "arena")
+            return record.arena.present ? "an arena start comes once, before the start line"
+                                        : read_replay_arena(rest, &record.arena);
         if (kind != "start")
             return "no start line after the pilot";
         fault = read_replay_start(rest, &record.start);

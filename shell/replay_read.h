@@ -1,6 +1,6 @@
 // Reading a recording (the format is in shell/replay.h), one line at a time,
-// in the small steps the file's order makes: the header, the pilot, the
-// start, then passes, snapshots and hashes, and the end once the last line
+// in the small steps the file's order makes: the header, the pilot, an
+// arena game's arena start, the start, then passes, snapshots and hashes, and the end once the last line
 // is read. Each step says what is wrong with its line, or nothing.
 //
 // A recording is input from anyone, so what it costs is bounded by its own
@@ -27,6 +27,7 @@ struct replay_reading {
 // returns "" when the line is good, otherwise what is wrong with it.
 std::string read_replay_header(const std::string &line);                    // the whole line
 std::string read_replay_pilot(const std::string &rest, replay_record *record);   // "pilot"
+std::string read_replay_arena(const std::string &rest, replay_arena *arena);     // "arena"
 std::string read_replay_start(const std::string &rest, carried_state *start);    // "start"
 std::string read_replay_pass(const std::string &rest, replay_reading *reading);  // "p"
 std::string read_replay_runs(const std::string &rest, replay_reading *reading);  // "P"

@@ -423,3 +423,19 @@ void scaled_screen_stop()
     destroy_bitmap(scratch);
     scratch = nullptr;
 }
+
+void picture_point(int display_x, int display_y, int *x, int *y)
+{
+    if (!picture || view.scale < 1) {
+        *x = display_x;
+        *y = display_y;
+        return;
+    }
+    // Whole pixels to the left or above of the picture stay outside it.
+    auto inside = [](int d, int origin, int scale) {
+        int offset = d - origin;
+        return offset >= 0 ? offset / scale : -1 - (-1 - offset) / scale;
+    };
+    *x = inside(display_x, view.left, view.scale);
+    *y = inside(display_y, view.top, view.scale);
+}

@@ -24,3 +24,7 @@ void scaled_screen_stop();
 // Shows the picture's rectangle (x, y, w, h), cut to the picture, on the
 // view's display. The game's drawing calls on a scaled screen end here.
 void present_scaled(const scaled_view &view, BITMAP *picture, int x, int y, int w, int h);
+
+// The picture's pixel under a point of the real display (the mouse's), the
+// same point when the picture is not scaled. It may lie outside the picture.
+void picture_point(int display_x, int display_y, int *x, int *y);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cockpit/music.h"
+#include "cockpit/sound_effects.h"
 #include "cockpit/screen_update.h"
 #include "core/game_data.h"
 #include "pilots/script_parser.h"
@@ -123,6 +124,7 @@ void start_sound()
     // Allegro's software synthesizer finds no voices and the whole install
     // fails, where without the patches it would succeed silently. The game
     // plays without music, so only a failure of digital sound is fatal.
+    prepare_sound_mixer();
     bool started = install_sound(DIGI_AUTODETECT, MIDI_AUTODETECT, nullptr) == 0 ||
                    install_sound(DIGI_AUTODETECT, MIDI_NONE, nullptr) == 0;
     bool silent = started && digi_driver && digi_driver->id == DIGI_NONE;
@@ -244,3 +246,5 @@ int run_voidrake()
     shut_down();
     return 0;
 }
+
+void start_game_sound() { start_sound(); }

@@ -6,3 +6,9 @@
 // Returns the exit status of a normal quit (0). A fatal start-up error shows
 // its message and ends the process with status 1 instead of returning.
 int run_voidrake();
+
+// Sound as the game sets it up (Allegro, the keyboard and the timer must be
+// up): without a device it goes on silently with a note on standard error,
+// and a configured driver that cannot start ends the process with status 1.
+// For the replay viewer, which plays in the game's own window.
+void start_game_sound();

@@ -1,6 +1,8 @@
 #include "tools/arena_game.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <iterator>
 #include <sstream>
 
 #include "core/printable_name.h"
@@ -8,7 +10,9 @@
 #include "core/random.h"
 #include "pilots/alien.h"
 #include "pilots/script_parser.h"
+#include "shell/arena_world.h"
 #include "shell/pilot_dialog.h"
+#include "shell/replay.h"
 #include "world/events.h"
 #include "world/game_state.h"
 #include "world/planet.h"
@@ -133,7 +137,6 @@ std::vector<std::unique_ptr<gene_pool>> parse_pilots(const char *tool,
 
 namespace {
 
-enum { ARENA_PLANETS = 32, ARENA_ENEMIES = 16 };
 
 struct ship_seen {
     const alien *ship;
@@ -183,22 +186,16 @@ public:
     // As a game begins: the generator at the seed and the carried counters
     // as at program start, the background stars drawn, 32 planets and 16
     // enemies placed away from the player's ship at the origin.
-    void begin(std::uint64_t seed)
+    // False when the recording asked for cannot be written.
+    bool begin(std::uint64_t seed)
     {
         w.random.state = seed;
-        w.pilots = &pool;
-        w.player = new playership(start_loadout, art.ship_thrust_images, art.ship_afterburner_images,
-                                  art.ship_idle_images);
-        star_field stars;
-        scatter_stars(&stars, *w.player, w.random);
-        for (int i = 0; i < ARENA_PLANETS; i++)
-            list_add_random(w, w.planet_list, new planet(w), w.player);
-        while (w.enemy_list->count < ARENA_ENEMIES)
-            add_enemy();
-        w.cloak = setup_.invisible ? -1 : 0;
-        w.invulnerable = setup_.invulnerable ? -1 : 0;
+        if (setup_.record && !begin_recording(*setup_.record))
+            return false;
+        arena_world_begin(w, pool, setup_.invisible, setup_.invulnerable);
         if (watching)
             watching->player = w.player;
+        return true;
     }
 
     void play(void (*progress)(long tick))
@@ -208,24 +205,22 @@ public:
         controls flight;   // nothing held on the first tick
         for (long tick = 0; tick < setup_.ticks; tick++) {
             ticks_done = tick;
+            if (setup_.record)
+                recording_arena_tick();
             // The step without the enemy top-up, so that lost ships are seen
             // before new ones can take their memory.
             world_step(w, flight, 1);
             count_step(tick);
-            w.events.clear();
-            w.player->damage = 0;   // repaired: a target that stays in play
             forget_lost_ships();
-            // The autopilot sees the world before the top-up.
-            flight = autopilot_step(setup_.behaviour, w, tick + 1);
-            // One enemy at most per tick, as a pass of the game adds them.
-            if (w.enemy_list->count < ARENA_ENEMIES)
-                add_enemy();
+            flight = arena_world_tick_rest(w, pool, setup_.behaviour, tick + 1);
             count_births(-1);
             take_snapshot(tick + 1);
             if (progress && (tick + 1) % 1000 == 0)
                 progress(tick + 1);
         }
         count_survivors(setup_.ticks);
+        if (setup_.record)
+            recording_finish();
     }
 
 private:
@@ -244,7 +239,25 @@ private:
     std::vector<shot_seen> shots_now;
     long ticks_done = 0;   // before the step being counted
 
-    void add_enemy() { list_add_random(w, w.enemy_list, new alien(w, &pool), w.player); }
+    // The recording's first lines, with the generator as the seed has set it.
+    bool begin_recording(const arena_recording &recording)
+    {
+        if (!recording_open(recording.path.c_str())) {
+            std::fprintf(stderr, "cannot write the recording %s\n", printable_name(recording.path).c_str());
+            return false;
+        }
+        replay_arena arena;
+        arena.present = true;
+        arena.behaviour = setup_.behaviour;
+        arena.invisible = setup_.invisible;
+        arena.invulnerable = setup_.invulnerable;
+        std::copy(std::begin(recording.slot_pilot), std::end(recording.slot_pilot), arena.slot_pilot);
+        std::vector<replay_pilot> pilots;
+        for (const pilot_source &p : recording.pilots)
+            pilots.push_back({p.preset, p.name, p.text});
+        recording_begin_arena(arena, pilots, w);
+        return true;
+    }
 
     // The slot of a ship seen before the step; -1 for anything else (the
     // player's ship, a planet, a ship since gone).
@@ -395,7 +408,8 @@ int run_arena(const arena_setup &setup, std::uint64_t seed, arena_result &r,
         if (!pool)
             return 0;
     arena_game game(setup, r, watcher);
-    game.begin(seed);
+    if (!game.begin(seed))
+        return 0;
     game.play(progress);
     return -1;
 }

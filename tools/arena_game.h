@@ -100,8 +100,18 @@ std::vector<std::unique_ptr<gene_pool>> parse_pilots(const char *tool,
 
 // ---- One game --------------------------------------------------------------------
 
+// A recording of an arena game (shell/replay.h), which voidrake-replay
+// verifies and watches: the pilots' sources, and which of them each slot
+// flies (the same pools the setup names).
+struct arena_recording {
+    std::string path;
+    std::vector<pilot_source> pilots;
+    int slot_pilot[GENE_SLOTS] = {};
+};
+
 struct arena_setup {
     const gene_pool *slot_pool[GENE_SLOTS] = {};   // slot k flies gene k of this pool
+    const arena_recording *record = nullptr;       // written as it plays; nullptr: none
     long ticks = 20000;
     bool invisible = false;      // the player's ship is hidden from the pilots
     bool invulnerable = false;   // shots pass through the player's ship
@@ -123,6 +133,6 @@ struct arena_watcher {
 
 // Plays one arena from the seed and adds what happened to r; progress (when
 // given) is called every 1000 ticks with the ticks done. 0 when the game
-// could not begin.
+// could not begin (or its recording not be written: said on stderr).
 int run_arena(const arena_setup &setup, std::uint64_t seed, arena_result &r,
               void (*progress)(long tick), arena_watcher *watcher);

@@ -1,11 +1,8 @@
-// Many games, each a pure function of its number, run a few at once and
-// gathered in the order of their numbers: what a tool prints from them is
-// then the same for every number of jobs.
-//
-// The game's state is still global, so each game runs in a process of its
-// own, forked from a parent that never plays one: whatever a game leaves
-// behind cannot reach the next. A game's result comes back as one line of
-// text.
+// Many games, each a pure function of its number, run a few at once in
+// threads and gathered in the order of their numbers: what a tool prints
+// from them is then the same for every number of jobs. Each game is a world
+// of its own, sharing nothing writable with another; its result comes back
+// as one line of text.
 #pragma once
 #include <functional>
 #include <string>
@@ -14,28 +11,23 @@
 struct game_jobs {
     long count = 0;   // games 0 .. count - 1
     long jobs = 1;    // at most this many at once; 0: one per processor
-    // Plays game `index` in the child and gives its result line (no line
-    // end); empty when the game failed.
+    // Plays game `index` (in a worker thread) and gives its result line;
+    // empty when the game failed.
     std::function<std::string(long index)> play;
-    // Told in the parent, a few times a second at most and after the last
+    // Told on the calling thread, a few times a second at most and after the last
     // game, how many games are done.
     std::function<void(long done)> progress;
 };
 
 enum games_outcome { GAMES_DONE, GAMES_FAILED, GAMES_STOPPED };
 
-// Runs every game; on GAMES_DONE results[i] is the line of game i. A stop
-// signal ends the games still running and waits for them (GAMES_STOPPED);
-// a game that fails or dies is GAMES_FAILED, with a line on stderr naming
-// the tool.
-games_outcome run_games(const char *tool, const game_jobs &games, std::vector<std::string> &results);
-
-// The same, each game in a thread of this process: for games that share
-// nothing writable (each a world of its own). Workers take the next game's
-// number from a counter, so the order they finish in is anyone's, but the
-// results are placed by number. A stop signal lets no new game begin; the
-// games under way are not waited for: the tool is told GAMES_STOPPED at
-// once and ends the process itself (threads and all) without a table.
+// Runs every game; on GAMES_DONE results[i] is the line of game i, and a
+// game that fails (an empty line) is GAMES_FAILED, with a line on stderr
+// naming the tool. Workers take the next game's number from a counter, so
+// the order they finish in is anyone's, but the results are placed by
+// number. A stop signal lets no new game begin; the games under way are not
+// waited for: the tool is told GAMES_STOPPED at once and ends the process
+// itself (threads and all) without a table.
 games_outcome run_games_in_threads(const char *tool, const game_jobs &games,
                                    std::vector<std::string> &results);
 

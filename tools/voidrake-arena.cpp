@@ -24,6 +24,9 @@
 //                    five with "all"; several --player give a table each
 //   --genes          a row per gene of each pilot too, the sum of the slots
 //                    that fly it
+//   --record DIR     each arena also recorded as DIR/SEED-BEHAVIOUR.rpl, for
+//                    voidrake-replay --verify and --watch (DIR is made if
+//                    it is missing)
 //   --csv, --json    the table for tools instead of for people
 //   --quiet          no progress line
 //
@@ -49,6 +52,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <time.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -90,6 +94,7 @@ struct arena_options {
     int json = 0;
     int quiet = 0;
     int genes = 0;
+    std::string record_dir;        // empty: nothing recorded
 };
 
 arena_options options;
@@ -97,7 +102,7 @@ arena_options options;
 const char usage_text[] =
     "usage: voidrake-arena [--ticks N] [--seed S] [--seeds N] [--jobs J]\n"
     "                      [--invisible] [--invulnerable] [--player B]...\n"
-    "                      [--genes] [--csv | --json] [--quiet]\n"
+    "                      [--genes] [--record DIR] [--csv | --json] [--quiet]\n"
     "                      PILOT...   (Novice, Pilot, Master, Guru or a script file)\n"
     "Flies pilots headless against the player's ship and ranks them by the harm they do.\n";
 
@@ -131,6 +136,21 @@ arena_setup current_setup()
     setup.invulnerable = options.invulnerable != 0;
     setup.behaviour = options.behaviour;
     return setup;
+}
+
+// What the arena of a seed records when asked to.
+arena_recording recording;
+
+const arena_recording *recording_of(std::uint64_t seed)
+{
+    if (options.record_dir.empty())
+        return nullptr;
+    recording.path = options.record_dir + "/" + std::to_string(seed) + "-" +
+                     player_behaviour_name(options.behaviour) + ".rpl";
+    recording.pilots = options.pilots;
+    for (int k = 0; k < GENE_SLOTS; k++)
+        recording.slot_pilot[k] = pilot_of_slot(k);
+    return &recording;
 }
 
 // ---- Running many --------------------------------------------------------------
@@ -212,8 +232,10 @@ int run_all(arena_result &total)
                 close(fds[0]);
                 progress_fd = fds[1];
                 arena_result r;
-                int ok = run_arena(current_setup(), options.seed + static_cast<std::uint64_t>(next),
-                                   r, report_progress, nullptr);
+                std::uint64_t seed = options.seed + static_cast<std::uint64_t>(next);
+                arena_setup setup = current_setup();
+                setup.record = recording_of(seed);
+                int ok = run_arena(setup, seed, r, report_progress, nullptr);
                 std::string line = ok ? serialise(r) + "\n" : "failed\n";
                 if (write(fds[1], line.data(), line.size()) < 0)
                     _exit(1);
@@ -494,6 +516,10 @@ int parse_options(int argc, char **argv)
                 return usage(("--player needs sit, cruise, circle, flee, fight or all, not " + name)
                                  .c_str());
             }
+        } else if (a == "--record") {
+            if (i + 1 >= argc || !*argv[i + 1])
+                return usage("--record needs a directory");
+            options.record_dir = argv[++i];
         } else if (a == "--csv") {
             options.csv = -1;
         } else if (a == "--json") {
@@ -514,6 +540,19 @@ int parse_options(int argc, char **argv)
         return usage("--csv or --json, not both");
     if (options.behaviours.empty())
         options.behaviours.push_back(PLAYER_SIT);
+    if (!options.record_dir.empty()) {
+        struct stat info;
+        if (mkdir(options.record_dir.c_str(), 0777) != 0 && errno != EEXIST) {
+            std::fprintf(stderr, "voidrake-arena: cannot make %s: %s\n",
+                         printable_name(options.record_dir).c_str(), std::strerror(errno));
+            return 2;
+        }
+        if (stat(options.record_dir.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+            std::fprintf(stderr, "voidrake-arena: %s is not a directory\n",
+                         printable_name(options.record_dir).c_str());
+            return 2;
+        }
+    }
     // The progress line only where someone watches it.
     if (!isatty(STDERR_FILENO))
         options.quiet = -1;

@@ -10,8 +10,9 @@
 // --against (by default the four presets and the hand-written pilots of
 // tests/pilots/): eight gene slots each, both ways round, for each player
 // behaviour of --player (default sit and fight) on the generation's own
-// seeds. Its fitness is the harm its ships did to the player's ship per
-// minute of those games, and candidates are ranked by it (ties: more games
+// seeds. Its fitness is the harm its ships did to the player's ship (shots
+// and bumps, as the league counts harm) per minute of those games, and
+// candidates are ranked by it (ties: more games
 // in which it out-harmed the opponent, then fewer rules, then the earlier
 // candidate).
 //
@@ -22,8 +23,9 @@
 // Each generation keeps its best two unchanged; the rest are children of
 // parents chosen by tournaments of three, a crossover of two in three
 // cases out of ten, always mutated. All choices come from the breeder's own
-// generator, seeded by --seed; each game is a pure function of its pilots
-// and seed, so --jobs changes nothing but the time.
+// generator, seeded by --seed; each game is a world of its own, a pure
+// function of its pilots and seed, played in one of --jobs threads, so
+// --jobs changes nothing but the time.
 //
 // In --out DIR: best-GEN.BRN for every generation and best.BRN (the best of
 // the last), log.csv (generation, best, mean and worst fitness, the share
@@ -32,8 +34,10 @@
 // each generation, kept apart so that log.csv is the same on every run),
 // curve.svg (the learning curve) and state (what --resume needs; it is
 // written after every generation and when the run is stopped). At the end
-// the best is rated on fresh seeds, which no fitness game used, in a league
-// against the opponents; that table is printed and kept in league.txt.
+// voidrake-league (beside this program) rates the best against the
+// opponents on fresh seeds, which no fitness game used, with its default
+// player behaviours; its table is printed and kept in league.txt, and the
+// opponents' scripts are copied beside it.
 #include <sched.h>
 #include <poll.h>
 #include <signal.h>
@@ -43,6 +47,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -51,8 +58,10 @@
 #include <dirent.h>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/datafile_ids.h"
@@ -181,6 +190,7 @@ struct game_task {
     long ticks;
 };
 
+// Harm as the league counts it: what shots and bumps did to the player's ship.
 struct game_outcome {
     long harm_a = 0, harm_b = 0;
 };
@@ -202,7 +212,7 @@ bool play(const game_task &t, game_outcome &o)
         return false;
     o = game_outcome();
     for (int k = 0; k < GENE_SLOTS; k++)
-        (k % 2 ? o.harm_b : o.harm_a) += r.slots[k].harm;
+        (k % 2 ? o.harm_b : o.harm_a) += r.slots[k].harm + r.slots[k].rams;
     return true;
 }
 
@@ -219,24 +229,6 @@ void show_games(const std::string &label, std::size_t done, std::size_t total)
     std::fflush(stderr);
 }
 
-struct child {
-    pid_t pid;
-    int fd;
-    std::string buffer;
-    bool done;
-};
-
-void stop_children(std::vector<child> &running)
-{
-    for (const child &c : running)
-        kill(c.pid, SIGTERM);
-    for (const child &c : running) {
-        close(c.fd);
-        waitpid(c.pid, nullptr, 0);
-    }
-    running.clear();
-}
-
 long job_count()
 {
     if (options.jobs > 0)
@@ -247,123 +239,55 @@ long job_count()
     return std::max(1L, sysconf(_SC_NPROCESSORS_ONLN));
 }
 
-// A child plays the games k, k + jobs, k + 2 jobs, ... and sends a line
-// "index harm_a harm_b" for each.
-[[noreturn]] void play_share(const std::vector<game_task> &tasks, std::size_t k, std::size_t jobs,
-                             int fd)
-{
-    release_stop_signals();
-    for (std::size_t i = k; i < tasks.size(); i += jobs) {
-        game_outcome o;
-        if (!play(tasks[i], o))
-            _exit(1);
-        std::string line = std::to_string(i) + " " + std::to_string(o.harm_a) + " " +
-                           std::to_string(o.harm_b) + "\n";
-        if (write(fd, line.data(), line.size()) != static_cast<ssize_t>(line.size()))
-            _exit(1);
-    }
-    close(fd);
-    _exit(0);
-}
-
-// Plays every task; false when stopped by a signal or when a game failed
-// (said on stderr).
+// Plays every task, `--jobs` at a time in threads of this process, each
+// game a world of its own; false when stopped by a signal or when a game
+// could not begin (said on stderr). Which thread plays a game changes
+// nothing: its outcome is a function of its task.
 bool run_games(const std::vector<game_task> &tasks, std::vector<game_outcome> &outcomes,
                const std::string &label)
 {
     outcomes.assign(tasks.size(), game_outcome());
-    std::size_t jobs = static_cast<std::size_t>(std::min<long>(job_count(), std::max<long>(1, static_cast<long>(tasks.size()))));
-    if (jobs == 1) {
-        for (std::size_t i = 0; i < tasks.size(); i++) {
-            if (stop_signal_number())
-                return false;
-            if (!play(tasks[i], outcomes[i])) {
-                std::fprintf(stderr, "%s: a game could not begin\n", tool);
-                return false;
-            }
-            show_games(label, i + 1, tasks.size());
-        }
-        return !stop_signal_number();
-    }
-    std::fflush(stdout);
-    std::fflush(stderr);
-    std::vector<child> running;
-    for (std::size_t k = 0; k < jobs; k++) {
-        int fds[2];
-        if (pipe(fds) != 0) {
-            std::perror("voidrake-breed: pipe");
-            stop_children(running);
-            return false;
-        }
-        pid_t pid = fork();
-        if (pid < 0) {
-            std::perror("voidrake-breed: fork");
-            close(fds[0]);
-            close(fds[1]);
-            stop_children(running);
-            return false;
-        }
-        if (pid == 0) {
-            close(fds[0]);
-            for (const child &c : running)
-                close(c.fd);
-            play_share(tasks, k, jobs, fds[1]);
-        }
-        close(fds[1]);
-        running.push_back({pid, fds[0], "", false});
-    }
-    std::size_t done = 0;
-    bool failed = false;
-    while (!running.empty()) {
-        std::vector<pollfd> waiting;
-        for (child &c : running)
-            waiting.push_back({c.fd, POLLIN, 0});
-        if (poll(waiting.data(), waiting.size(), 1000) < 0 && errno != EINTR)
-            failed = true;
-        if (stop_signal_number() || failed) {
-            stop_children(running);
-            return false;
-        }
-        for (std::size_t i = 0; i < running.size(); i++) {
-            child &c = running[i];
-            if (!(waiting[i].revents & (POLLIN | POLLHUP)))
-                continue;
-            char chunk[4096];
-            ssize_t got = read(c.fd, chunk, sizeof chunk);
-            if (got > 0) {
-                c.buffer.append(chunk, static_cast<std::size_t>(got));
-                std::size_t end;
-                while ((end = c.buffer.find('\n')) != std::string::npos) {
-                    std::istringstream line(c.buffer.substr(0, end));
-                    c.buffer.erase(0, end + 1);
-                    std::size_t index;
-                    game_outcome o;
-                    if (line >> index >> o.harm_a >> o.harm_b && index < tasks.size()) {
-                        outcomes[index] = o;
-                        done++;
-                    } else {
-                        failed = true;
-                    }
-                }
-                continue;
-            }
-            close(c.fd);
-            int status = 0;
-            waitpid(c.pid, &status, 0);
-            if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    std::size_t jobs = static_cast<std::size_t>(
+        std::min<long>(job_count(), std::max<long>(1, static_cast<long>(tasks.size()))));
+    std::atomic<std::size_t> next{0}, done{0};
+    std::atomic<bool> failed{false};
+    std::mutex lock;
+    std::condition_variable finished;
+    auto work = [&]() {
+        for (;;) {
+            if (stop_signal_number() || failed)
+                return;
+            std::size_t i = next++;
+            if (i >= tasks.size())
+                return;
+            if (!play(tasks[i], outcomes[i]))
                 failed = true;
-            c.done = true;
+            done++;
+            std::lock_guard<std::mutex> hold(lock);
+            finished.notify_one();
         }
-        running.erase(std::remove_if(running.begin(), running.end(), [](const child &c) { return c.done; }),
-                      running.end());
-        show_games(label, done, tasks.size());
+    };
+    std::vector<std::thread> threads;
+    for (std::size_t k = 0; k < jobs; k++)
+        threads.emplace_back(work);
+    {
+        // The main flow shows the progress and hears a stop signal, whose
+        // handler only leaves word; the games in flight end within a game.
+        std::unique_lock<std::mutex> hold(lock);
+        while (done < tasks.size() && !failed && !stop_signal_number()) {
+            finished.wait_for(hold, std::chrono::milliseconds(200));
+            show_games(label, done, tasks.size());
+        }
     }
+    for (std::thread &t : threads)
+        t.join();
     if (stop_signal_number())
         return false;
-    if (failed || done != tasks.size()) {
-        std::fprintf(stderr, "%s: %zu of %zu games failed\n", tool, tasks.size() - done, tasks.size());
+    if (failed) {
+        std::fprintf(stderr, "%s: a game could not begin\n", tool);
         return false;
     }
+    show_games(label, done, tasks.size());
     return true;
 }
 
@@ -375,19 +299,21 @@ std::uint64_t mix(std::uint64_t x)
     return r.next();
 }
 
-// Fitness games and the final league draw their seeds from two halves of
-// the seeds, so the league's are fresh.
-const std::uint64_t FINAL_HALF = 1ull << 63;
+// Fitness games draw their seeds from 2^62 .. 2^63 - 1; the final league
+// takes a run of seeds from 2^61 up (the league's seeds stay below 2^62),
+// so its seeds are fresh.
+const std::uint64_t FITNESS_SEEDS = 1ull << 62, FINAL_SEEDS = 1ull << 61;
 
 std::uint64_t fitness_seed(long generation, long k)
 {
-    return mix(mix(options.seed) ^ (static_cast<std::uint64_t>(generation) << 24) ^
-               static_cast<std::uint64_t>(k)) & ~FINAL_HALF;
+    std::uint64_t drawn = mix(mix(options.seed) ^ (static_cast<std::uint64_t>(generation) << 24) ^
+                              static_cast<std::uint64_t>(k));
+    return FITNESS_SEEDS | (drawn & (FITNESS_SEEDS - 1));
 }
 
-std::uint64_t final_seed(long k)
+std::uint64_t final_seed_base()
 {
-    return mix(mix(options.seed ^ 0x5EED5EED5EEDull) ^ static_cast<std::uint64_t>(k)) | FINAL_HALF;
+    return FINAL_SEEDS | (mix(options.seed ^ 0x5EED5EED5EEDull) & ((FINAL_SEEDS >> 1) - 1));
 }
 
 // ---- The run's state -------------------------------------------------------------
@@ -484,10 +410,12 @@ std::string state_text()
     char elapsed[32];
     std::snprintf(elapsed, sizeof elapsed, "%.3f", state.elapsed);
     out += std::string("elapsed ") + elapsed + "\n";
+    // In full, so that a resumed run draws its curve from the same numbers.
     for (const log_row &r : state.rows) {
-        char wall[32];
-        std::snprintf(wall, sizeof wall, "%.3f", r.wall_seconds);
-        out += "row " + csv_row(r) + "," + wall + "\n";
+        char row[400];
+        std::snprintf(row, sizeof row, "row %ld,%.17g,%.17g,%.17g,%.17g,%d,%.17g,%.17g\n", r.generation, r.best,
+                      r.mean, r.worst, r.best_out_harmed, r.rules, r.game_seconds, r.wall_seconds);
+        out += row;
     }
     put_text(out, "best", write_genome(state.best));
     for (const genome &g : state.population)
@@ -532,6 +460,9 @@ bool load_state(const std::string &dir)
         pos += n + 1;
         return true;
     };
+    // A --generations or --minutes given with --resume replaces both of the
+    // run's own stop conditions.
+    bool stop_given = options.generations || options.minutes;
     std::string line;
     if (!next_line(line) || line != "voidrake-breed state 1")
         return fail("not a breeder's state");
@@ -551,10 +482,10 @@ bool load_state(const std::string &dir)
         } else if (key == "open" && number(0, 1)) {
             options.open = v != 0;
         } else if (key == "generations" && number(0, 1000000000)) {
-            if (!options.generations)
+            if (!stop_given)
                 options.generations = static_cast<long>(v);
         } else if (key == "minutes") {
-            if (!options.minutes)
+            if (!stop_given)
                 options.minutes = std::atof(value.c_str());
         } else if (key == "population" && number(3, 100000)) {
             options.population = static_cast<long>(v);
@@ -638,15 +569,32 @@ std::string times_csv()
     return out;
 }
 
+// A round step for about `parts` marks up to `high`: 1, 2 or 5 times a power of ten.
+double round_step(double high, int parts)
+{
+    double raw = std::max(high / parts, 1e-9), power = 1;
+    while (power * 10 <= raw)
+        power *= 10;
+    while (power > raw)
+        power /= 10;
+    for (double m : {1.0, 2.0, 5.0, 10.0})
+        if (m * power >= raw)
+            return m * power;
+    return 10 * power;
+}
+
 // The learning curve: best and mean fitness by generation.
 std::string curve_svg()
 {
-    const int width = 640, height = 360, left = 60, right = 20, top = 30, bottom = 40;
+    const int width = 640, height = 360, left = 60, right = 20, top = 40, bottom = 44;
     double high = 1;
     for (const log_row &r : state.rows)
         high = std::max(high, r.best);
+    double y_step = round_step(high, 5);
+    high = std::ceil(high / y_step) * y_step;
     long last = state.rows.empty() ? 1 : std::max(1L, state.rows.back().generation);
-    auto x = [&](long g) { return left + (width - left - right) * double(g) / double(last); };
+    long x_step = std::max(1L, static_cast<long>(round_step(double(last), 6)));
+    auto x = [&](double g) { return left + (width - left - right) * g / double(last); };
     auto y = [&](double v) { return height - bottom - (height - top - bottom) * v / high; };
     std::ostringstream o;
     o.setf(std::ios::fixed);
@@ -654,30 +602,35 @@ std::string curve_svg()
     o << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << width << "\" height=\"" << height
       << "\" viewBox=\"0 0 " << width << " " << height << "\" font-family=\"sans-serif\" font-size=\"12\">\n";
     o << "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n";
-    o << "<text x=\"" << left << "\" y=\"18\">voidrake-breed: harm per minute by generation (seed "
-      << options.seed << ")</text>\n";
-    o << "<line x1=\"" << left << "\" y1=\"" << y(0) << "\" x2=\"" << width - right << "\" y2=\"" << y(0)
-      << "\" stroke=\"black\"/>\n";
-    o << "<line x1=\"" << left << "\" y1=\"" << y(0) << "\" x2=\"" << left << "\" y2=\"" << top
-      << "\" stroke=\"black\"/>\n";
-    for (int i = 0; i <= 4; i++) {
-        double v = high * i / 4;
-        o << "<text x=\"" << left - 6 << "\" y=\"" << y(v) + 4 << "\" text-anchor=\"end\">" << v << "</text>\n";
+    o << "<text x=\"" << left << "\" y=\"18\">voidrake-breed: harm per minute to the player's ship, by generation "
+         "(seed " << options.seed << ")</text>\n";
+    for (double v = 0; v <= high + y_step / 2; v += y_step) {
+        o << "<line x1=\"" << left << "\" y1=\"" << y(v) << "\" x2=\"" << width - right << "\" y2=\"" << y(v)
+          << "\" stroke=\"" << (v == 0 ? "black" : "#dddddd") << "\"/>\n";
+        o << "<text x=\"" << left - 6 << "\" y=\"" << y(v) + 4 << "\" text-anchor=\"end\">"
+          << static_cast<long>(v) << "</text>\n";
     }
-    o << "<text x=\"" << x(last) << "\" y=\"" << height - bottom + 16 << "\" text-anchor=\"end\">generation "
-      << last << "</text>\n";
-    auto series = [&](double log_row::*field_of, const char *colour, const char *name, int row) {
+    for (long g = 0; g <= last; g += x_step)
+        o << "<text x=\"" << x(double(g)) << "\" y=\"" << height - bottom + 16 << "\" text-anchor=\"middle\">" << g
+          << "</text>\n";
+    o << "<text x=\"" << x(double(last) / 2) << "\" y=\"" << height - 8 << "\" text-anchor=\"middle\">generation</text>\n";
+    auto series = [&](double log_row::*field_of, const char *colour, const char *name, int column) {
         o << "<polyline fill=\"none\" stroke=\"" << colour << "\" stroke-width=\"2\" points=\"";
         for (const log_row &r : state.rows)
-            o << x(r.generation) << "," << y(r.*field_of) << " ";
+            o << x(double(r.generation)) << "," << y(r.*field_of) << " ";
         o << "\"/>\n";
-        o << "<text x=\"" << left + 10 << "\" y=\"" << top + 14 * row << "\" fill=\"" << colour << "\">" << name
-          << "</text>\n";
+        o << "<text x=\"" << left + 80 * column << "\" y=\"34\" fill=\"" << colour << "\">" << name << "</text>\n";
     };
-    series(&log_row::best, "#c0392b", "best", 1);
-    series(&log_row::mean, "#2471a3", "mean", 2);
+    series(&log_row::best, "#c0392b", "best", 0);
+    series(&log_row::mean, "#2471a3", "mean", 1);
     o << "</svg>\n";
     return o.str();
+}
+
+bool write_log()
+{
+    return write_file(path_in("log.csv"), log_csv()) && write_file(path_in("times.csv"), times_csv()) &&
+           write_file(path_in("curve.svg"), curve_svg());
 }
 
 bool write_outputs(long generation, const genome &best)
@@ -685,9 +638,7 @@ bool write_outputs(long generation, const genome &best)
     char name[32];
     std::snprintf(name, sizeof name, "best-%04ld.BRN", generation);
     std::string script = write_genome(best);
-    return write_file(path_in(name), script) && write_file(path_in("best.BRN"), script) &&
-           write_file(path_in("log.csv"), log_csv()) && write_file(path_in("times.csv"), times_csv()) &&
-           write_file(path_in("curve.svg"), curve_svg());
+    return write_file(path_in(name), script) && write_file(path_in("best.BRN"), script) && write_log();
 }
 
 // ---- One generation ------------------------------------------------------------
@@ -830,102 +781,119 @@ void show_generation(const log_row &row)
 
 // ---- The final league -------------------------------------------------------------
 
-struct league_row {
-    std::string name;
-    double mean = 0, low = 0, high = 0;
-    double out_harmed = 0;
-    bool capped = false;
-};
-
-// Every pair of pilots shares arenas on fresh seeds; a pilot's score is its
-// harm per minute, the mean over the seeds of its games on each, with a 95%
-// interval from their spread (normal approximation).
-bool final_league(const genome &best, std::string &table)
+// voidrake-league beside this program, or empty.
+std::string league_tool()
 {
-    auto best_pool = pool_of(best);
-    if (!best_pool)
-        return false;
-    game_pools.clear();
-    game_pools.push_back(best_pool.get());
-    std::vector<std::string> names{"best.BRN"};
-    std::vector<bool> capped{false};
-    for (std::size_t i = 0; i < field_pools.size(); i++) {
-        game_pools.push_back(field_pools[i].get());
-        names.push_back(short_name(field[i].name));
-        capped.push_back(field_capped[i]);
-    }
-    int n = static_cast<int>(game_pools.size());
-    std::vector<std::uint64_t> seeds;
-    for (long k = 0; k < options.final_seeds; k++)
-        seeds.push_back(final_seed(k));
-    std::vector<game_task> tasks;
-    for (int a = 0; a < n; a++)
-        for (int b = a + 1; b < n; b++)
-            add_pair_tasks(tasks, a, b, seeds, options.final_ticks);
-    std::vector<game_outcome> outcomes;
-    if (!run_games(tasks, outcomes, "final league"))
-        return false;
-    std::vector<league_row> rows(static_cast<std::size_t>(n));
-    for (int p = 0; p < n; p++) {
-        std::vector<double> harm(seeds.size()), games(seeds.size());
-        long wins = 0, played = 0;
-        for (std::size_t i = 0; i < tasks.size(); i++) {
-            const game_task &t = tasks[i];
-            if (t.a != p && t.b != p)
-                continue;
-            std::size_t s = static_cast<std::size_t>(std::find(seeds.begin(), seeds.end(), t.seed) - seeds.begin());
-            long mine = t.a == p ? outcomes[i].harm_a : outcomes[i].harm_b;
-            long theirs = t.a == p ? outcomes[i].harm_b : outcomes[i].harm_a;
-            harm[s] += double(mine) * TICKS_PER_MINUTE / double(options.final_ticks);
-            games[s] += 1;
-            wins += mine > theirs;
-            played++;
-        }
-        league_row &row = rows[static_cast<std::size_t>(p)];
-        row.name = names[static_cast<std::size_t>(p)];
-        row.capped = capped[static_cast<std::size_t>(p)];
-        double sum = 0, squares = 0;
-        for (std::size_t s = 0; s < seeds.size(); s++) {
-            double m = games[s] ? harm[s] / games[s] : 0;
-            sum += m;
-            squares += m * m;
-        }
-        double k = double(seeds.size());
-        row.mean = k ? sum / k : 0;
-        double var = k > 1 ? std::max(0.0, (squares - sum * sum / k) / (k - 1)) : 0;
-        double half = k > 1 ? 1.96 * std::sqrt(var / k) : 0;
-        row.low = row.mean - half;
-        row.high = row.mean + half;
-        row.out_harmed = played ? double(wins) / double(played) : 0;
-    }
-    std::stable_sort(rows.begin(), rows.end(), [](const league_row &a, const league_row &b) { return a.mean > b.mean; });
-    std::ostringstream o;
-    std::string players;
-    for (int b : options.behaviours)
-        players += std::string(players.empty() ? "" : ", ") + player_behaviour_name(b);
-    o << "final league on " << options.final_seeds << " fresh seeds (no fitness game used them), "
-      << options.final_ticks << " ticks a game, player " << players << "; every pair shares arenas both ways round\n";
+    char self[4096];
+    ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n <= 0)
+        return "";
+    std::string path(self, static_cast<std::size_t>(n));
+    path = path.substr(0, path.find_last_of('/') + 1) + "voidrake-league";
+    return access(path.c_str(), X_OK) == 0 ? path : "";
+}
+
+// The league itself rates the best against the field on fresh seeds; its
+// table is what it prints. False when it fails or a stop signal comes (the
+// league is then stopped too).
+bool league_of_tool(const std::string &league, std::string &table)
+{
+    std::vector<std::string> args = {league, "--seed", std::to_string(final_seed_base()), "--seeds",
+                                     std::to_string(options.final_seeds), "--ticks",
+                                     std::to_string(options.final_ticks), "--jobs", std::to_string(job_count())};
     if (options.open)
-        o << "class rule lifted (--open)\n";
-    else
-        o << "class rule: Shields at most " << limits.max_shields << " (* capped)\n";
-    o << "ranked by harm per minute to the player's ship, mean over the seeds, with its 95% interval\n";
-    char line[200];
-    std::snprintf(line, sizeof line, "%-4s %-16s %9s  %-19s %10s  %s\n", "rank", "pilot", "harm/min", "95% interval",
-                  "out-harmed", "");
-    o << line;
-    for (std::size_t i = 0; i < rows.size(); i++) {
-        const league_row &r = rows[i];
-        bool overlaps = i + 1 < rows.size() && rows[i + 1].high >= r.low;
-        char interval[40];
-        std::snprintf(interval, sizeof interval, "[%.1f, %.1f]", r.low, r.high);
-        std::snprintf(line, sizeof line, "%-4zu %-16.16s %9.1f  %-19s %9.0f%%  %s\n", i + 1,
-                      (r.name + (r.capped ? "*" : "")).c_str(), r.mean, interval, r.out_harmed * 100,
-                      overlaps ? "overlaps the next" : "");
-        o << line;
+        args.push_back("--open");
+    if (options.quiet)
+        args.push_back("--quiet");
+    // The league runs in the run's directory, on copies of the opponents'
+    // scripts as the run read them, so that its table shows short names and
+    // rates the pilots the fitness games flew.
+    args.push_back("--");
+    args.push_back("best.BRN");
+    std::vector<std::string> taken = {"best.BRN"};
+    for (const pilot_source &p : field) {
+        if (p.preset >= 0) {
+            args.push_back(p.name);
+            continue;
+        }
+        std::string name = short_name(p.name);
+        while (name.rfind("best", 0) == 0 || name == "state" ||
+               std::find(taken.begin(), taken.end(), name) != taken.end())
+            name = "vs-" + name;
+        taken.push_back(name);
+        if (!write_file(path_in(name), p.text))
+            return false;
+        args.push_back(name);
     }
-    table = o.str();
+    std::vector<char *> argv;
+    for (std::string &a : args)
+        argv.push_back(&a[0]);
+    argv.push_back(nullptr);
+    int fds[2];
+    if (pipe(fds) != 0) {
+        std::perror("voidrake-breed: pipe");
+        return false;
+    }
+    std::fflush(stdout);
+    std::fflush(stderr);
+    pid_t pid = fork();
+    if (pid < 0) {
+        std::perror("voidrake-breed: fork");
+        close(fds[0]);
+        close(fds[1]);
+        return false;
+    }
+    if (pid == 0) {
+        release_stop_signals();
+        if (chdir(options.out.c_str()) != 0)
+            _exit(127);
+        dup2(fds[1], STDOUT_FILENO);
+        close(fds[0]);
+        close(fds[1]);
+        execv(argv[0], argv.data());
+        std::perror("voidrake-breed: voidrake-league");
+        _exit(127);
+    }
+    close(fds[1]);
+    table.clear();
+    bool stopped = false;
+    for (;;) {
+        pollfd waiting{fds[0], POLLIN, 0};
+        if (poll(&waiting, 1, 1000) < 0 && errno != EINTR)
+            break;
+        if (stop_signal_number()) {
+            kill(pid, SIGTERM);
+            stopped = true;
+            break;
+        }
+        if (!(waiting.revents & (POLLIN | POLLHUP)))
+            continue;
+        char chunk[4096];
+        ssize_t got = read(fds[0], chunk, sizeof chunk);
+        if (got <= 0)
+            break;
+        table.append(chunk, static_cast<std::size_t>(got));
+    }
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (stopped || stop_signal_number())
+        return false;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "%s: the final league failed\n", tool);
+        return false;
+    }
     return true;
+}
+
+bool final_league(std::string &table)
+{
+    std::string league = league_tool();
+    if (league.empty()) {
+        std::fprintf(stderr, "%s: voidrake-league is not beside this program: no final league\n", tool);
+        return false;
+    }
+    return league_of_tool(league, table);
 }
 
 // ---- Setting up -------------------------------------------------------------------
@@ -1162,7 +1130,9 @@ int main(int argc, char **argv)
     if (!headless_start(nullptr))
         return 2;
     int status = parse_options(argc, argv);
-    if (status == 0 && !options.resume.empty() && !load_state(options.resume))
+    // A resumed run writes its log again at once, from the state: the files
+    // then match the state even when a stop came between the two.
+    if (status == 0 && !options.resume.empty() && (!load_state(options.resume) || !write_log()))
         status = 2;
     if (status == 0 && !prepare_field())
         status = 2;
@@ -1215,7 +1185,7 @@ int main(int argc, char **argv)
     int result = 0;
     if (options.final_seeds > 0) {
         std::string table;
-        if (final_league(state.best, table)) {
+        if (final_league(table)) {
             if (progress_on_terminal())
                 std::fputs("\n", stderr);
             std::fputs(table.c_str(), stdout);

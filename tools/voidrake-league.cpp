@@ -18,19 +18,24 @@
 // the cap. The game and the arena keep the language as it is.
 //
 // Each game is a pure function of its number (pair, behaviour, seed, way
-// round), and the results are gathered in that order, so every output is
-// the same for every --jobs and for shards merged.
+// round), played in a world of its own by one of --jobs threads, and the
+// results are gathered in that order, so every output is the same for
+// every --jobs and for shards merged.
 #include <allegro.h>
+#include <sys/stat.h>
 #include <signal.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -130,6 +135,7 @@ bool deserialise(const std::string &line, game_record &r)
 
 struct league_pilot {
     pilot_source source;
+    pilot_source flown;        // the script as flown, the cap written in: what a recording holds
     bool capped = false;
     std::string fingerprint;   // of the genes flown, to tell shards of other pilots
 };
@@ -234,11 +240,40 @@ struct league_watcher : arena_watcher {
 
 league_setup league;
 std::vector<std::unique_ptr<gene_pool>> pools;   // one per pilot, capped
+std::string record_dir;                          // empty: nothing recorded
+
+// The game's recording: DIR/SEED-BEHAVIOUR-XvY.rpl, where X is the number
+// (from 1, as named) of the pilot that flies the even slots and Y the
+// other's.
+arena_recording recording_of(const game_plan &g)
+{
+    arena_recording r;
+    int even = g.way ? g.b : g.a, odd = g.way ? g.a : g.b;
+    r.path = record_dir + "/" + std::to_string(league.seed + static_cast<std::uint64_t>(g.seed)) + "-" +
+             player_behaviour_name(g.behaviour) + "-" + std::to_string(even + 1) + "v" +
+             std::to_string(odd + 1) + ".rpl";
+    r.pilots = {league.pilots[static_cast<std::size_t>(g.a)].flown,
+                league.pilots[static_cast<std::size_t>(g.b)].flown};
+    for (int k = 0; k < GENE_SLOTS; k++)
+        r.slot_pilot[k] = side_of_slot(k, g.way);
+    return r;
+}
+
+// The recorder writes one recording at a time in a process: games that
+// record take turns.
+std::mutex recorder;
 
 std::string play_game(long index)
 {
     game_plan g = plan_of(league, index);
     arena_setup setup;
+    arena_recording recording;
+    std::unique_lock<std::mutex> recording_turn(recorder, std::defer_lock);
+    if (!record_dir.empty()) {
+        recording = recording_of(g);
+        setup.record = &recording;
+        recording_turn.lock();
+    }
     for (int k = 0; k < GENE_SLOTS; k++)
         setup.slot_pool[k] = pools[static_cast<std::size_t>(side_of_slot(k, g.way) ? g.b : g.a)].get();
     setup.ticks = league.ticks;
@@ -932,7 +967,7 @@ std::string html_page(const league_setup &l, const league_report &r)
 const char usage_text[] =
     "usage: voidrake-league [--seeds N] [--seed S] [--player B]... [--ticks T]\n"
     "                       [--jobs J] [--open] [--csv | --json] [--html FILE]\n"
-    "                       [--shard K/N] [--quiet] [--] PILOT PILOT...\n"
+    "                       [--shard K/N] [--record DIR] [--quiet] [--] PILOT PILOT...\n"
     "       voidrake-league [--csv | --json] [--html FILE] --merge SHARD...\n"
     "Every pair of pilots (Novice, Pilot, Master, Guru or script files) shares arenas;\n"
     "ratings with 95% intervals from who out-harmed whom.\n"
@@ -940,16 +975,19 @@ const char usage_text[] =
     "  --player B    sit, cruise, circle, flee, fight or all; several allowed\n"
     "                (default: sit, cruise, circle and fight)\n"
     "  --ticks T     ticks per game (default 20000, 400 seconds of play)\n"
-    "  --jobs J      games at once (default 1; 0: one per processor)\n"
+    "  --jobs J      games at once, in threads (default 1; 0: one per processor)\n"
     "  --open        no cap on Shields (by default capped at the highest of the presets)\n"
     "  --csv, --json the table for tools; --html FILE a page with plots as well\n"
     "  --shard K/N   play the K-th of N equal parts and write it as JSON\n"
     "  --merge       the arguments are shards; print the league they make up\n"
+    "  --record DIR  each game also recorded as DIR/SEED-BEHAVIOUR-XvY.rpl for\n"
+    "                voidrake-replay (X flies the even slots; pilots numbered from 1)\n"
     "  --quiet       no progress on standard error\n";
 
 struct league_options {
     bool csv = false, json_out = false, quiet = false, merge = false;
     std::string html;
+    std::string record;
     long jobs = 1;
     long shard = 0, shards = 0;   // shard 1..shards, or 0: the whole league
     std::vector<std::string> arguments;   // pilots, or shard files
@@ -1026,6 +1064,10 @@ int parse_options(int argc, char **argv)
             i++;
             options.shard = static_cast<long>(k);
             options.shards = static_cast<long>(n);
+        } else if (a == "--record") {
+            if (i + 1 >= argc || !*argv[i + 1])
+                return usage("--record needs a directory");
+            options.record = argv[++i];
         } else if (a == "--merge") {
             options.merge = true;
         } else if (a == "--quiet") {
@@ -1039,6 +1081,8 @@ int parse_options(int argc, char **argv)
     if (options.merge) {
         if (options.shards)
             return usage("--merge or --shard, not both");
+        if (!options.record.empty())
+            return usage("--record plays games; --merge plays none");
         if (options.arguments.empty())
             return usage("--merge needs the shard files");
         return 0;
@@ -1095,6 +1139,40 @@ int check_scripts()
     return 0;
 }
 
+// The script with every Shields value above the cap written as the cap.
+std::string capped_text(const std::string &text, long cap)
+{
+    static const std::string keyword = "Shields=";
+    std::string out;
+    std::size_t at = 0;
+    for (std::size_t found; (found = text.find(keyword, at)) != std::string::npos;) {
+        std::size_t digits = found + keyword.size(), end = digits;
+        while (end < text.size() && text[end] >= '0' && text[end] <= '9')
+            end++;
+        out.append(text, at, digits - at);
+        std::string number = text.substr(digits, end - digits);
+        bool above = number.size() > 18 || (!number.empty() && std::stoll(number) > cap);
+        out += above ? std::to_string(cap) : number;
+        at = end;
+    }
+    return out + text.substr(at);
+}
+
+// Whether the script parses into genes that fly as the pool's do.
+bool flies_as(const pilot_source &script, const gene_pool &pool)
+{
+    gene_pool parsed;
+    if (!parse_pilot(script, parsed, nullptr))
+        return false;
+    for (int k = 0; k < GENE_SLOTS; k++) {
+        const gene &a = *parsed.slots[k], &b = *pool.slots[k];
+        if (a.speed != b.speed || a.turn_speed != b.turn_speed || a.weapon != b.weapon ||
+            a.shields != b.shields || a.rule_count != b.rule_count)
+            return false;
+    }
+    return true;
+}
+
 // The pools flown, with the class rule applied.
 int prepare_pilots()
 {
@@ -1107,6 +1185,15 @@ int prepare_pilots()
             return 0;
         p.capped = !league.open && cap_shields(*pool, league.shields_cap);
         p.fingerprint = fingerprint_of(p.source);
+        p.flown = p.source;
+        if (p.capped && !record_dir.empty()) {
+            p.flown.text = capped_text(p.source.text, league.shields_cap);
+            if (!flies_as(p.flown, *pool)) {
+                std::fprintf(stderr, "%s: %s: the capped script cannot be written for a recording\n",
+                             tool_name, printable_name(p.source.name).c_str());
+                return 0;
+            }
+        }
         pools.push_back(std::move(pool));
     }
     return -1;
@@ -1280,10 +1367,30 @@ int merge_shards()
     return write_outputs(l, games);
 }
 
+// The directory for the recordings, made when it is missing.
+int make_record_dir()
+{
+    struct stat info;
+    if (mkdir(record_dir.c_str(), 0777) != 0 && errno != EEXIST) {
+        std::fprintf(stderr, "%s: cannot make %s: %s\n", tool_name, printable_name(record_dir).c_str(),
+                     std::strerror(errno));
+        return BAD_USAGE;
+    }
+    if (stat(record_dir.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+        std::fprintf(stderr, "%s: %s is not a directory\n", tool_name, printable_name(record_dir).c_str());
+        return BAD_USAGE;
+    }
+    return 0;
+}
+
 int play_league()
 {
     if (int status = check_scripts())
         return status;
+    record_dir = options.record;
+    if (!record_dir.empty())
+        if (int status = make_record_dir())
+            return status;
     catch_stop_signals();
     if (!headless_start(nullptr))
         return 2;
@@ -1304,17 +1411,20 @@ int play_league()
     jobs.play = [first](long index) { return play_game(first + index); };
     jobs.progress = show_progress;
     std::vector<std::string> lines;
-    games_outcome outcome = run_games(tool_name, jobs, lines);
-    pools.clear();
-    headless_stop();
+    games_outcome outcome = run_games_in_threads(tool_name, jobs, lines);
     if (outcome == GAMES_STOPPED) {
+        // The games under way still read the pools and the art: the process
+        // ends here, with nothing of theirs released under them.
         int number = stop_signal_number();
         if (progress.terminal && !options.quiet)
             std::fputs("\n", stderr);
         std::fprintf(stderr, "%s: stopped by signal %d; no table for unfinished games\n", tool_name,
                      number);
-        return 128 + number;
+        std::fflush(stderr);
+        std::_Exit(128 + number);
     }
+    pools.clear();
+    headless_stop();
     if (outcome != GAMES_DONE)
         return 1;
     if (options.shards) {

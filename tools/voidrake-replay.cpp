@@ -1,4 +1,5 @@
 // voidrake-replay FILE [--verify] [--dump]
+// voidrake-replay --watch FILE [--speed X] [--start SECONDS] [--paused] [--quit-at-end]
 // voidrake-replay --make KEYS FILE
 //
 // Plays a recorded game back without a window, as fast as the machine
@@ -9,6 +10,9 @@
 // with status 1 at the first difference (status 0: all match). --dump
 // writes every value the end hash takes to standard error, for finding
 // where two builds part. Status 2: the file or the data file is unusable.
+//
+// --watch shows the recording in the game's window with a timeline, the
+// stored hashes checked as they are passed (shell/replay_viewer.h).
 //
 // --make plays a key script (tools/key_script.h) headless and records the
 // game into FILE, as the game does with VOIDRAKE_RECORD: this is how the
@@ -34,6 +38,7 @@
 #include "shell/headless.h"
 #include "shell/pilot_dialog.h"
 #include "shell/replay.h"
+#include "shell/replay_viewer.h"
 #include "shell/state_hash.h"
 #include "shell/stop_requests.h"
 #include "tools/command_line.h"
@@ -92,11 +97,46 @@ void on_checkpoint(const replay_checkpoint &c, int end, void *data)
 
 const char usage_text[] =
     "usage: voidrake-replay FILE [--verify] [--dump]\n"
+    "       voidrake-replay --watch FILE [--speed X] [--start SECONDS] [--paused] [--quit-at-end]\n"
     "       voidrake-replay --make KEYS FILE\n"
     "Plays a recorded game headless and prints the world's hashes.\n"
     "  --verify  status 0 when every stored hash matches, 1 when one does not\n"
     "  --dump    every hashed value at the end\n"
+    "  --watch   shows the game in its window with a timeline; Space pauses,\n"
+    "            . steps, Up/Down change the speed, M is the most, Left/Right\n"
+    "            and PgDn/PgUp seek 10 s and 60 s, Home/End, N/P the next and\n"
+    "            previous marker, S the sound, F1/Tab the pilot inspector, Esc quits\n"
+    "  --speed X        0.25 to 16, or max (default 1)\n"
+    "  --start SECONDS  where the watching starts\n"
+    "  --paused         starts paused\n"
+    "  --quit-at-end    quits on reaching the last tick\n"
     "  --make    records the game a key script plays\n";
+
+// 0.25 to 16, or "max" (0).
+bool parse_speed(const char *text, double *speed)
+{
+    if (!std::strcmp(text, "max")) {
+        *speed = 0;
+        return true;
+    }
+    char *end = nullptr;
+    double value = std::strtod(text, &end);
+    if (end == text || *end || !(value >= 0.25 && value <= 16))
+        return false;
+    *speed = value;
+    return true;
+}
+
+// Whole or fractional seconds, not negative, as ticks.
+bool parse_start_seconds(const char *text, long *ticks)
+{
+    char *end = nullptr;
+    double value = std::strtod(text, &end);
+    if (end == text || *end || !(value >= 0 && value <= 1e7))
+        return false;
+    *ticks = static_cast<long>(value * GAME_TICKS_PER_SECOND);
+    return true;
+}
 
 int usage()
 {
@@ -340,32 +380,55 @@ int main(int argc, char **argv)
     // printed or recorded so far flushed.
     catch_stop_signals();
     const char *file = nullptr;
-    int verify = 0, dump = 0, make = 0;
+    int verify = 0, dump = 0, make = 0, watch = 0, watch_only = 0;
+    watch_options watching;
     std::vector<const char *> operands;
     option_end end;
     for (int i = 1; i < argc; i++) {
-        if (end.ends_here(argv[i]))
+        const char *value = i + 1 < argc ? argv[i + 1] : nullptr;
+        if (end.ends_here(argv[i])) {
             continue;
-        if (!end.is_option(argv[i]))
+        } else if (!end.is_option(argv[i])) {
             operands.push_back(argv[i]);
-        else if (!std::strcmp(argv[i], "--verify"))
+        } else if (!std::strcmp(argv[i], "--verify")) {
             verify = -1;
-        else if (!std::strcmp(argv[i], "--dump"))
+        } else if (!std::strcmp(argv[i], "--dump")) {
             dump = -1;
-        else if (!std::strcmp(argv[i], "--make"))
+        } else if (!std::strcmp(argv[i], "--make")) {
             make = -1;
-        else
+        } else if (!std::strcmp(argv[i], "--watch")) {
+            watch = -1;
+        } else if (!std::strcmp(argv[i], "--paused")) {
+            watching.paused = true;
+            watch_only = -1;
+        } else if (!std::strcmp(argv[i], "--quit-at-end")) {
+            watching.quit_at_end = true;
+            watch_only = -1;
+        } else if (!std::strcmp(argv[i], "--speed")) {
+            if (!value || !parse_speed(value, &watching.speed))
+                return bad_usage("voidrake-replay", usage_text, "--speed is 0.25 to 16, or max");
+            watch_only = -1;
+            i++;
+        } else if (!std::strcmp(argv[i], "--start")) {
+            if (!value || !parse_start_seconds(value, &watching.start_tick))
+                return bad_usage("voidrake-replay", usage_text, "--start is a number of seconds");
+            watch_only = -1;
+            i++;
+        } else {
             return usage();
+        }
     }
     if (make) {
-        if (verify || dump || operands.size() != 2)
+        if (verify || dump || watch || watch_only || operands.size() != 2)
             return usage();
         return make_recording(operands[0], operands[1]);
     }
     if (operands.size() == 1)
         file = operands[0];
-    if (!file)
+    if (!file || (watch && (verify || dump)))
         return usage();
+    if (watch_only && !watch)
+        return bad_usage("voidrake-replay", usage_text, "--speed, --start, --paused and --quit-at-end go with --watch");
 
     replay_record record;
     std::string error;
@@ -373,11 +436,13 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "voidrake-replay: %s: %s\n", printable_name(file).c_str(), error.c_str());
         return 2;
     }
-    if (verify && !record.has_end) {
+    if ((verify || watch) && !record.has_end) {
         std::fprintf(stderr, "voidrake-replay: %s: the recording has no end hash to verify\n",
                      printable_name(file).c_str());
         return 2;
     }
+    if (watch)
+        return watch_replay(record, watching);
     if (!headless_start(nullptr))
         return 2;
     check_output_at_exit("voidrake-replay");   // before Allegro's exit handler

@@ -21,6 +21,8 @@
 //                    ({"tick":...,"sensors":...}) and one per ship lost
 //                    ({"tick":...,"destroyed":{...}}); the run's line is
 //                    there even when no tick falls in the window
+//   --record FILE    the game also recorded into FILE, for voidrake-replay
+//                    --verify and --watch
 //
 // When the followed ship is destroyed the trace says by what: a shot (its
 // weapon, and whether the player's ship, the ship of a slot or a ship since
@@ -45,10 +47,13 @@
 #include "pilots/rule_eval.h"
 #include "pilots/rule_trace.h"
 #include "pilots/script_parser.h"
+#include "shell/arena_world.h"
+#include "shell/autopilot.h"
 #include "shell/commands.h"
 #include "shell/game_loop.h"
 #include "shell/headless.h"
 #include "shell/pilot_dialog.h"
+#include "shell/replay.h"
 #include "shell/stop_requests.h"
 #include "tools/command_line.h"
 #include "tools/pilot_options.h"
@@ -75,6 +80,7 @@ struct trace_options {
     int invisible = 0;
     int invulnerable = 0;
     int json = 0;
+    std::string record;   // empty: not recorded
 };
 
 trace_options options;
@@ -82,7 +88,7 @@ gene_pool pilot_pool;    // the pilot as parsed once; each game copies it
 
 const char usage_text[] =
     "usage: voidrake-trace [--slot N] [--ticks N] [--seed S] [--from T] [--to T]\n"
-    "                      [--invisible] [--invulnerable] [--json]\n"
+    "                      [--invisible] [--invulnerable] [--json] [--record FILE]\n"
     "                      PILOT   (Novice, Pilot, Master, Guru or a script file)\n"
     "Follows one enemy ship in a headless arena: what each evaluation of its rules read and fired.\n";
 
@@ -138,6 +144,10 @@ int parse_options(int argc, char **argv)
             options.invulnerable = -1;
         } else if (a == "--json") {
             options.json = -1;
+        } else if (a == "--record") {
+            if (i + 1 >= argc || !*argv[i + 1])
+                return usage("--record needs a file");
+            options.record = argv[++i];
         } else {
             return usage("unknown option " + printable_name(a));
         }
@@ -456,16 +466,35 @@ void print_loss(long tick, const loss &l)
 
 // ---- The run ------------------------------------------------------------------------
 
+// The recording's first lines: an arena of the one pilot, the player's ship
+// sitting still.
+bool begin_recording(const world &w)
+{
+    if (!recording_open(options.record.c_str())) {
+        std::fprintf(stderr, "voidrake-trace: cannot write %s\n", printable_name(options.record).c_str());
+        return false;
+    }
+    replay_arena arena;
+    arena.present = true;
+    arena.behaviour = PLAYER_SIT;
+    arena.invisible = options.invisible != 0;
+    arena.invulnerable = options.invulnerable != 0;
+    recording_begin_arena(arena, {{options.preset, options.pilot, options.script}}, w);
+    return true;
+}
+
+// The arena's game, its player's ship sitting still, in a world of its own
+// that the game's pointer names while it plays, for the lookups above.
 int run_trace()
 {
-    program_random.state = options.seed;
-    headless_use_chooser(copy_pilot);
-    if (!headless_begin_game()) {
-        std::fprintf(stderr, "voidrake-trace: the game could not begin\n");
+    world w;
+    w.random.state = options.seed;
+    gene_pool pool;
+    copy_pilot(&pool);
+    if (!options.record.empty() && !begin_recording(w))
         return 0;
-    }
-    game_world->cloak = options.invisible ? -1 : 0;
-    game_world->invulnerable = options.invulnerable ? -1 : 0;
+    arena_world_begin(w, pool, options.invisible, options.invulnerable);
+    game_world = &w;
 
     rule_trace trace;
     alien *followed = new_ship_of_slot({});
@@ -473,17 +502,18 @@ int run_trace()
     loss lost;
     if (followed)
         followed->trace = &trace;
+    controls flight;   // nothing held
     for (long tick = 0; tick < options.ticks; tick++) {
         end_if_signalled();   // with the lines so far flushed
         long evaluations = trace.evaluations;
-        step_game_world(controls{}, 1);
-        if (!options.invulnerable)
-            game_world->player->damage = 0;   // repaired: a target that stays in play
+        if (!options.record.empty())
+            recording_arena_tick();
+        world_step(w, flight, 1);
         // The kill is told in the step that hit the ship; the wreck may
         // leave its list a step later.
         if (followed)
             killed_in_step(followed, lost);
-        if (followed && !list_holds(game_world->enemy_list, followed)) {
+        if (followed && !list_holds(w.enemy_list, followed)) {
             print_loss(tick, lost);
             lost = loss();
             followed = nullptr;
@@ -497,15 +527,17 @@ int run_trace()
             }
             print_line(line);
         }
-        std::vector<const item *> before_top_up(game_world->enemy_list->items,
-                                                game_world->enemy_list->items + game_world->enemy_list->count);
-        headless_world_pass(0);   // the top-up, as a pass does it
+        std::vector<const item *> before_top_up(w.enemy_list->items,
+                                                w.enemy_list->items + w.enemy_list->count);
+        flight = arena_world_tick_rest(w, pool, PLAYER_SIT, tick + 1);   // repaired, the top-up
         if (!followed && (followed = new_ship_of_slot(before_top_up)))
             followed->trace = &trace;
     }
     if (followed)
         followed->trace = nullptr;
-    headless_end_game();
+    if (!options.record.empty())
+        recording_finish();
+    game_world = nullptr;
     return -1;
 }
 

@@ -498,10 +498,12 @@ class Game:
                 "[sound]\ndigi_card = ALSA\n" to insist on one sound driver).
     stdout_closed: standard output is a pipe nobody reads, closed at once
                 (output is then empty).
+    args:       arguments for the program (a tool such as voidrake-replay
+                --watch runs in the game's window too).
     """
 
     def __init__(self, executable=None, display=True, sound="capture", env=None, build=None,
-                 allegro_cfg="", stdout_closed=False):
+                 allegro_cfg="", stdout_closed=False, args=()):
         self._stdout_closed = stdout_closed
         self.build = build or build_dir()
         self.executable = executable or os.path.join(self.build, "voidrake")
@@ -509,6 +511,7 @@ class Game:
         self._sound = sound
         self._extra_env = dict(env or {})
         self._allegro_cfg = allegro_cfg
+        self._args = list(args)
         self.xserver = None
         self._own_xserver = False
         self.process = None
@@ -573,7 +576,7 @@ class Game:
         if self._stdout_closed:
             read_end, closed_end = os.pipe()
             os.close(read_end)
-        self.process = spawn([self.executable], cwd=self.run_dir, env=env, stdin=subprocess.DEVNULL,
+        self.process = spawn([self.executable] + self._args, cwd=self.run_dir, env=env, stdin=subprocess.DEVNULL,
                              stdout=closed_end if closed_end is not None else subprocess.PIPE,
                              stderr=subprocess.PIPE)
         if closed_end is not None:
@@ -639,6 +642,14 @@ class Game:
             raise HarnessError("%r not seen on %s (%s)\nstdout: %r\nstderr: %r"
                                % (text, stream, state, self.output, self.errors[-2000:]))
         return got
+
+    def wait_for_output_that(self, condition, timeout=30.0):
+        """Waits until condition(stdout so far) is true or the game has
+        ended; returns whether it is true."""
+        with self._changed:
+            self._changed.wait_for(lambda: condition(self.output) or self.process.poll() is not None,
+                                   timeout)
+        return condition(self.output)
 
     def wait_exit(self, timeout=30.0):
         """Waits for the game to end and returns its exit status (negative:
@@ -712,6 +723,15 @@ class Game:
         finally:
             for key in reversed(keys):
                 self.key_up(key)
+
+    def tap_key(self, key):
+        """A press and release at once, for keys read from the keyboard
+        buffer (readkey); a key read as held may miss it."""
+        self._xdotool("key", key)
+
+    def click(self, x, y, button=1):
+        """Moves the pointer to (x, y) of the screen and clicks there."""
+        self._xdotool("mousemove", str(x), str(y), "click", str(button))
 
     def type_text(self, text, delay_ms=40):
         """Types characters, as read one by one from the keyboard buffer."""

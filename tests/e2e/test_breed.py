@@ -72,8 +72,7 @@ class BreedTest(harness.GameTestCase):
         log = files["log.csv"].decode().splitlines()
         self.assertEqual(log[0], "generation,best,mean,worst,best_out_harmed,rules,game_seconds")
         self.assertEqual([row.split(",")[0] for row in log[1:]], ["1", "2", "3"])
-        # The final league: the best and both opponents, on fresh seeds.
-        self.assertIn("final league on 2 fresh seeds", stdout)
+        # The final league: the best and both opponents.
         for name in ("best.BRN", "Guru", "RUSHER.BRN"):
             self.assertIn(name, stdout)
         self.assertEqual(files["league.txt"].decode(), stdout)
@@ -118,7 +117,10 @@ class BreedTest(harness.GameTestCase):
         whole = os.path.join(self.temp_dir(), "whole")
         uninterrupted = self.run_ok("--out", whole, "--generations", target, "--jobs", "1", *SMALL)
         self.assertEqual(resumed.stdout, uninterrupted.stdout)
-        self.assertEqual(files_of(stopped), files_of(whole))
+        self.maxDiff = None
+        a, b = files_of(stopped), files_of(whole)
+        for name in sorted(set(a) | set(b)):
+            self.assertEqual(a.get(name), b.get(name), name)
         self.assertEqual(log_rows(whole), done + 2)
 
     def test_bad_arguments_and_faulty_state_are_refused(self):

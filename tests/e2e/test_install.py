@@ -19,7 +19,8 @@ import unittest
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import harness  # noqa: E402
 
-TOOLS = ["voidrake-check", "voidrake-arena", "voidrake-replay", "voidrake-trace"]
+TOOLS = ["voidrake-check", "voidrake-arena", "voidrake-replay", "voidrake-trace", "voidrake-league",
+         "voidrake-breed"]
 ICON_SIZES = [16, 32, 48, 64, 128, 256]
 
 
@@ -172,6 +173,11 @@ class InstalledGame(harness.GameTestCase):
             "voidrake-trace": (["--ticks", "2", "--", "-odd.BRN"], "# -odd.BRN, slot 0"),
             "voidrake-arena": (["--ticks", "10", "--quiet", "--", "-odd.BRN"], "slot 0   -odd.BRN"),
             "voidrake-replay": (["--verify", "--", "-odd.rpl"], "end "),
+            "voidrake-league": (["--seeds", "1", "--player", "sit", "--ticks", "200", "--quiet", "--",
+                                 "-odd.BRN", "Novice"], "-odd.BRN"),
+            "voidrake-breed": (["--out", os.path.join(here, "bred"), "--generations", "1", "--population", "3",
+                                "--ticks", "200", "--seeds", "1", "--final-seeds", "1", "--final-ticks", "200",
+                                "--against", "Novice", "--player", "sit", "--quiet", "--", "-odd.BRN"], "Novice"),
         }
         self.assertEqual(sorted(runs), sorted(TOOLS))
         for tool, (args, shown) in runs.items():

@@ -68,20 +68,6 @@ def png_pixels(png):
     return {tuple(rgb[i:i + 3]) for i in range(0, width * height * 3, 3)}
 
 
-def children_of(pid):
-    found = []
-    for entry in os.listdir("/proc"):
-        if entry.isdigit():
-            try:
-                with open("/proc/%s/stat" % entry) as f:
-                    fields = f.read().rsplit(")", 1)[1].split()
-            except OSError:
-                continue
-            if int(fields[1]) == pid and fields[0] != "Z":
-                found.append(int(entry))
-    return found
-
-
 def hex_colour(text):
     return tuple(int(text[i:i + 2], 16) for i in (1, 3, 5))
 
@@ -194,6 +180,31 @@ class LeagueTest(harness.GameTestCase):
         write_tank(directory, 3)
         self.assertIn("no pilot was capped", league(*args, cwd=directory).stdout.splitlines()[1])
 
+    def test_each_game_is_recorded_as_it_was_flown(self):
+        directory = self.temp_dir()
+        write_tank(directory, 100000)
+        args = ["--quiet", "--seeds", "1", "--seed", "4", "--ticks", "1500", "--player", "fight",
+                "--jobs", "2", "TANK.BRN", "Novice"]
+        plain = league(*args, cwd=directory)
+        recorded = league("--record", "games", *args, cwd=directory)
+        self.assertEqual(recorded.returncode, 0, recorded.stderr)
+        self.assertEqual(recorded.stdout, plain.stdout)
+        self.assertEqual(sorted(os.listdir(os.path.join(directory, "games"))),
+                         ["4-fight-1v2.rpl", "4-fight-2v1.rpl"])
+        # The tank flew capped, and its recordings play back as it flew.
+        replay = os.path.join(harness.build_dir(), "voidrake-replay")
+        for name in ("4-fight-1v2.rpl", "4-fight-2v1.rpl"):
+            with self.subTest(recording=name):
+                run = subprocess.run([replay, "--verify", os.path.join(directory, "games", name)],
+                                     capture_output=True, text=True, timeout=120)
+                self.assertEqual(run.returncode, 0, run.stdout + run.stderr)
+                self.assertRegex(run.stdout, r"verify: all \d+ hashes match")
+        with open(os.path.join(directory, "plain"), "w") as f:
+            f.write("not a directory\n")
+        refused = league("--record", "plain", *args, cwd=directory)
+        self.assertEqual(refused.returncode, 2)
+        self.assertIn("voidrake-league: plain is not a directory", refused.stderr)
+
     def test_the_page_parses_and_each_plot_draws(self):
         directory = self.temp_dir()
         page = os.path.join(directory, "league.html")
@@ -270,21 +281,21 @@ class LeagueTest(harness.GameTestCase):
         self.assertIn(b"[" + b"#" * 30 + b"] 36/36 games, done", seen)
 
     def test_ctrl_c_stops_at_once(self):
-        process = subprocess.Popen([tool(), "--jobs", "3", "--ticks", "1000000000", *PRESETS],
-                                   stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
-        self.addCleanup(lambda: (process.poll() is None and process.kill(), process.wait()))
-        # The first progress line comes once the games are under way.
-        self.assertIn("games", process.stderr.readline())
-        children = children_of(process.pid)
-        self.assertEqual(len(children), 3)
-        process.send_signal(signal.SIGINT)
-        sent = time.monotonic()
-        out, err = process.communicate(timeout=2)
-        self.assertLess(time.monotonic() - sent, 2)
-        self.assertEqual(process.returncode, 130)
-        self.assertEqual(out, "")
-        self.assertIn("stopped by signal 2", err)
-        self.assertEqual(children_of(process.pid), [])
+        for number in (signal.SIGINT, signal.SIGTERM):
+            with self.subTest(signal=number):
+                # Games that would never end by themselves.
+                process = subprocess.Popen([tool(), "--jobs", "3", "--ticks", "1000000000", *PRESETS],
+                                           stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+                self.addCleanup(lambda: (process.poll() is None and process.kill(), process.wait()))
+                # The first progress line comes once the games are under way.
+                self.assertIn("games", process.stderr.readline())
+                process.send_signal(number)
+                sent = time.monotonic()
+                out, err = process.communicate(timeout=2)
+                self.assertLess(time.monotonic() - sent, 2)
+                self.assertEqual(process.returncode, 128 + number)
+                self.assertEqual(out, "")
+                self.assertIn("stopped by signal %d; no table for unfinished games" % number, err)
 
     def test_bad_input_is_refused_before_any_game(self):
         directory = self.temp_dir()
@@ -322,6 +333,7 @@ class LeagueTest(harness.GameTestCase):
             (["--shard", "1", "Guru", "Novice"], "--shard needs K/N"),
             (["--shard", "1/2", "--csv", "Guru", "Novice"], "a shard is written as JSON"),
             (["--merge"], "--merge needs the shard files"),
+            (["--record", "d", "--merge", "x1.json"], "--record plays games; --merge plays none"),
             (["--merge", shards["a1"]], "part 2 of 2 is missing"),
             (["--merge", shards["a1"], shards["a1"]], "part 1 of 2 twice"),
             (["--merge", shards["a1"], shards["b2"]], "a shard of another league"),

@@ -45,10 +45,12 @@ class Alert:
 
     def __init__(self, shot):
         self.lines = []
+        self.left = self.right = None   # the frame's ends along its top row
         frame = self._top_frame(shot)
         if frame is None:
             return
         ink, y_top, x0, x1 = frame
+        self.left, self.right = x0, x1
         y = y_top + 1
         while y < 480 and self._run_at(shot, x0, y, ink) < x1 - x0 - 2:
             y += 1
@@ -189,6 +191,18 @@ def case_vanished(s):
     return {"listed": list_ink(shot) > 10, "alert": s.wait_alert(shot)}
 
 
+def case_long_name_vanished(s):
+    # The longest name a file may have, gone after the list was made: its
+    # alert names it, cut short, inside the screen.
+    run = s.game.run_dir
+    name = "L" * 251 + ".BRN"
+    write(os.path.join(run, name), GOOD_SCRIPT)
+    shot = s.open_dialog()
+    os.remove(os.path.join(run, name))
+    s.pick([])
+    return {"listed": list_ink(shot) > 10, "alert": s.wait_alert(shot)}
+
+
 def case_replaced_by_a_pipe(s):
     # Listed as a plain file, then a named pipe in its place: opening that
     # would wait for a writer for ever.
@@ -258,6 +272,7 @@ CASES = [
     # (name, run, expectation[, locale])
     ("a file removed after the list was made", case_vanished, "opening"),
     ("a file replaced by a named pipe after the list was made", case_replaced_by_a_pipe, "opening"),
+    ("a file of a 255-byte name removed after the list was made", case_long_name_vanished, "opening"),
     ("a directory and no script", case_nothing_listed, "empty name"),
     ("a 0-byte file", case_zero_bytes, "parser"),
     ("a 100 MB file", case_huge, "reading"),
@@ -341,6 +356,12 @@ class PilotFileFaults(harness.GameTestCase):
         garbage = alerts["binary garbage"]
         # "Error opening" and the file's name; for the empty list, no name.
         self.assertEqual(len(opening.text_lines()), 2)
+        # A name too long for the screen is cut: the alert stays inside it.
+        long_name = alerts["a file of a 255-byte name removed after the list was made"]
+        self.assertEqual(long_name.text_lines()[0], opening.text_lines()[0])
+        self.assertGreater(long_name.left, 0)
+        self.assertLess(long_name.right, 640)
+        self.assertGreater(long_name.right - long_name.left, 400)
         self.assertEqual(alerts["a directory and no script"].text_lines(), opening.text_lines()[:1])
         # "Error reading", the name and a third line, the same "Oh dear".
         self.assertEqual(len(huge.text_lines()), 3)

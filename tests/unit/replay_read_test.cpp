@@ -98,6 +98,63 @@ TEST(replay_read, the_start_holds_the_generator_and_seven_counters)
     EXPECT_EQ(2, start.counters.alarm_countdown);
 }
 
+TEST(replay_read, an_arena_start_holds_the_behaviour_the_flags_and_the_slots_pilots)
+{
+    const char ARENA_FORM[] =
+        "an arena start is a behaviour, 0 or 1 twice, sixteen pilot numbers and the pilots beyond the first";
+    const std::string zeros = " 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0";
+    const std::string two = " 0 1 0 1 0 1 0 1 0 1 0 1 0 1 0 1";
+    const std::string script = std::string(" script:542e42524e:") + ONE_GENE;
+    const std::string cases[][2] = {
+        {"sit 0 0" + zeros, ""},
+        {"fight 1 1" + two + " preset:3", ""},
+        {"flee 0 1" + two + script, ""},
+        {"circle 0 0 0 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15" + std::string(15 * 9, ' '), "an arena start names a pilot it does not hold"},
+        {"sit 0 0" + two, "an arena start names a pilot it does not hold"},
+        {"dance 0 0" + zeros, ARENA_FORM},
+        {"sit 2 0" + zeros, ARENA_FORM},
+        {"sit 0 0 0 0", ARENA_FORM},                     // slots missing
+        {"sit 0 0" + zeros + " preset:4", ARENA_FORM},
+        {"sit 0 0" + zeros + " preset:", ARENA_FORM},
+        {"sit 0 0" + zeros + " script:542e42524e", ARENA_FORM},
+        {"sit 0 0" + zeros + " script:5z:53", ARENA_FORM},
+        {"sit 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 17", ARENA_FORM},
+        {"sit 0 0" + zeros + " script:-:537065643d31",
+         "the pilot script fails at its line 1: Expecting Speed= statement"},
+    };
+    for (const auto &c : cases) {
+        replay_arena arena;
+        EXPECT_EQ(c[1], read_replay_arena(c[0], &arena)) << c[0];
+    }
+    replay_arena arena;
+    ASSERT_EQ("", read_replay_arena("fight 0 1" + two + script, &arena));
+    EXPECT_TRUE(arena.present);
+    EXPECT_FALSE(arena.invisible);
+    EXPECT_TRUE(arena.invulnerable);
+    EXPECT_EQ(1, arena.slot_pilot[15]);
+    ASSERT_EQ(1u, arena.more_pilots.size());
+    EXPECT_EQ(-1, arena.more_pilots[0].preset);
+    EXPECT_EQ("T.BRN", arena.more_pilots[0].name);
+
+    // In its place: after the pilot, before the start, once.
+    const std::string head = "voidrake-replay 1\npilot preset 0\n";
+    const std::string start = "start 71da59660c505121 0 0 0 1 1 0 0\n";
+    const std::string line = "arena sit 0 0" + zeros + "\n";
+    const std::string order[][2] = {
+        {head + line + start + "e 0 0123456789abcdef\n", ""},
+        {head + line + line + start, "line 4: an arena start comes once, before the start line"},
+        {head + start + line, "line 4: unknown line"},
+        {"voidrake-replay 1\n" + line, "line 2: the pilot comes first"},
+    };
+    for (const auto &c : order) {
+        replay_record record;
+        std::string error;
+        std::istringstream in(c[0]);
+        EXPECT_EQ(c[1].empty(), read_replay_from(in, &record, &error) != 0) << c[0];
+        EXPECT_EQ(c[1], error) << c[0];
+    }
+}
+
 TEST(replay_read, a_hash_is_a_tick_count_and_exactly_16_hex_digits)
 {
     const line_case cases[] = {

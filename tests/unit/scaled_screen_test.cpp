@@ -158,3 +158,33 @@ TEST(scaled_screen, starts_with_black_borders_and_shows_sub_bitmaps_where_they_l
     scaled_screen_stop();
     EXPECT_EQ(screen, nullptr);
 }
+
+// A click on the display lands on the picture's pixel shown under it.
+TEST(scaled_screen, a_display_point_names_the_picture_pixel_under_it)
+{
+    struct row {
+        int display_x, display_y, x, y;
+    } rows[] = {
+        {20, 10, 0, 0},           // the picture's first pixel: its top-left square
+        {22, 12, 0, 0},           // its last display pixel (scale 3)
+        {23, 13, 1, 1},
+        {20 + 3 * 639 + 2, 10 + 3 * 479 + 2, 639, 479},
+        {19, 9, -1, -1},          // in the border, left of and above the picture
+        {17, 7, -1, -1},
+        {16, 6, -2, -2},
+        {20 + 3 * 640, 10, 640, 0},   // right of it
+    };
+    display_fixture d(3, 20, 10);
+    ASSERT_TRUE(scaled_screen_start(d.view, 640, 480));
+    for (const row &r : rows) {
+        int x = 0, y = 0;
+        picture_point(r.display_x, r.display_y, &x, &y);
+        EXPECT_EQ(x, r.x) << r.display_x;
+        EXPECT_EQ(y, r.y) << r.display_y;
+    }
+    scaled_screen_stop();
+    int x = 0, y = 0;
+    picture_point(25, 17, &x, &y);   // not scaled: the same point
+    EXPECT_EQ(x, 25);
+    EXPECT_EQ(y, 17);
+}
