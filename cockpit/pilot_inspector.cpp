@@ -1,7 +1,6 @@
 #include "cockpit/pilot_inspector.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -14,7 +13,6 @@
 #include "pilots/script_parser.h"
 #include "cockpit/screen_update.h"
 #include "world/game_state.h"
-#include "world/geometry.h"
 #include "world/player_ship.h"
 #include "world/projectiles.h"
 #include "world/world.h"
@@ -38,34 +36,43 @@ int clear_rows = 0;   // kept free at the foot of the view
 const world *shown_world = nullptr;   // the world of the last key or drawing
 alien *inspected = nullptr;
 rule_trace record;
+sensed_place seen_places[SENSED_THINGS];   // what the watched ship's searches found
 
 // Still the ship we watch: in the list and filling our record (a new ship
 // at the address of a lost one fills nobody's).
 bool still_watched()
 {
     return inspected && shown_world->enemy_list && list_holds(shown_world->enemy_list, inspected)
-        && inspected->trace == &record;
+        && inspected->trace == &record && inspected->sensed == seen_places;
 }
 
 void watch(alien *ship)
 {
-    if (still_watched())
+    if (still_watched()) {
         inspected->trace = nullptr;
+        inspected->sensed = nullptr;
+    }
     inspected = ship;
     record = rule_trace{};
-    if (ship)
+    for (sensed_place &p : seen_places)
+        p = sensed_place{};
+    if (ship) {
         ship->trace = &record;
+        ship->sensed = seen_places;
+    }
 }
 
 struct screen_point {
     int x, y;
 };
 
-screen_point on_screen(const item &object)
+screen_point on_screen(world_pos x, world_pos y)
 {
-    return {(wrap_diff(object.x, shown_world->player->x) >> PIXEL_SHIFT) + WORLD_VIEW_WIDTH / 2,
-            (wrap_diff(object.y, shown_world->player->y) >> PIXEL_SHIFT) + SCREEN_HEIGHT / 2};
+    return {(wrap_diff(x, shown_world->player->x) >> PIXEL_SHIFT) + WORLD_VIEW_WIDTH / 2,
+            (wrap_diff(y, shown_world->player->y) >> PIXEL_SHIFT) + SCREEN_HEIGHT / 2};
 }
+
+screen_point on_screen(const item &object) { return on_screen(object.x, object.y); }
 
 bool in_view(const item &object)
 {
@@ -111,27 +118,9 @@ void watch_next()
 }
 
 // ---- What the sensors see --------------------------------------------------------
-// The searches of the world step pick the nearest thing of each kind by gap;
-// here the same choice is made again from the lists as they stand, to know
-// where to draw the line (the step keeps only gaps and directions).
-
-template <typename Accept>
-const item *nearest_of(const object_list *list, const alien &ship, Accept accept)
-{
-    const item *best = nullptr;
-    world_pos best_gap = UNBOUNDED;
-    for (int i = 0; i < list->count; i++) {
-        const item *entry = list->items[i];
-        if (!accept(entry))
-            continue;
-        world_pos g = gap_between(ship, *entry);
-        if (g < best_gap) {
-            best_gap = g;
-            best = entry;
-        }
-    }
-    return best;
-}
+// The searches of the world step keep where they found the nearest thing of
+// each kind (sensing_ship::sensed); the lines are drawn to those places, so
+// what shows is what the sensors chose, never a choice made again here.
 
 // The kinds of thing the sensors see, in the order of their sensors, with
 // the colour of their line and their name in the legend.
@@ -140,33 +129,10 @@ struct sensed_kind {
     const char *name;
 };
 
-const sensed_kind sensed_kinds[] = {
+const sensed_kind sensed_kinds[SENSED_THINGS] = {
     {INSPECT_TREASURE, "treasure"}, {INSPECT_PLANET, "planet"}, {INSPECT_SHIP, "ship"},
     {INSPECT_PLAYER, "player"},     {INSPECT_LASER, "laser"},   {INSPECT_MISSILE, "missile"},
 };
-enum { SENSED_KINDS = 6 };
-
-// The nearest thing of each kind, nullptr where there is none in sight.
-std::array<const item *, SENSED_KINDS> what_it_sees(const alien &ship)
-{
-    auto anything = [](const item *) { return true; };
-    auto others = [&ship](const item *e) { return e != &ship; };
-    auto shots = [&ship](bool missiles) {
-        return [&ship, missiles](const item *e) {
-            const bullet *b = static_cast<const bullet *>(e);
-            return b->owner != &ship && (b->is_missile != 0) == missiles;
-        };
-    };
-    const item *seen_player = shown_world->cloak ? nullptr : shown_world->player;
-    const item *other = nearest_of(shown_world->enemy_list, ship, others);
-    const item *nearest_ship = other;
-    if (seen_player && (!other || gap_between(ship, *seen_player) <= gap_between(ship, *other)))
-        nearest_ship = seen_player;
-    return {nearest_of(shown_world->treasure_list, ship, anything),
-            nearest_of(shown_world->planet_list, ship, anything),
-            nearest_ship, seen_player, nearest_of(shown_world->projectile_list, ship, shots(false)),
-            nearest_of(shown_world->projectile_list, ship, shots(true))};
-}
 
 // ---- Drawing ------------------------------------------------------------------
 
@@ -183,11 +149,11 @@ void mark(int x1, int y1, int x2, int y2)
 void draw_sensor_lines(BITMAP *bitmap, const alien &ship)
 {
     screen_point from = on_screen(ship);
-    std::array<const item *, SENSED_KINDS> seen = what_it_sees(ship);
-    for (int k = 0; k < SENSED_KINDS; k++) {
-        if (!seen[k])
+    for (int k = 0; k < SENSED_THINGS; k++) {
+        const sensed_place &seen = seen_places[k];
+        if (!seen.seen)
             continue;
-        screen_point to = on_screen(*seen[k]);
+        screen_point to = on_screen(seen.x, seen.y);
         line(bitmap, from.x, from.y, to.x, to.y, sensed_kinds[k].colour);
         mark(from.x, from.y, to.x, to.y);
     }
@@ -331,6 +297,8 @@ void inspector_reset()
     inspected = nullptr;   // the last game's ships are gone: nothing to let go
     shown_world = nullptr;
     record = rule_trace{};
+    for (sensed_place &p : seen_places)
+        p = sensed_place{};
 }
 
 int inspector_shown() { return shown; }

@@ -67,6 +67,7 @@ item *alien::clone() const
 {
     alien *copy = new alien(*this);
     copy->trace = nullptr;
+    copy->sensed = nullptr;
     return copy;
 }
 
@@ -83,7 +84,9 @@ enemy_command pilot_command(alien &ship)
     return c;
 }
 
-int alien::update(world &w)
+// Flattened: the pilot's command and the flight by it are one function
+// again, as every enemy takes them on every tick.
+__attribute__((flatten)) int alien::update(world &w)
 {
     if (destroyed(*this)) {
         if (cargo || money) {

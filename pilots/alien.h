@@ -36,7 +36,8 @@ public:
     // Flown by the gene of the pool's next slot (w.gene_cursor moves on),
     // on a random heading drawn from w's generator.
     alien(world &w, const gene_pool *pool);
-    // A copy flies as the original would; nobody watches it.
+    // A copy flies as the original would; nobody watches it (neither its
+    // trace nor what it senses is kept).
     item *clone() const override;
     // The pilot's command for this tick, then the flight by it.
     int update(world &w) override;

@@ -2,14 +2,11 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 #include "world/object_list.h"
 #include "world/player_ship.h"
 #include "world/world.h"
 
 namespace {
-
-const char *const names[PLAYER_BEHAVIOURS] = {"sit", "cruise", "circle", "flee", "fight"};
 
 // Speeds in pixels per tick on the larger axis (the top speed is 16). The
 // circle turns on one tick in four: a full turn in 256 ticks, about 160
@@ -59,19 +56,6 @@ void steer_to(controls &c, const playership &ship, int heading)
 }
 
 }  // namespace
-
-const char *player_behaviour_name(int behaviour)
-{
-    return behaviour >= 0 && behaviour < PLAYER_BEHAVIOURS ? names[behaviour] : "";
-}
-
-int player_behaviour_named(const char *name)
-{
-    for (int b = 0; b < PLAYER_BEHAVIOURS; b++)
-        if (std::strcmp(name, names[b]) == 0)
-            return b;
-    return -1;
-}
 
 controls autopilot_step(int behaviour, const world &w, long tick)
 {

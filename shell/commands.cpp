@@ -79,6 +79,20 @@ void show_world_view()
 
 void (*docking_watcher)() = nullptr;
 
+cheat_progress cheat_progress_now()
+{
+    cheat_progress p;
+    for (int i = 0; i < 3; i++)
+        p.typed[i] = matchers[i].position;
+    return p;
+}
+
+void restore_cheat_progress(const cheat_progress &progress)
+{
+    for (int i = 0; i < 3; i++)
+        matchers[i].position = progress.typed[i];
+}
+
 void reset_cheats()
 {
     if (game_world)

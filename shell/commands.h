@@ -21,3 +21,11 @@ void dock();
 // Told each time the shipyard opens, for a viewer that marks dockings;
 // nullptr: nobody.
 extern void (*docking_watcher)();
+
+// How far each cheat word has been typed, for a replay's kept copies of a
+// game: a copy taken inside a word goes on to complete it.
+struct cheat_progress {
+    int typed[3] = {};
+};
+cheat_progress cheat_progress_now();
+void restore_cheat_progress(const cheat_progress &progress);

@@ -16,13 +16,16 @@
 #include "cockpit/pilot_inspector.h"
 #include "cockpit/screen_update.h"
 #include "cockpit/sound_effects.h"
+#include "cockpit/star_field.h"
 #include "cockpit/world_view.h"
 #include "core/printable_name.h"
+#include "pilots/alien.h"
 #include "pilots/gene.h"
 #include "pilots/script_file.h"
 #include "pilots/script_parser.h"
 #include "shell/arena_world.h"
 #include "shell/autopilot.h"
+#include "shell/commands.h"
 #include "shell/game_loop.h"
 #include "shell/pilot_dialog.h"
 #include "shell/state_hash.h"
@@ -72,9 +75,9 @@ struct recorder_state {
     long run_count = 0;
     std::string plain_line;               // run words not yet written
 
-    const world *arena = nullptr;         // an arena's own world, hashed instead of the game's
     std::string path;                     // the file written
     std::string fault;                    // the first write that failed, and why
+    const world *arena = nullptr;         // an arena's own world, hashed instead of the game's
 
     std::string base_path;                // VOIDRAKE_RECORD
     int games = 0;
@@ -524,7 +527,8 @@ void write_pilot(const char *prefix, int preset, const std::string &name, const 
     if (preset >= 0)
         put("%spreset%c%d", prefix, between, preset);
     else
-        put("%sscript%c%s%c%s", prefix, between, to_hex(name).c_str(), between, to_hex(text).c_str());
+        put("%sscript%c%s%c%s", prefix, between, to_hex(name).c_str(), between,
+                     to_hex(text).c_str());
 }
 
 // The start line, and the recording's count from here on.
@@ -567,8 +571,8 @@ void recording_begin_arena(const replay_arena &arena, const std::vector<replay_p
         return;
     put("%s %d\n", REPLAY_MAGIC, REPLAY_VERSION);
     write_pilot("pilot ", pilots[0].preset, pilots[0].name, pilots[0].text, ' ');
-    put("\narena %s %d %d", player_behaviour_name(arena.behaviour), arena.invisible ? 1 : 0,
-        arena.invulnerable ? 1 : 0);
+    put("\narena %s %d %d", player_behaviour_name(arena.behaviour),
+                 arena.invisible ? 1 : 0, arena.invulnerable ? 1 : 0);
     for (int pilot : arena.slot_pilot)
         put(" %d", pilot);
     for (std::size_t k = 1; k < pilots.size(); k++)
@@ -714,6 +718,81 @@ void replay_end()
 void replay_watch_modal_refreshes(void (*watcher)()) { modal_watcher = watcher; }
 
 void replay_draw_arena_passes(bool draw) { draw_arena_passes = draw; }
+
+struct replay_copy {
+    playback_state play;
+    std::unique_ptr<world> w;
+    controls arena_flight;
+    int quit = 0, frozen_now = 0, flash_now = 0, panel = 0;
+    PALETTE flash_colours;
+    star_field stars;
+    cheat_progress cheats;
+};
+
+void replay_copy_deleter::operator()(replay_copy *copy) const { delete copy; }
+
+kept_copy replay_keep_copy()
+{
+    kept_copy copy(new replay_copy);
+    copy->play = play;
+    copy->w = std::make_unique<world>(arena.w ? *arena.w : *game_world);
+    // The copy's ships fill no pilot inspector's record: it watches the
+    // running world's.
+    for (int i = 0; i < copy->w->enemy_list->count; i++)
+        static_cast<alien *>(copy->w->enemy_list->items[i])->trace = nullptr;
+    copy->arena_flight = arena.flight;
+    copy->quit = quit_requested;
+    copy->frozen_now = frozen.load();
+    copy->flash_now = flash;
+    copy->panel = panel_dirty;
+    std::memcpy(copy->flash_colours, flash_palette, sizeof(PALETTE));
+    copy->stars = view_stars;
+    copy->cheats = cheat_progress_now();
+    return copy;
+}
+
+void replay_return_to(const replay_copy &copy)
+{
+    inspector_reset();
+    play = copy.play;
+    if (arena.w) {
+        arena.w = std::make_unique<world>(*copy.w);
+        game_world = arena.w.get();
+        arena.flight = copy.arena_flight;
+    } else {
+        delete game_world;
+        game_world = new world(*copy.w);
+    }
+    quit_requested = copy.quit;
+    frozen = copy.frozen_now;
+    flash = copy.flash_now;
+    panel_dirty = copy.panel;
+    std::memcpy(flash_palette, copy.flash_colours, sizeof(PALETTE));
+    view_stars = copy.stars;
+    restore_cheat_progress(copy.cheats);
+    // The picture whole, as it stands; the radar's ring and the panel flag
+    // the drawing moves are the hash's, so they are put back.
+    carried_counters counters = game_world->carried;
+    redraw_all();
+    game_world->carried = counters;
+    panel_dirty = copy.panel;
+}
+
+long replay_copy_tick(const replay_copy &copy) { return copy.play.ticks; }
+
+std::size_t replay_copy_bytes(const replay_copy &copy)
+{
+    const world &w = *copy.w;
+    std::size_t objects = 1;
+    for (const object_list *list :
+         {w.enemy_list, w.planet_list, w.projectile_list, w.effect_list, w.treasure_list})
+        objects += static_cast<std::size_t>(list->count);
+    // An object's record with its share of its list's array, and an enemy's
+    // sensors and pilot's memory at most: a few hundred bytes each.
+    enum { BYTES_PER_OBJECT = 512 };
+    return sizeof(replay_copy) + sizeof(world) + objects * BYTES_PER_OBJECT +
+           w.shots_of.size() * 32 + w.events.capacity() * sizeof(world_event);
+}
 
 int play_replay(const replay_record &record, checkpoint_callback on_checkpoint, void *data,
                 std::string *error)

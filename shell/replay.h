@@ -43,6 +43,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -178,6 +179,24 @@ int replay_next_pass_ticks();
 // Told of every input refresh of a modal loop (pause, shipyard) inside a
 // played pass, where a viewer shows what the loop drew. nullptr: nobody.
 void replay_watch_modal_refreshes(void (*watcher)());
+// A kept copy of the playback at a pass boundary: the world as it stands
+// and everything of the game outside it that a pass reads (where the
+// playback is, the cockpit's flash and panel flag, the background stars,
+// the cheat words half typed, the quit and pause flags). Returning to it
+// puts them back in the running game, which must be the one the copy was
+// taken of (its gene pool is the copy's), and draws the picture whole
+// without changing what the hash holds. A viewer seeks so.
+struct replay_copy;
+struct replay_copy_deleter {
+    void operator()(replay_copy *copy) const;
+};
+using kept_copy = std::unique_ptr<replay_copy, replay_copy_deleter>;
+kept_copy replay_keep_copy();
+void replay_return_to(const replay_copy &copy);
+long replay_copy_tick(const replay_copy &copy);
+// About what the copy holds in memory: the world's objects and records.
+std::size_t replay_copy_bytes(const replay_copy &copy);
+
 // Whether the passes of an arena recording are drawn (its game never drew
 // them): for the viewer. Off by default.
 void replay_draw_arena_passes(bool draw);

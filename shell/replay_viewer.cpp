@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "shell/display.h"
 #include "shell/game_loop.h"
 #include "shell/headless.h"
+#include "shell/replay_seek.h"
 #include "shell/scaled_screen.h"
 #include "shell/startup.h"
 #include "shell/state_hash.h"
@@ -57,10 +59,13 @@ struct viewer {
     std::vector<marker_kind> pending;   // marked during the pass being played
     bool marking = false;
 
+    std::vector<replay_checkpoint> ahead;   // the hashes as the first playing made them
     std::size_t next_checkpoint = 0;    // of the playback since its start
     std::vector<char> reported;         // the stored hashes (the end last) already printed
     int mismatches = 0;
     long mismatch_tick = -1;
+
+    std::unique_ptr<replay_seek_index> copies;
 
     BITMAP *frame = nullptr;
     steady::time_point last_shown;
@@ -109,8 +114,11 @@ void report(std::size_t which, const replay_checkpoint &got, const replay_checkp
 
 void on_checkpoint(const replay_checkpoint &c, int end, void *)
 {
-    if (v.marking)
+    if (v.marking) {
+        if (!end)
+            v.ahead.push_back(c);
         return;
+    }
     const std::vector<replay_checkpoint> &stored = v.record->checkpoints;
     if (!end) {
         std::size_t k = v.next_checkpoint++;
@@ -193,23 +201,41 @@ bool begin_playback()
     v.next_checkpoint = 0;
     if (replay_begin(*v.record, &error))
         return true;
-    v.ended = true;
-    if (!v.marking && !v.failed) {
-        v.failed = true;
-        std::printf("FAILED: %s\n", error.c_str());
-    }
+    v.ended = v.failed = true;
+    std::printf("FAILED: %s\n", error.c_str());
+    std::fflush(stdout);
     return false;
 }
 
-// Back to the nearest kept copy of the world at or before the tick. The
-// only copy kept today is the recording's start, so this plays from there.
-void return_to_copy_before(long)
-{
+// The viewer's part of a seek: its passes play as the watched ones do, and
+// a return to a copy puts the viewer's own state where the copy stands.
+struct viewer_seek : seek_player {
     bool inspecting = inspector_shown();
-    begin_playback();
-    if (inspecting && !inspector_shown())
-        inspector_key(*game_world, KEY_F1);
-}
+    long from = replay_ticks();
+    bool step() override
+    {
+        ::step();
+        return !v.ended;
+    }
+    void returned() override
+    {
+        v.ended = false;
+        // The hashes the copy has passed, as the recording stores them. A
+        // jump forward passes those on its way unplayed: they are checked as
+        // the first playing made them.
+        const std::vector<replay_checkpoint> &stored = v.record->checkpoints;
+        v.next_checkpoint = 0;
+        while (v.next_checkpoint < stored.size() && stored[v.next_checkpoint].tick <= replay_ticks()) {
+            std::size_t k = v.next_checkpoint++;
+            if (stored[k].tick > from && k < v.ahead.size())
+                report(k, v.ahead[k], &stored[k]);
+        }
+        // The palette the game showed there: the dying ship's flash, or its own.
+        set_palette(flash ? flash_palette : data_palette(DAT_GAME_PALETTE));
+        if (inspecting && !inspector_shown() && game_world)
+            inspector_key(*game_world, KEY_F1);
+    }
+};
 
 // The picture first, so that whoever reads the line finds it on the screen.
 void say_where()
@@ -224,10 +250,8 @@ void seek_to(long target)
     target = std::clamp(target, 0L, v.last_tick);
     v.quiet = true;
     apply_volume();
-    if (target < replay_ticks())
-        return_to_copy_before(target);
-    while (!v.ended && replay_ticks() + replay_next_pass_ticks() <= target)
-        step();
+    viewer_seek seeking;
+    replay_seek(*v.copies, target, seeking);
     v.quiet = false;
     apply_volume();
     say_where();
@@ -241,14 +265,24 @@ void read_ahead()
     apply_volume();
     watch_world_events(mark_event);
     docking_watcher = mark_docking;
-    begin_playback();
-    while (!v.ended)
+    v.copies = std::make_unique<replay_seek_index>();
+    if (begin_playback())
+        v.copies->keep_if_due();
+    while (!v.ended) {
         step();
+        if (!v.ended)
+            v.copies->keep_if_due();
+    }
     v.last_tick = replay_ticks();
     watch_world_events(nullptr);
     docking_watcher = nullptr;
     v.quiet = v.marking = false;
-    begin_playback();
+    // Watching starts from the first copy, the recording's start, in the
+    // game the copies were taken of.
+    if (const replay_copy *start = v.copies->before(0)) {
+        replay_return_to(*start);
+        viewer_seek().returned();
+    }
     apply_volume();
 }
 
@@ -478,6 +512,7 @@ int watch_replay(const replay_record &record, const watch_options &options)
     set_volume(saved_digi < 0 ? v.full_digi : saved_digi, saved_midi < 0 ? v.full_midi : saved_midi);
     destroy_bitmap(v.frame);
     v.frame = nullptr;
+    v.copies.reset();
     close_viewer_display();
     return v.mismatches || v.failed ? 1 : 0;
 }

@@ -31,5 +31,6 @@ enum games_outcome { GAMES_DONE, GAMES_FAILED, GAMES_STOPPED };
 games_outcome run_games_in_threads(const char *tool, const game_jobs &games,
                                    std::vector<std::string> &results);
 
-// The processors online, at least 1.
+// The processors this process may run on (as taskset or a container
+// leaves them), at least 1.
 long processors();

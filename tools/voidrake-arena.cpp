@@ -14,8 +14,9 @@
 //   --seed S         the generator at the arena's start: the world's
 //                    placement and every later draw (default 1)
 //   --seeds N        N arenas, seeds S to S + N - 1; the table adds them up
-//   --jobs J         arenas run at once, each in its own process (default 1;
-//                    0: one per processor)
+//   --jobs J         arenas run at once, in threads of this one process
+//                    (default 1; 0: one per processor it may use; arenas
+//                    that are recorded run one at a time)
 //   --invisible      the player's ship is hidden from the pilots (cloak)
 //   --invulnerable   the player's ship takes no damage (shots pass through)
 //   --player B       how the player's ship flies: sit, cruise (straight on),
@@ -49,14 +50,12 @@
 // world step; ships flown, their lifetimes and shots fired from the lists
 // before and after it.
 #include <allegro.h>
-#include <poll.h>
-#include <signal.h>
 #include <time.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -74,6 +73,7 @@
 #include "shell/stop_requests.h"
 #include "tools/arena_game.h"
 #include "tools/command_line.h"
+#include "tools/game_jobs.h"
 #include "tools/pilot_options.h"
 
 namespace {
@@ -155,22 +155,9 @@ const arena_recording *recording_of(std::uint64_t seed)
 
 // ---- Running many --------------------------------------------------------------
 
-int progress_fd = -1;
-void report_progress(long tick)
-{
-    char line[32];
-    int n = std::snprintf(line, sizeof line, "progress %ld\n", tick);
-    if (write(progress_fd, line, static_cast<std::size_t>(n)) < 0)
-        return;
-}
-
-struct child {
-    pid_t pid;
-    int fd;
-    std::string buffer;
-    long ticks_done;
-    bool done;
-};
+// Ticks played by every arena so far, told by each every 1000 ticks.
+std::atomic<long> ticks_played{0};
+void count_ticks(long) { ticks_played += 1000; }
 
 // At most a few times a second; the last one always.
 void show_progress(long done_ticks, long total_ticks, long arenas_done)
@@ -189,116 +176,51 @@ void show_progress(long done_ticks, long total_ticks, long arenas_done)
     std::fflush(stderr);
 }
 
-// Told to stop: the arenas still running are ended and waited for, so none
-// goes on alone.
-void stop_children(const std::vector<child> &running)
-{
-    for (const child &c : running)
-        kill(c.pid, SIGTERM);
-    for (const child &c : running) {
-        close(c.fd);
-        waitpid(c.pid, nullptr, 0);
-    }
-    if (!options.quiet)
-        std::fputs("\n", stderr);
-}
-
-// Each arena in its own process (the game's state is global), at most
-// jobs at once; the children send progress lines and their result up a pipe.
+// The arenas in threads of this process, at most jobs at once, added up in
+// the order of their seeds: the table is the same for every --jobs. The
+// recorder is the program's one, so arenas that are recorded are played one
+// at a time.
 int run_all(arena_result &total)
 {
-    long jobs = options.jobs > 0 ? options.jobs : sysconf(_SC_NPROCESSORS_ONLN);
-    jobs = std::max(1L, std::min(jobs, options.seeds));
-    std::vector<child> running;
-    long next = 0, finished = 0, failures = 0;
     const long total_ticks = options.ticks * options.seeds;
-    long done_before = 0;   // ticks of the arenas already finished
-    std::fflush(stdout);
-    std::fflush(stderr);
-    while (finished < options.seeds) {
-        while (static_cast<long>(running.size()) < jobs && next < options.seeds) {
-            int fds[2];
-            if (pipe(fds) != 0) {
-                std::perror("voidrake-arena: pipe");
-                return 0;
-            }
-            pid_t pid = fork();
-            if (pid < 0) {
-                std::perror("voidrake-arena: fork");
-                return 0;
-            }
-            if (pid == 0) {
-                release_stop_signals();
-                close(fds[0]);
-                progress_fd = fds[1];
-                arena_result r;
-                std::uint64_t seed = options.seed + static_cast<std::uint64_t>(next);
-                arena_setup setup = current_setup();
-                setup.record = recording_of(seed);
-                int ok = run_arena(setup, seed, r, report_progress, nullptr);
-                std::string line = ok ? serialise(r) + "\n" : "failed\n";
-                if (write(fds[1], line.data(), line.size()) < 0)
-                    _exit(1);
-                close(fds[1]);
-                _exit(ok ? 0 : 1);
-            }
-            close(fds[1]);
-            running.push_back({pid, fds[0], "", 0, false});
-            next++;
-        }
-        std::vector<pollfd> waiting;
-        for (child &c : running)
-            waiting.push_back({c.fd, POLLIN, 0});
-        if (poll(waiting.data(), waiting.size(), 1000) < 0 && errno != EINTR)
-            return 0;
-        if (stop_signal_number()) {
-            stop_children(running);
-            return 0;
-        }
-        for (std::size_t i = 0; i < running.size(); i++) {
-            child &c = running[i];
-            if (!(waiting[i].revents & (POLLIN | POLLHUP)))
-                continue;
-            char chunk[4096];
-            ssize_t got = read(c.fd, chunk, sizeof chunk);
-            if (got > 0) {
-                c.buffer.append(chunk, static_cast<std::size_t>(got));
-                std::size_t end;
-                while ((end = c.buffer.find('\n')) != std::string::npos) {
-                    std::string line = c.buffer.substr(0, end);
-                    c.buffer.erase(0, end + 1);
-                    arena_result r;
-                    if (line.rfind("progress ", 0) == 0)
-                        c.ticks_done = std::atol(line.c_str() + 9);
-                    else if (deserialise(line, r))
-                        add_result(total, r);
-                    else
-                        failures++;
-                }
-                continue;
-            }
-            close(c.fd);
-            int status = 0;
-            waitpid(c.pid, &status, 0);
-            if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-                failures++;
-            c.done = true;
-            finished++;
-            done_before += options.ticks;
-        }
-        running.erase(std::remove_if(running.begin(), running.end(),
-                                     [](const child &c) { return c.done; }),
-                      running.end());
-        long done_ticks = done_before;
-        for (const child &c : running)
-            done_ticks += c.ticks_done;
-        show_progress(done_ticks, total_ticks, finished);
-    }
+    ticks_played = 0;
+    game_jobs games;
+    games.count = options.seeds;
+    games.jobs = options.record_dir.empty() ? options.jobs : 1;
+    games.play = [](long index) {
+        std::uint64_t seed = options.seed + static_cast<std::uint64_t>(index);
+        arena_setup setup = current_setup();
+        setup.record = recording_of(seed);
+        arena_result r;
+        if (!run_arena(setup, seed, r, count_ticks, nullptr))
+            return std::string();
+        return serialise(r);
+    };
+    games.progress = [total_ticks](long done) {
+        show_progress(std::min(ticks_played.load(), total_ticks), total_ticks, done);
+    };
+    std::vector<std::string> lines;
+    games_outcome outcome = run_games_in_threads("voidrake-arena", games, lines);
     if (!options.quiet)
         std::fputs("\n", stderr);
-    if (failures) {
-        std::fprintf(stderr, "voidrake-arena: %ld arenas failed\n", failures);
+    if (outcome == GAMES_STOPPED) {
+        // The arenas under way still use the pilots and the pictures: the
+        // process ends here, without freeing them or running exit handlers.
+        int number = stop_signal_number();
+        std::fprintf(stderr, "voidrake-arena: stopped by signal %d; no table for unfinished arenas\n",
+                     number);
+        std::fflush(stderr);
+        _exit(128 + number);
+    }
+    if (outcome != GAMES_DONE)
         return 0;
+    for (const std::string &line : lines) {
+        arena_result r;
+        if (!deserialise(line, r)) {
+            std::fprintf(stderr, "voidrake-arena: an arena's result was lost\n");
+            return 0;
+        }
+        add_result(total, r);
     }
     return -1;
 }

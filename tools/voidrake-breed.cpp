@@ -341,7 +341,6 @@ breed_state state;
 // The opponents, their pools and the class rule.
 std::vector<pilot_source> field;
 std::vector<std::unique_ptr<gene_pool>> field_pools;
-std::vector<bool> field_capped;
 genome_limits limits;
 
 std::string csv_row(const log_row &r)
@@ -768,15 +767,36 @@ std::vector<genome> next_population(const std::vector<std::size_t> &order)
     return next;
 }
 
+// The time the run has still to go, as "m:ss left": by the mean time of
+// the generations so far when it stops at a generation, by the clock when
+// it stops at a time; the first of the two.
+std::string time_left()
+{
+    double left = -1;
+    if (options.generations && state.generation > 0)
+        left = state.elapsed / double(state.generation) * double(options.generations - state.generation);
+    if (options.minutes) {
+        double by_clock = std::max(0.0, options.minutes * 60 - state.elapsed);
+        left = left < 0 ? by_clock : std::min(left, by_clock);
+    }
+    if (left < 0)
+        return "";
+    long seconds = static_cast<long>(left + 0.5);
+    char text[32];
+    std::snprintf(text, sizeof text, ", %ld:%02ld left", seconds / 60, seconds % 60);
+    return text;
+}
+
 void show_generation(const log_row &row)
 {
     if (options.quiet)
         return;
     std::fprintf(stderr, "%sgeneration %ld%s: best %.1f, mean %.1f, worst %.1f harm per minute; "
-                 "best out-harmed %.0f%% of its games, %d rules; %.1f s\n",
+                 "best out-harmed %.0f%% of its games, %d rule%s; %.1f s%s\n",
                  progress_on_terminal() ? "\r" : "", row.generation,
                  options.generations ? ("/" + std::to_string(options.generations)).c_str() : "",
-                 row.best, row.mean, row.worst, row.best_out_harmed * 100, row.rules, row.wall_seconds);
+                 row.best, row.mean, row.worst, row.best_out_harmed * 100, row.rules, row.rules == 1 ? "" : "s",
+                 row.wall_seconds, time_left().c_str());
 }
 
 // ---- The final league -------------------------------------------------------------
@@ -1030,28 +1050,18 @@ int parse_options(int argc, char **argv)
 // Parses the field, applies the class rule to it and fixes the limits.
 bool prepare_field()
 {
-    int highest = 0;
-    for (int p = 0; p < 4; p++) {
-        gene_pool preset;
-        if (!load_preset_pilot(&preset, p))
-            return false;
-        for (const auto &g : preset.slots)
-            highest = std::max(highest, g->shields);
-    }
+    long cap = preset_shields_cap();
+    if (cap < 0)
+        return false;
     limits.max_rules = static_cast<int>(options.max_rules);
-    limits.max_shields = options.open ? INT32_MAX : highest;
+    limits.max_shields = options.open ? INT32_MAX : static_cast<int>(cap);
     field_pools = parse_pilots(tool, field);
     if (field_pools.empty())
         return false;
-    for (auto &pool : field_pools) {
-        bool capped = false;
-        for (auto &g : pool->slots)
-            if (g->shields > limits.max_shields) {
-                g->shields = limits.max_shields;
-                capped = true;
-            }
-        field_capped.push_back(capped);
-    }
+    for (std::size_t i = 0; i < field_pools.size(); i++)
+        if (!options.open && cap_shields(*field_pools[i], cap))
+            std::fprintf(stderr, "%s: %s: Shields capped at %ld by the class rule\n", tool,
+                         short_name(field[i].name).c_str(), cap);
     return true;
 }
 
@@ -1127,9 +1137,12 @@ int main(int argc, char **argv)
     if (answered >= 0)
         return answered;
     catch_stop_signals();
+    // Bad arguments are refused before the game's data is loaded.
+    if (int status = parse_options(argc, argv))
+        return status;
     if (!headless_start(nullptr))
         return 2;
-    int status = parse_options(argc, argv);
+    int status = 0;
     // A resumed run writes its log again at once, from the state: the files
     // then match the state even when a stop came between the two.
     if (status == 0 && !options.resume.empty() && (!load_state(options.resume) || !write_log()))

@@ -594,10 +594,17 @@ void advance_cursor(const object_list *list, int &cursor, world_pos x)
 
 sensing_ship *enemy_at(const world &w, int k) { return static_cast<sensing_ship *>(w.enemy_list->items[k]); }
 
-void touch_if_overlapping(world &w, sensing_ship *o, item *entry, world_pos gap)
+// Out of the walks' way: contact is rare, and the call would crowd them.
+__attribute__((noinline, cold)) void touch(world &w, sensing_ship *o, item *entry)
 {
-    if (gap < 0 && touching(*o, *entry))
+    if (touching(*o, *entry))
         o->collide(w, *entry);
+}
+
+inline void touch_if_overlapping(world *w, sensing_ship *o, item *entry, world_pos gap)
+{
+    if (gap < 0)
+        touch(*w, o, entry);
 }
 
 world_pos at_least_zero(world_pos gap) { return gap > 0 ? gap : 0; }
@@ -625,10 +632,10 @@ int one_group(const item *) { return 0; }
 // The cut-off grows only as far as the group not yet settled needs, so the
 // walk goes on until both nearest shots are known.
 struct shot_search {
-    world *w;
     sensing_ship *o;
     nearest groups[GROUPS];
     world_pos limit = UNBOUNDED;
+    world *w;
 
     world_pos cutoff() const { return limit; }
     world_pos threshold(int g) const { return at_least_zero(groups[g].gap); }
@@ -640,7 +647,7 @@ struct shot_search {
         bullet *shot = static_cast<bullet *>(entry);
         if (shot->owner == o)
             return false;
-        touch_if_overlapping(*w, o, shot, g);
+        touch_if_overlapping(w, o, shot, g);
         if (!groups[own].offer(shot, g))
             return false;
         if (g < groups[1 - own].gap)
@@ -654,11 +661,11 @@ struct shot_search {
 // touching entries are collided with on the way.
 template <typename Skip>
 struct near_search {
-    world *w;
     sensing_ship *o;
     bool contact;
     Skip skip;
     nearest best;
+    world *w;
 
     world_pos cutoff() const { return best.gap; }
     world_pos threshold(int g) const { return g == 0 ? at_least_zero(best.gap) : 0; }
@@ -668,7 +675,7 @@ struct near_search {
         if (skip(entry))
             return;
         if (contact)
-            touch_if_overlapping(*w, o, entry, g);
+            touch_if_overlapping(w, o, entry, g);
         best.offer(entry, g);
     }
 };
@@ -715,7 +722,7 @@ nearest search_near(world &w, const object_list *list, int &cursor, sensing_ship
                     Skip skip)
 {
     advance_cursor(list, cursor, o->x);
-    near_search<Skip> s{&w, o, contact, skip, {}};
+    near_search<Skip> s{o, contact, skip, {}, &w};
     walk(scratch_of(w).near_index, list, cursor, o, s);
     return s.best;
 }
@@ -735,16 +742,20 @@ void projectile_search(world &w)
         sensor_frame &f = o->frame;
         if (shots->count == 0) {
             f.laser_gap = f.missile_gap = UNBOUNDED;
+            o->saw(SENSED_LASER, nullptr);
+            o->saw(SENSED_MISSILE, nullptr);
             continue;
         }
         advance_cursor(shots, cursor, o->x);
-        shot_search s{&w, o, {}};
+        shot_search s{o, {}, UNBOUNDED, &w};
         walk_shots(shot_index, shots, cursor, o, s);
         const nearest &lasers = s.groups[LASERS], &missiles = s.groups[MISSILES];
         f.laser_gap = lasers.gap;
         f.missile_gap = missiles.gap;
         f.laser_dir = lasers.found ? direction_code(*o, *lasers.found) : NO_LASER_DIR;
         f.missile_dir = missiles.found ? direction_code(*o, *missiles.found) : NO_MISSILE_DIR;
+        o->saw(SENSED_LASER, lasers.found);
+        o->saw(SENSED_MISSILE, missiles.found);
     }
 }
 
@@ -757,11 +768,13 @@ void treasure_search(world &w)
         sensor_frame &f = o->frame;
         if (w.treasure_list->count == 0) {
             f.treasure_gap = UNBOUNDED;
+            o->saw(SENSED_TREASURE, nullptr);
             continue;
         }
         nearest best = search_near(w, w.treasure_list, cursor, o, true, skip_nothing);
         f.treasure_gap = best.gap;
         f.treasure_dir = best.found ? direction_code(*o, *best.found) : NO_TREASURE_DIR;
+        o->saw(SENSED_TREASURE, best.found);
     }
 }
 
@@ -774,11 +787,13 @@ void planet_search(world &w)
         sensor_frame &f = o->frame;
         if (w.planet_list->count == 0) {
             f.planet_gap = UNBOUNDED;
+            o->saw(SENSED_PLANET, nullptr);
             continue;
         }
         nearest best = search_near(w, w.planet_list, cursor, o, true, skip_nothing);
         f.planet_gap = best.gap;
         f.buy_flag = f.sell_flag = 0;
+        o->saw(SENSED_PLANET, best.found);
         if (!best.found) {
             f.planet_dir = NO_PLANET_DIR;
             continue;
@@ -804,9 +819,12 @@ void ship_search(world &w)
         if (best.found && best.gap < f.player_gap) {
             f.ship_gap = best.gap;
             f.ship_dir = direction_code(*o, *best.found);
+            o->saw(SENSED_SHIP, best.found);
         } else {
             f.ship_gap = f.player_gap;
             f.ship_dir = f.player_dir;
+            if (o->sensed)
+                o->sensed[SENSED_SHIP] = o->sensed[SENSED_PLAYER];
         }
     }
 }

@@ -55,10 +55,13 @@ void player_proximity_pass(world &w)
         o->frame.player_gap = g;
         if (g < 0 && touching(*w.player, *o))
             w.player->collide(w, *o);
-        if (w.cloak)
+        if (w.cloak) {
             o->frame.player_gap = UNBOUNDED;
-        else
+            o->saw(SENSED_PLAYER, nullptr);
+        } else {
             o->frame.player_dir = direction_code(*o, *w.player);
+            o->saw(SENSED_PLAYER, w.player);
+        }
     }
 }
 

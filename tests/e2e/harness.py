@@ -874,13 +874,20 @@ class Game:
         return (shot.count(self.palette_colour(_APOLOGY_COLOUR), box=_APOLOGY_BOX) > 500
                 and all(shot.pixel(x, y) == (0, 0, 0) for x, y in _PANEL_SAMPLES))
 
-    def fly_until(self, keys, effect, timeout, interval=0.2):
+    def fly_until(self, keys, effect, timeout, interval=0.2, new_course_every=None):
         """Holds `keys` in flight until effect(shot) is true; returns that
         shot. A game stalled for more than 32 ticks (a machine too loaded)
         ends with its too-slow stop, which waits for Space and Enter to be
         let go: with Enter held it would wait out the whole timeout, so the
-        stop is named at once instead."""
+        stop is named at once instead.
+
+        new_course_every: seconds after which a flight that has not met its
+        effect turns a little right and goes on. A straight course across the
+        wrapping world closes on itself after a few crossings (at top speed a
+        heading near the diagonal crosses on one line only), and one that
+        meets nothing it looks for would meet nothing for ever."""
         deadline = time.monotonic() + timeout
+        next_course = time.monotonic() + new_course_every if new_course_every else None
         for key in keys:
             self.key_down(key)
         try:
@@ -888,6 +895,9 @@ class Game:
                 shot = self.screenshot()
                 if effect(shot):
                     return shot
+                if next_course and time.monotonic() > next_course:
+                    self.hold_key("Right", 0.1)
+                    next_course = time.monotonic() + new_course_every
                 if self.too_slow(shot):
                     raise HarnessError("the game ended with its too-slow stop: the machine "
                                        "stalled it for more than 32 ticks")

@@ -86,7 +86,8 @@ def in_shipyard(game):
     in_flight(game)
     game.type_cheat("bravepilots")
     game.turn("Right")
-    game.fly_until(["Return", "Up"], shows(game, YARD_LINE, YARD_UNDERLINE, 31), timeout=150, interval=0.1)
+    game.fly_until(["Return", "Up"], shows(game, YARD_LINE, YARD_UNDERLINE, 31), timeout=150, interval=0.1,
+                    new_course_every=25)
     time.sleep(0.3)
 
 

@@ -115,9 +115,11 @@ class ArenaTest(harness.GameTestCase):
         args = ["--ticks", "8000", "--seeds", "5", "--csv", "Pilot", "Guru"]
         one = arena("--jobs", "1", *args)
         many = arena("--jobs", "3", *args)
+        more_than_seeds = arena("--jobs", "8", *args)
         every_core = arena("--jobs", "0", *args)
         self.assertEqual(one.returncode, 0, one.stderr)
         self.assertEqual(one.stdout, many.stdout)
+        self.assertEqual(one.stdout, more_than_seeds.stdout)
         self.assertEqual(one.stdout, every_core.stdout)
         self.assertNotEqual(one.stdout, arena("--seed", "2", *args).stdout)
 

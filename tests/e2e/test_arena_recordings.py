@@ -47,14 +47,16 @@ class ArenaRecordingTest(harness.GameTestCase):
             with self.subTest(recording=name):
                 self.verify_whole(os.path.join(out, name))
         # Watched, the arena's passes are drawn, which its game never did:
-        # the drawing must leave every hash as it was.
+        # the drawing must leave every hash as it was. From --start 11 the
+        # viewer goes on from its copy of the arena at 10 s, and plays the
+        # rest to the same hashes.
         with harness.XServer() as xserver:
-            for name in ("5-fight.rpl", "6-sit.rpl"):
-                with self.subTest(watched=name):
+            for name, start in (("5-fight.rpl", "0"), ("6-sit.rpl", "0"), ("5-fight.rpl", "11")):
+                with self.subTest(watched=name, start=start):
                     viewer = self.start_game(
                         executable=os.path.join(harness.build_dir(), "voidrake-replay"), sound="none",
                         display=xserver, args=["--watch", os.path.join(out, name), "--speed", "max",
-                                               "--quit-at-end"])
+                                               "--start", start, "--quit-at-end"])
                     self.assertEqual(viewer.wait_exit(120), 0, viewer.output[-2000:])
                     self.assertNotIn("MISMATCH", viewer.output)
                     self.assertTrue(viewer.output.endswith("watched to tick 1500 of 1500\n"))

@@ -96,6 +96,21 @@ class BreedTest(harness.GameTestCase):
                                timeout=60)
         self.assertEqual(check.returncode, 0, check.stdout + check.stderr)
 
+    def test_the_class_rule_holds_for_starts_and_opponents(self):
+        big = os.path.join(self.temp_dir(), "BIG.BRN")
+        with open(big, "w") as f:
+            f.write("Speed=1\r\nTurnSpeed=2\r\nWeapon=2\r\nShields=100000\r\nRuleCount=1\r\n0=0 Fire=1\r\n")
+        out = os.path.join(self.temp_dir(), "run")
+        run = self.run_ok("--out", out, "--generations", "2", "--population", "4", "--ticks", "200",
+                          "--final-seeds", "0", "--against", big, "--against", "Guru", big)
+        self.assertIn("BIG.BRN: Shields capped at 3 by the class rule", run.stderr)
+        self.assertIn("held to the class rule", run.stderr)
+        for name in ("best-0001.BRN", "best-0002.BRN"):
+            with open(os.path.join(out, name)) as f:
+                shields = [int(line.split("=")[1]) for line in f.read().splitlines()
+                           if line.startswith("Shields=")]
+            self.assertTrue(shields and max(shields) <= 3, (name, shields))
+
     def test_a_run_stopped_by_ctrl_c_and_resumed_ends_as_one_not_stopped(self):
         stopped = os.path.join(self.temp_dir(), "stopped")
         process = subprocess.Popen([tool("voidrake-breed"), "--out", stopped,

@@ -87,7 +87,8 @@ class CommandsTest(harness.GameTestCase):
         # with Enter held, until it is in reach of a planet with a shipyard.
         game.type_cheat("bravepilots")
         game.turn("Right")
-        game.fly_until(["Return", "Up"], self.underline_at(game, 0), timeout=150, interval=0.1)
+        game.fly_until(["Return", "Up"], self.underline_at(game, 0), timeout=150, interval=0.1,
+                        new_course_every=25)
 
         # Down twice selects the missiles; B buys one.
         self.tap_until(game, "Down", self.underline_at(game, 2))

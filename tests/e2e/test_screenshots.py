@@ -285,7 +285,8 @@ class ScreenshotTest(harness.GameTestCase):
         # until it is in reach of a planet with a shipyard.
         game.type_cheat("bravepilots")
         game.turn("Right")
-        game.fly_until(["Return", "Up"], self.underline_under(game, 0), timeout=150, interval=0.1)
+        game.fly_until(["Return", "Up"], self.underline_under(game, 0), timeout=150, interval=0.1,
+                        new_course_every=25)
         # Cargo selected, so that the help line shows its text and prices.
         cargo_selected = self.underline_under(game, 1)
         game.hold_key_until("Right", lambda: cargo_selected(game.screenshot()), seconds=0.1)

@@ -38,6 +38,13 @@ def children_of(pid):
     return found
 
 
+def threads_of(pid):
+    try:
+        return len(os.listdir("/proc/%d/task" % pid))
+    except OSError:
+        return 0
+
+
 def gone(pid):
     try:
         with open("/proc/%d/stat" % pid) as f:
@@ -95,10 +102,11 @@ class ToolStopTest(harness.GameTestCase):
                 arena = self.start([tool("voidrake-arena"), "--ticks", "100000000", "--seeds", "4",
                                     "--jobs", "2", "Novice", "Pilot"],
                                    stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-                wait_for(lambda: len(children_of(arena.pid)) == 2, what="two arenas running")
-                children = children_of(arena.pid)
+                # The arenas run in threads of the one process: the main
+                # flow, the stop signals' watchdog and a worker per job.
+                wait_for(lambda: threads_of(arena.pid) == 4, what="two arenas running")
+                self.assertEqual(children_of(arena.pid), [])
                 out, err = self.stop(arena, number)
-                self.assertTrue(all(gone(pid) for pid in children), children)
                 self.assertEqual(out, b"")
                 self.assertIn(b"voidrake-arena: stopped by signal %d" % number, err)
 

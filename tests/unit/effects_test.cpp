@@ -48,6 +48,7 @@ TEST(planet, takes_picture_and_radar_colour_of_its_type)
 
 TEST(treasure, spins_one_picture_per_eight_ticks_and_fades_after_1000)
 {
+    world w;   // a world of its own: what the update is handed
     fake_game_data data;
     treasure t(10, 100);
     EXPECT_EQ(t.kind, KIND_TREASURE);
@@ -62,21 +63,22 @@ TEST(treasure, spins_one_picture_per_eight_ticks_and_fades_after_1000)
     int done = 0;
     for (const spin_case &c : cases) {
         for (; done < c.updates; done++)
-            ASSERT_EQ(t.update(*game_world), 0);
+            ASSERT_EQ(t.update(w), 0);
         EXPECT_EQ(t.image, data.treasure_table.images[c.picture]) << c.updates;
     }
     for (; done < 999; done++)
-        ASSERT_EQ(t.update(*game_world), 0) << done;
-    EXPECT_NE(t.update(*game_world), 0);
+        ASSERT_EQ(t.update(w), 0) << done;
+    EXPECT_NE(t.update(w), 0);
 }
 
 TEST(treasure, picked_up_goes_at_its_next_update)
 {
+    world w;   // a world of its own: what the update is handed
     fake_game_data data;
     treasure t(0, 5);
-    ASSERT_EQ(t.update(*game_world), 0);
+    ASSERT_EQ(t.update(w), 0);
     t.life = 0;
-    EXPECT_NE(t.update(*game_world), 0);
+    EXPECT_NE(t.update(w), 0);
 }
 
 TEST(explosion, shows_80_frames_and_only_the_final_one_ends_the_game)
@@ -101,6 +103,7 @@ TEST(explosion, shows_80_frames_and_only_the_final_one_ends_the_game)
 
 TEST(yippee, renders_its_text_in_a_bitmap_eight_pixels_per_letter)
 {
+    world w;   // a world of its own: what the update is handed
     fake_game_data data;
     yippee money("$%d", 100);
     ASSERT_NE(money.image, nullptr);
@@ -119,8 +122,8 @@ TEST(yippee, renders_its_text_in_a_bitmap_eight_pixels_per_letter)
     destroy_bitmap(want);
 
     for (int tick = 1; tick < 64; tick++)
-        ASSERT_EQ(money.update(*game_world), 0) << tick;
-    EXPECT_NE(money.update(*game_world), 0);
+        ASSERT_EQ(money.update(w), 0) << tick;
+    EXPECT_NE(money.update(w), 0);
 }
 
 TEST(yippee, long_and_empty_texts_stay_within_bounds)

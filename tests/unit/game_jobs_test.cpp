@@ -3,6 +3,8 @@
 // the run and is named.
 #include <gtest/gtest.h>
 
+#include <sched.h>
+
 #include <chrono>
 #include <thread>
 
@@ -45,6 +47,28 @@ TEST(GameJobs, AFailedGameFailsTheRun)
     testing::internal::CaptureStderr();
     EXPECT_EQ(run_games_in_threads("voidrake-test", games, results), GAMES_FAILED);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "voidrake-test: game 7 failed\n");
+}
+
+// As taskset would leave this thread one processor, then two: "one job per
+// processor" counts those the process may use.
+TEST(GameJobs, OnePerProcessorCountsThoseThisProcessMayUse)
+{
+    cpu_set_t saved;
+    ASSERT_EQ(sched_getaffinity(0, sizeof saved, &saved), 0);
+    std::vector<int> allowed;
+    for (int cpu = 0; cpu < CPU_SETSIZE; cpu++)
+        if (CPU_ISSET(cpu, &saved))
+            allowed.push_back(cpu);
+    EXPECT_EQ(processors(), static_cast<long>(allowed.size()));
+    for (std::size_t n = 1; n <= 2 && n <= allowed.size(); n++) {
+        cpu_set_t fewer;
+        CPU_ZERO(&fewer);
+        for (std::size_t k = 0; k < n; k++)
+            CPU_SET(allowed[k], &fewer);
+        ASSERT_EQ(sched_setaffinity(0, sizeof fewer, &fewer), 0);
+        EXPECT_EQ(processors(), static_cast<long>(n));
+    }
+    ASSERT_EQ(sched_setaffinity(0, sizeof saved, &saved), 0);
 }
 
 }  // namespace

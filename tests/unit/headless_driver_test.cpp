@@ -42,6 +42,9 @@ ship_view view_of_world()
 
 TEST_F(headless_game, a_pass_without_ticks_leaves_the_world_as_it_was)
 {
+    // From a start of its own: a pass tops up a missing enemy, ticks or
+    // none, and whether one goes in the first ticks depends on the start.
+    program_random.state = 0x5eed;
     ASSERT_TRUE(headless_begin_game());
     headless_hold(KEY_UP, true);
     ASSERT_TRUE(headless_pass(3));

@@ -180,7 +180,8 @@ TEST_F(palette_fade, a_stop_found_ends_the_fade_at_that_step)
 TEST_F(palette_fade, the_end_screen_answers_a_stop_during_its_fade)
 {
     fake_game_data data;
-    input_feed([] {});
+    // Space held: a screen that did not look for the stop ends at once.
+    input_feed([] { input_feed_key(KEY_SPACE, true); });
     ASSERT_TRUE(game_setup());
     fill(fake.shown, 63, 63, 63);
     fake.stop_at_look = 5;

@@ -15,6 +15,7 @@
 #include "world/game_state.h"
 #include "world/player_ship.h"
 #include "world/projectiles.h"
+#include "world/sensing_ship.h"
 #include "world/world.h"
 
 #include <algorithm>
@@ -116,7 +117,7 @@ std::vector<int> view_of(BITMAP *bitmap)
     return pixels;
 }
 
-// The enemies in the world view, nearest to the game_world->player's ship first: the
+// The enemies in the world view, nearest to the player's ship first: the
 // order the inspector watches them in.
 std::vector<item *> enemies_in_view()
 {
@@ -175,16 +176,18 @@ TEST_F(inspected_game, tab_moves_on_to_the_next_ship_in_view)
 TEST_F(inspected_game, the_laser_line_never_goes_to_the_ships_own_shot)
 {
     for (bool own : {true, false}) {
-        SCOPED_TRACE(own ? "its own shot" : "the game_world->player's shot");
+        SCOPED_TRACE(own ? "its own shot" : "the player's shot");
         start_inspecting();
         ASSERT_EQ(0, game_world->projectile_list->count);
         item *watched = enemies_in_view().at(0);
         long long dx = wrap_diff(watched->x, game_world->player->x) >> PIXEL_SHIFT;
-        // On the far side of the game_world->player's ship from the watched one.
+        // On the far side of the player's ship from the watched one.
         world_pos x = game_world->player->x + (dx > 0 ? -120 : 120) * PIXEL;
         int before = count_beside_the_box(INSPECT_LASER);
         list_add_at(game_world->projectile_list, new laser(*game_world, 0, 0, 0, own ? watched : game_world->player), x, game_world->player->y);
-        ASSERT_TRUE(headless_pass(0));
+        // One step: the shot search runs on every one, and the line shows
+        // what it chose.
+        ASSERT_TRUE(headless_pass(1));
         ASSERT_TRUE(headless_pass(0));
         int added = count_beside_the_box(INSPECT_LASER) - before;
         if (own)
@@ -206,7 +209,6 @@ TEST_F(inspected_game, shown_it_draws_its_lines_and_box_and_hidden_it_leaves_no_
     std::vector<int> drawn = view_of(back_buffer), shown_on_screen = view_of(headless_display());
     const int legend[] = {INSPECT_TREASURE, INSPECT_PLANET, INSPECT_SHIP, INSPECT_PLAYER,
                           INSPECT_LASER, INSPECT_MISSILE};
-    int player_line_before = count_beside_the_box(INSPECT_PLAYER);
 
     // Keys are read at the end of a pass: the next one draws with them.
     headless_type(KEY_F1 << 8);
@@ -215,8 +217,6 @@ TEST_F(inspected_game, shown_it_draws_its_lines_and_box_and_hidden_it_leaves_no_
     ASSERT_TRUE(headless_pass(0));
     for (int k = 0; k < 6; k++)
         EXPECT_TRUE(swatch_shown(k, legend[k])) << "colour " << legend[k];
-    // The line to the player's ship runs into the middle of the view.
-    EXPECT_GT(count_beside_the_box(INSPECT_PLAYER), player_line_before + 20);
     EXPECT_NE(view_of(headless_display()), shown_on_screen);
 
     headless_type(KEY_F1 << 8);
@@ -225,6 +225,27 @@ TEST_F(inspected_game, shown_it_draws_its_lines_and_box_and_hidden_it_leaves_no_
     ASSERT_TRUE(headless_pass(0));
     EXPECT_EQ(view_of(back_buffer), drawn);
     EXPECT_EQ(view_of(headless_display()), shown_on_screen);
+
+    // The lines go where the watched ship's searches found things: four
+    // steps, and every search has run for it; the line to the player's ship
+    // runs into the middle of the view. With the ship's record cleared none
+    // is drawn: nothing is chosen again from the lists.
+    headless_type(KEY_F1 << 8);
+    ASSERT_TRUE(headless_pass(0));
+    for (int step = 0; step < 4; step++)
+        ASSERT_TRUE(headless_pass(1));
+    ASSERT_TRUE(headless_pass(0));
+    int with_lines = count_beside_the_box(INSPECT_PLAYER);
+    int watched = 0;
+    for (int i = 0; i < game_world->enemy_list->count; i++)
+        if (sensed_place *places = static_cast<sensing_ship *>(game_world->enemy_list->items[i])->sensed) {
+            watched++;
+            for (int k = 0; k < SENSED_THINGS; k++)
+                places[k].seen = false;
+        }
+    EXPECT_EQ(watched, 1);
+    ASSERT_TRUE(headless_pass(0));
+    EXPECT_GT(with_lines, count_beside_the_box(INSPECT_PLAYER) + 20);
     headless_end_game();
 }
 

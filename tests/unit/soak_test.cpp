@@ -382,8 +382,12 @@ TEST(Soak, RandomPlayerAgainstEveryPilotKeepsTheWorldSound)
     // VOIDRAKE_SOAK_TICKS=1000000.
     const long total_ticks = env_number("VOIDRAKE_SOAK_TICKS", 300000);
     const std::uint64_t seed = static_cast<std::uint64_t>(env_number("VOIDRAKE_SOAK_SEED", 20261222));
+    // Every run of the test the same, whatever ran before it: a fresh
+    // player, and the games' generator as at program start.
     static random_player player_dice;
+    player_dice = random_player();
     player_dice.d.state = seed ? seed : 1;
+    restore_carried_state(carried_state{});
     current_player = &player_dice;
     headless_set_input_hook(nullptr);
 
@@ -436,7 +440,8 @@ public:
             saved.push_back(art.data[n].dat);
             art.data[n].dat = picture;
         }
-        prepare_sprites(program_random);
+        random_generator from_the_start;
+        prepare_sprites(from_the_start);
     }
     ~odd_pictures()
     {
@@ -445,7 +450,8 @@ public:
             destroy_bitmap(static_cast<BITMAP *>(art.data[free_sized_pictures[i]].dat));
             art.data[free_sized_pictures[i]].dat = saved[i];
         }
-        prepare_sprites(program_random);
+        random_generator from_the_start;   // the pictures of start-up again
+        prepare_sprites(from_the_start);
     }
     odd_pictures(const odd_pictures &) = delete;
     odd_pictures &operator=(const odd_pictures &) = delete;

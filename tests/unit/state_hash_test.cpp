@@ -29,7 +29,7 @@ protected:
     {
         require_sprites();
         ASSERT_TRUE(headless_start(nullptr));
-        start = carried_state_now();
+        start = carried_state{};   // as at program start, whatever ran before
         begin();
     }
     void TearDown() override
@@ -70,7 +70,10 @@ TEST_F(state_hash_world, every_kind_of_value_changes_the_hash)
              alien *a = first_enemy();
              a->pilot_gene = a->pool->slots[(a->design_slot + 1) % GENE_SLOTS].get();
          }},
-        {"enemy picture", [] { first_enemy()->image = first_enemy()->design->images[5]; }},
+        {"enemy picture", [] {
+             alien *a = first_enemy();
+             a->image = a->design->images[a->image == a->design->images[5] ? 6 : 5];
+         }},
         {"shot life", [] { first_shot()->life += 1; }},
         {"shot owner", [] { first_shot()->owner = first_shot()->owner ? nullptr : game_world->player; }},
         {"planet order", [] { std::swap(game_world->planet_list->items[0], game_world->planet_list->items[1]); }},

@@ -61,6 +61,7 @@ TEST(WorldLists, InsertsInXOrderAfterEqualXAndSnapsToWholePixels)
 
 TEST(WorldLists, StepRemovesFinishedObjectsAndStillStepsTheNext)
 {
+    world w;   // a world of its own: what the update is handed
     object_list *list = list_create();
     probe *first = new probe(1000), *gone = new probe(1), *next = new probe(1000),
           *late = new probe(3), *last = new probe(1000);
@@ -70,7 +71,7 @@ TEST(WorldLists, StepRemovesFinishedObjectsAndStillStepsTheNext)
     list_add_at(list, late, px(4), 0);
     list_add_at(list, last, px(5), 0);
     probes_destroyed = 0;
-    list_step(*game_world, list, 5);
+    list_step(w, list, 5);
     EXPECT_EQ(probes_destroyed, 2);
     EXPECT_EQ(entries(list), (std::vector<item *>{first, next, last}));
     EXPECT_EQ(first->updates, 5);
@@ -81,6 +82,7 @@ TEST(WorldLists, StepRemovesFinishedObjectsAndStillStepsTheNext)
 
 TEST(WorldLists, StepWithNoTicksStillResorts)
 {
+    world w;   // a world of its own: what the update is handed
     object_list *list = list_create();
     probe *a = new probe, *b = new probe, *c = new probe;
     list_add_at(list, a, px(1), 0);
@@ -88,12 +90,12 @@ TEST(WorldLists, StepWithNoTicksStillResorts)
     list_add_at(list, c, px(3), 0);
     a->x = px(10);
     c->x = px(-10);
-    list_step(*game_world, list, 0);
+    list_step(w, list, 0);
     EXPECT_EQ(entries(list), (std::vector<item *>{c, b, a}));
     EXPECT_EQ(a->updates + b->updates + c->updates, 0);
-    list_step(*game_world, list, 0);   // an empty step of an empty list is as harmless
+    list_step(w, list, 0);   // an empty step of an empty list is as harmless
     object_list *empty = list_create();
-    list_step(*game_world, empty, 3);
+    list_step(w, empty, 3);
     EXPECT_EQ(empty->count, 0);
     list_destroy(empty);
     list_destroy(list);
@@ -101,12 +103,13 @@ TEST(WorldLists, StepWithNoTicksStillResorts)
 
 TEST(WorldLists, PositionsWrapAcrossTheWorldEdge)
 {
+    world w;   // a world of its own: what the update is handed
     object_list *list = list_create();
     probe *mover = new probe(1000, PIXEL);
     probe *watcher = new probe;
     list_add_at(list, mover, px(4095), 0);
     list_add_at(list, watcher, px(4000), 0);
-    list_step(*game_world, list, 1);
+    list_step(w, list, 1);
     EXPECT_EQ(mover->x, 0);
     EXPECT_EQ(wrap_diff(mover->x, watcher->x), px(96));
     // Signed order: pixel 4000 is column -96, before column 0.

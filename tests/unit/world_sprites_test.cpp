@@ -205,16 +205,7 @@ TEST(WorldSprites, EnemyDesignIsMirroredAndTurns)
 // output can be checked without the real one.
 TEST(WorldSprites, PrepareSpritesReportsItsProgress)
 {
-    DATAFILE *real_data = art.data;
-    rotation_table *saved_idle = art.ship_idle_images, *saved_thrust = art.ship_thrust_images,
-                   *saved_burner = art.ship_afterburner_images, *saved_treasure = art.treasure_images;
-    rotation_table *saved_shots[PROJECTILE_KINDS];
-    enemy_design saved_designs[ENEMY_DESIGNS];
-    BITMAP **saved_frames = art.explosion_frames;
-    for (int k = 0; k < PROJECTILE_KINDS; k++)
-        saved_shots[k] = art.projectile_images[k];
-    for (int k = 0; k < ENEMY_DESIGNS; k++)
-        saved_designs[k] = art.enemy_designs[k];
+    const art_record saved = art;   // put back whole afterwards
 
     DATAFILE fake[DAT_OBJECT_COUNT + 1] = {};
     for (int n = 0; n < DAT_OBJECT_COUNT; n++)
@@ -229,7 +220,8 @@ TEST(WorldSprites, PrepareSpritesReportsItsProgress)
 
     static std::string out;
     out.clear();
-    prepare_sprites(program_random, [](const char *text) { out += text; });
+    random_generator random;
+    prepare_sprites(random, [](const char *text) { out += text; });
     EXPECT_EQ(out, "Rotating bitmaps" + std::string(20, '.') + "\nDrawing enemies" +
                        std::string(32, '.') + "\nDrawing explosions" + std::string(40, '.') + "\n");
     EXPECT_EQ(art.ship_idle_images->images[0]->w, 8);
@@ -247,14 +239,5 @@ TEST(WorldSprites, PrepareSpritesReportsItsProgress)
 
     for (int n : pictures)
         destroy_bitmap(static_cast<BITMAP *>(fake[n].dat));
-    art.data = real_data;
-    art.ship_idle_images = saved_idle;
-    art.ship_thrust_images = saved_thrust;
-    art.ship_afterburner_images = saved_burner;
-    art.treasure_images = saved_treasure;
-    art.explosion_frames = saved_frames;
-    for (int k = 0; k < PROJECTILE_KINDS; k++)
-        art.projectile_images[k] = saved_shots[k];
-    for (int k = 0; k < ENEMY_DESIGNS; k++)
-        art.enemy_designs[k] = saved_designs[k];
+    art = saved;
 }

@@ -510,6 +510,55 @@ TEST_F(WorldStep, ShipSearchTakesTheNearerOfEnemyAndPlayer)
     EXPECT_EQ(lone->frame.ship_dir, 0);
 }
 
+// Each search keeps where it found the nearest thing of its kind, for the
+// pilot inspector, in the places the watcher gives the ship; a search that
+// finds nothing says so, and a place stays as it was found until its search
+// runs again.
+TEST_F(WorldStep, SearchesKeepWhereTheyFoundTheNearestOfEachKind)
+{
+    place_player(1000, 800);
+    test_enemy *e = enemy(1000, 1000);
+    test_enemy *other = enemy(1000, 1150);
+    add(game_world->treasure_list, new thing(KIND_TREASURE), 1100, 1000);
+    add(game_world->treasure_list, new thing(KIND_TREASURE), 1300, 1000);
+    add(game_world->planet_list, make_planet(1), 700, 1000);
+    add(game_world->projectile_list, new test_shot(0, nullptr), 1000, 1060, 2, 2);
+    add(game_world->projectile_list, new test_shot(-1, nullptr), 960, 1000, 2, 2);
+    sensed_place places[SENSED_THINGS];   // kept only for a ship someone watches
+    e->sensed = places;
+    EXPECT_EQ(other->sensed, nullptr) << "nobody watches the other";
+    // Four steps: every search has run once.
+    for (int step = 0; step < 4; step++)
+        world_step(*game_world, controls{}, 1);
+    struct { int thing; int x, y; } found[] = {
+        {SENSED_TREASURE, 1100, 1000}, {SENSED_PLANET, 700, 1000}, {SENSED_SHIP, 1000, 1150},
+        {SENSED_PLAYER, 1000, 800},    {SENSED_LASER, 1000, 1060}, {SENSED_MISSILE, 960, 1000},
+    };
+    for (const auto &f : found) {
+        SCOPED_TRACE(f.thing);
+        EXPECT_TRUE(places[f.thing].seen);
+        EXPECT_EQ(places[f.thing].x, px(f.x));
+        EXPECT_EQ(places[f.thing].y, px(f.y));
+    }
+
+    other->x = px(1900);   // out of the way, but no ship search yet
+    game_world->cloak = -1;
+    for (object_list *l : {game_world->treasure_list, game_world->projectile_list})
+        while (l->count)
+            delete l->items[--l->count];
+    game_world->carried.player_pass_counter = game_world->carried.enemy_pass_counter = 1;
+    world_step(*game_world, controls{}, 1);   // shots and treasure searched, nothing found
+    EXPECT_FALSE(places[SENSED_TREASURE].seen);
+    EXPECT_FALSE(places[SENSED_LASER].seen);
+    EXPECT_FALSE(places[SENSED_MISSILE].seen);
+    EXPECT_TRUE(places[SENSED_SHIP].seen);
+    EXPECT_EQ(places[SENSED_SHIP].y, px(1150));
+    game_world->carried.player_pass_counter = game_world->carried.enemy_pass_counter = 2;
+    world_step(*game_world, controls{}, 1);   // the player hidden, the other ship far
+    EXPECT_FALSE(places[SENSED_PLAYER].seen);
+    EXPECT_EQ(places[SENSED_SHIP].x, px(1900));
+}
+
 TEST_F(WorldStep, CloakHidesThePlayerButKeepsTheContact)
 {
     place_player(1000, 1000);
