@@ -1,5 +1,6 @@
 #include "cockpit/title_picture.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "core/game_data.h"
@@ -20,6 +21,8 @@ void title_flames_create(title_flames *flames, BITMAP *target, int width, int he
     flames->random = &random;
     flames->active = 2;
     flames->countdown = 0;
+    flames->shown = false;
+    flames->lit_from = 0;
     flames->bitmap = width > 0 && height > 0 ? create_bitmap_ex(8, width, height) : nullptr;
     if (flames->bitmap)
         clear_to_color(flames->bitmap, 0);
@@ -37,14 +40,32 @@ void title_flames_destroy(title_flames *flames)
 // Rows are done from the top down, so each row takes what the row below
 // held before this frame. Row 0 is never written; the bottom row is rebuilt
 // by the sources. Heats are even, so taking 2 never goes below 0.
-void flames_scroll_and_cool(BITMAP *heat)
+int flames_scroll_and_cool_from(BITMAP *heat, int first, int *lit)
 {
-    for (int y = 1; y <= heat->h - 2; y++) {
+    int changed = heat->h - 1;
+    *lit = heat->h - 1;
+    for (int y = std::max(first, 1); y <= heat->h - 2; y++) {
         unsigned char *row = heat->line[y];
         const unsigned char *below = heat->line[y + 1];
-        for (int x = 0; x < heat->w; x++)
-            row[x] = below[x] ? static_cast<unsigned char>(below[x] - 2) : 0;
+        unsigned char differs = 0, hot = 0;
+        for (int x = 0; x < heat->w; x++) {
+            unsigned char cooled = below[x] ? static_cast<unsigned char>(below[x] - 2) : 0;
+            differs |= static_cast<unsigned char>(row[x] ^ cooled);
+            hot |= cooled;
+            row[x] = cooled;
+        }
+        if (differs && changed == heat->h - 1)
+            changed = y;
+        if (hot && *lit == heat->h - 1)
+            *lit = y;
     }
+    return changed;
+}
+
+void flames_scroll_and_cool(BITMAP *heat)
+{
+    int lit;
+    flames_scroll_and_cool_from(heat, 1, &lit);
 }
 
 // A V-shaped profile: 0 at the source, 2 more per column, 48 at spot - 24
@@ -90,7 +111,11 @@ void title_flames_step(title_flames *flames)
 {
     BITMAP *heat = flames->bitmap;
     if (heat) {
-        flames_scroll_and_cool(heat);
+        // A row above the last frame's first lit row and the one below it
+        // is 0 before and after the scroll: only the rows from the one just
+        // above the flames down are worked and can change.
+        int lit;
+        int changed = flames_scroll_and_cool_from(heat, flames->lit_from - 1, &lit);
         unsigned char *bottom = heat->line[heat->h - 1];
         for (int x = 0; x < heat->w; x++)
             bottom[x] = 0;
@@ -101,8 +126,12 @@ void title_flames_step(title_flames *flames)
             flames->spots[i] = flames_move_source(flames->spots[i], game_random(*flames->random),
                                                  flames->width);
         }
-        blit(heat, flames->target, 0, 0, 0, flames->target->h - flames->height, flames->width,
-             flames->height);
+        // The bottom row is counted as lit and changed: it nearly always is.
+        flames->lit_from = lit;
+        int from = flames->shown ? changed : 0;
+        flames->shown = true;
+        blit(heat, flames->target, 0, from, 0, flames->target->h - flames->height + from, flames->width,
+             flames->height - from);
     }
     flames_light(flames);
 }

@@ -20,16 +20,26 @@ struct title_flames {
     int width = 0;
     int height = 0;
     random_generator *random = nullptr;   // the program's, which the sources draw from
+    // What the target holds already: nothing before the first frame, then
+    // the last frame, whose rows above lit_from are all 0.
+    bool shown = false;
+    int lit_from = 0;
 };
 
 void title_flames_create(title_flames *flames, BITMAP *target, int width, int height,
                          random_generator &random);
-// Advances one frame and shows it at the bottom of the target.
+// Advances one frame and shows it at the bottom of the target: the whole
+// band the first time, then only the rows that changed since, so nothing
+// else may draw on the band while the flames burn.
 void title_flames_step(title_flames *flames);
 void title_flames_destroy(title_flames *flames);
 
 // The parts of one frame, each usable on a memory bitmap.
 void flames_scroll_and_cool(BITMAP *heat);
+// The same for rows first to heat->h - 2 only, the rows above left as they
+// are. Returns the first of those rows that changed, or heat->h - 1 when
+// none did; *lit gets the first that holds any heat (heat->h - 1 if none).
+int flames_scroll_and_cool_from(BITMAP *heat, int first, int *lit);
 void flames_add_source(BITMAP *heat, int spot);
 int flames_move_source(int spot, int random_value, int width);
 void flames_light(title_flames *flames);
