@@ -42,13 +42,17 @@ void title_flames_destroy(title_flames *flames)
 // by the sources. Heats are even, so taking 2 never goes below 0.
 bool flames_scroll_rows(BITMAP *heat, int first, int last, unsigned char *changed)
 {
+    // The rows are distinct and the width held aside, so that the compiler
+    // may do many columns at once.
+    const int width = heat->w;
+    unsigned char *__restrict marks = changed;
     unsigned char hot = 0;
     for (int y = std::max(first, 1); y <= last; y++) {
-        unsigned char *row = heat->line[y];
-        const unsigned char *below = heat->line[y + 1];
-        for (int x = 0; x < heat->w; x++) {
-            unsigned char cooled = below[x] ? static_cast<unsigned char>(below[x] - 2) : 0;
-            changed[x] |= static_cast<unsigned char>(row[x] ^ cooled);
+        unsigned char *__restrict row = heat->line[y];
+        const unsigned char *__restrict below = heat->line[y + 1];
+        for (int x = 0; x < width; x++) {
+            unsigned char cooled = static_cast<unsigned char>(below[x] - 2 * (below[x] != 0));
+            marks[x] |= static_cast<unsigned char>(row[x] ^ cooled);
             hot |= cooled;
             row[x] = cooled;
         }
