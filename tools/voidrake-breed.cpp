@@ -926,18 +926,8 @@ int parse_options(int argc, char **argv)
     for (int i = 1; i < argc; i++) {
         std::string a = argv[i];
         long long v = 0;
-        auto value = [&](long long low, long long high) {
-            if (i + 1 >= argc || !read_number(argv[i + 1], low, high, &v))
-                return false;
-            i++;
-            return true;
-        };
-        auto text = [&](std::string &to) {
-            if (i + 1 >= argc)
-                return false;
-            to = argv[++i];
-            return true;
-        };
+        auto value = [&](long long low, long long high) { return option_number(argc, argv, i, low, high, v); };
+        auto text = [&](std::string &to) { return option_text(argc, argv, i, to); };
         if (options_done || a.empty() || a[0] != '-') {
             pilot_source p;
             if (!read_pilot(a, p))

@@ -266,20 +266,15 @@ const char player_choices[] = "--player needs sit, cruise, circle, flee, fight o
 
 int parse_options(int argc, char **argv)
 {
-    bool options_done = false;
+    option_end end;
     for (int i = 1; i < argc; i++) {
         std::string a = argv[i];
         long long v = 0;
-        auto value = [&](long long low, long long high) {
-            if (i + 1 >= argc || !read_number(argv[i + 1], low, high, &v))
-                return false;
-            i++;
-            return true;
-        };
-        if (options_done || a.empty() || a[0] != '-' || a == "-") {
+        if (end.ends_here(argv[i]))
+            continue;
+        auto value = [&](long long low, long long high) { return option_number(argc, argv, i, low, high, v); };
+        if (!end.is_option(argv[i])) {
             options.arguments.push_back(a);
-        } else if (a == "--") {
-            options_done = true;
         } else if (a == "--ticks") {
             if (!value(TIME_PARTS, 1000000000))
                 return usage("--ticks needs a number of ticks from " + std::to_string(TIME_PARTS));
@@ -297,18 +292,11 @@ int parse_options(int argc, char **argv)
                 return usage("--jobs needs a number from 0 (one per processor)");
             options.jobs = static_cast<long>(v);
         } else if (a == "--player") {
-            if (i + 1 >= argc)
+            std::string name;
+            if (!option_text(argc, argv, i, name))
                 return usage(player_choices);
-            std::string name = argv[++i];
-            int b = player_behaviour_named(name.c_str());
-            if (name == "all") {
-                for (b = 0; b < PLAYER_BEHAVIOURS; b++)
-                    league.behaviours.push_back(b);
-            } else if (b >= 0) {
-                league.behaviours.push_back(b);
-            } else {
+            if (!add_player_behaviours(name, league.behaviours))
                 return usage(std::string(player_choices) + ", not " + name);
-            }
         } else if (a == "--open") {
             league.open = true;
         } else if (a == "--csv") {
@@ -316,9 +304,8 @@ int parse_options(int argc, char **argv)
         } else if (a == "--json") {
             options.json_out = true;
         } else if (a == "--html") {
-            if (i + 1 >= argc || !*argv[i + 1])
+            if (!option_text(argc, argv, i, options.html) || options.html.empty())
                 return usage("--html needs a file name");
-            options.html = argv[++i];
         } else if (a == "--shard") {
             long long k = 0, n = 0;
             std::string text = i + 1 < argc ? argv[i + 1] : "";
@@ -330,9 +317,8 @@ int parse_options(int argc, char **argv)
             options.shard = static_cast<long>(k);
             options.shards = static_cast<long>(n);
         } else if (a == "--record") {
-            if (i + 1 >= argc || !*argv[i + 1])
+            if (!option_text(argc, argv, i, options.record) || options.record.empty())
                 return usage("--record needs a directory");
-            options.record = argv[++i];
         } else if (a == "--merge") {
             options.merge = true;
         } else if (a == "--quiet") {
