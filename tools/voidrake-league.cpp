@@ -264,6 +264,39 @@ int usage(const std::string &problem) { return bad_usage(tool_name, usage_text, 
 
 const char player_choices[] = "--player needs sit, cruise, circle, flee, fight or all";
 
+// The options that rule each other out, the defaults that depend on others,
+// and the named pilots read as presets or script files.
+int check_options()
+{
+    if (options.csv && options.json_out)
+        return usage("--csv or --json, not both");
+    if (options.merge) {
+        if (options.shards)
+            return usage("--merge or --shard, not both");
+        if (!options.record.empty())
+            return usage("--record plays games; --merge plays none");
+        if (options.arguments.empty())
+            return usage("--merge needs the shard files");
+        return 0;
+    }
+    if (options.shards && (options.csv || options.json_out || !options.html.empty()))
+        return usage("a shard is written as JSON; --csv, --json and --html are for the merge");
+    if (options.arguments.size() < 2)
+        return usage("name at least two pilots");
+    if (options.arguments.size() > 64)
+        return usage("at most 64 pilots");
+    if (league.behaviours.empty())
+        league.behaviours = {PLAYER_SIT, PLAYER_CRUISE, PLAYER_CIRCLE, PLAYER_FIGHT};
+    for (const std::string &name : options.arguments) {
+        league_pilot p;
+        p.source = {name, preset_named(name), ""};
+        if (p.source.preset < 0 && !read_script_file(name, p.source.text))
+            return usage(printable_name(name) + " is neither a preset nor a readable file");
+        league.pilots.push_back(p);
+    }
+    return 0;
+}
+
 int parse_options(int argc, char **argv)
 {
     option_end end;
@@ -327,33 +360,7 @@ int parse_options(int argc, char **argv)
             return usage("unknown option " + printable_name(a));
         }
     }
-    if (options.csv && options.json_out)
-        return usage("--csv or --json, not both");
-    if (options.merge) {
-        if (options.shards)
-            return usage("--merge or --shard, not both");
-        if (!options.record.empty())
-            return usage("--record plays games; --merge plays none");
-        if (options.arguments.empty())
-            return usage("--merge needs the shard files");
-        return 0;
-    }
-    if (options.shards && (options.csv || options.json_out || !options.html.empty()))
-        return usage("a shard is written as JSON; --csv, --json and --html are for the merge");
-    if (options.arguments.size() < 2)
-        return usage("name at least two pilots");
-    if (options.arguments.size() > 64)
-        return usage("at most 64 pilots");
-    if (league.behaviours.empty())
-        league.behaviours = {PLAYER_SIT, PLAYER_CRUISE, PLAYER_CIRCLE, PLAYER_FIGHT};
-    for (const std::string &name : options.arguments) {
-        league_pilot p;
-        p.source = {name, preset_named(name), ""};
-        if (p.source.preset < 0 && !read_script_file(name, p.source.text))
-            return usage(printable_name(name) + " is neither a preset nor a readable file");
-        league.pilots.push_back(p);
-    }
-    return 0;
+    return check_options();
 }
 
 // ---- Pilots ----------------------------------------------------------------------------------
