@@ -15,6 +15,37 @@
 
 enum { BAD_USAGE = 2 };
 
+// A whole decimal number from low to high, no more and no less.
+inline bool read_number(const char *text, long long low, long long high, long long *value)
+{
+    char *end = nullptr;
+    errno = 0;
+    long long v = std::strtoll(text, &end, 10);
+    if (errno || !*text || *end || v < low || v > high)
+        return false;
+    *value = v;
+    return true;
+}
+
+// The value of the option at argv[i] is the argument after it: these read
+// it and move i on to it; false when there is none (or it is no number from
+// low to high).
+inline bool option_number(int argc, char **argv, int &i, long long low, long long high, long long &v)
+{
+    if (i + 1 >= argc || !read_number(argv[i + 1], low, high, &v))
+        return false;
+    i++;
+    return true;
+}
+
+inline bool option_text(int argc, char **argv, int &i, std::string &text)
+{
+    if (i + 1 >= argc)
+        return false;
+    text = argv[++i];
+    return true;
+}
+
 // -1 when no argument before a "--" is --help, -h or --version; else the
 // question is answered and the status to exit with is returned.
 inline int answer_help_or_version(int argc, char **argv, const char *name, const char *usage)

@@ -1,22 +1,28 @@
 // What the tools that fly pilots in the headless game (the arena, the
-// trace) share on their command lines: numbers in a range, and a pilot
-// named as a preset or as a script file.
+// trace, the league, the breeder) share on their command lines: the
+// player's behaviours, and a pilot named as a preset or as a script file.
 #pragma once
-#include <cerrno>
-#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "pilots/script_file.h"
+#include "shell/autopilot.h"
 #include "shell/pilot_dialog.h"
+#include "tools/command_line.h"
 
-inline bool read_number(const char *text, long long low, long long high, long long *value)
+// Adds the player's behaviour named by a --player value ("all" adds every
+// one); false for a name that is none.
+inline bool add_player_behaviours(const std::string &name, std::vector<int> &behaviours)
 {
-    char *end = nullptr;
-    errno = 0;
-    long long v = std::strtoll(text, &end, 10);
-    if (errno || !*text || *end || v < low || v > high)
+    if (name == "all") {
+        for (int b = 0; b < PLAYER_BEHAVIOURS; b++)
+            behaviours.push_back(b);
+        return true;
+    }
+    int b = player_behaviour_named(name.c_str());
+    if (b < 0)
         return false;
-    *value = v;
+    behaviours.push_back(b);
     return true;
 }
 

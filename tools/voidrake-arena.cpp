@@ -393,12 +393,7 @@ int parse_options(int argc, char **argv)
         if (end.ends_here(argv[i]))
             continue;
         const bool operand = !end.is_option(argv[i]);
-        auto value = [&](long long low, long long high) {
-            if (i + 1 >= argc || !read_number(argv[i + 1], low, high, &v))
-                return false;
-            i++;
-            return true;
-        };
+        auto value = [&](long long low, long long high) { return option_number(argc, argv, i, low, high, v); };
         if (operand) {
             pilot_source p{a, preset_named(a), ""};
             if (p.preset < 0 && !read_script_file(a, p.text))
@@ -425,23 +420,14 @@ int parse_options(int argc, char **argv)
         } else if (a == "--invulnerable") {
             options.invulnerable = -1;
         } else if (a == "--player") {
-            if (i + 1 >= argc)
+            std::string name;
+            if (!option_text(argc, argv, i, name))
                 return usage("--player needs sit, cruise, circle, flee, fight or all");
-            std::string name = argv[++i];
-            int b = player_behaviour_named(name.c_str());
-            if (name == "all") {
-                for (b = 0; b < PLAYER_BEHAVIOURS; b++)
-                    options.behaviours.push_back(b);
-            } else if (b >= 0) {
-                options.behaviours.push_back(b);
-            } else {
-                return usage(("--player needs sit, cruise, circle, flee, fight or all, not " + name)
-                                 .c_str());
-            }
+            if (!add_player_behaviours(name, options.behaviours))
+                return usage(("--player needs sit, cruise, circle, flee, fight or all, not " + name).c_str());
         } else if (a == "--record") {
-            if (i + 1 >= argc || !*argv[i + 1])
+            if (!option_text(argc, argv, i, options.record_dir) || options.record_dir.empty())
                 return usage("--record needs a directory");
-            options.record_dir = argv[++i];
         } else if (a == "--csv") {
             options.csv = -1;
         } else if (a == "--json") {

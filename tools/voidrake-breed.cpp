@@ -74,6 +74,7 @@
 #include "shell/stop_requests.h"
 #include "tools/arena_game.h"
 #include "tools/breed/genome.h"
+#include "tools/breed/run_state.h"
 #include "tools/command_line.h"
 #include "tools/pilot_options.h"
 #include "world/controls.h"
@@ -84,28 +85,6 @@ namespace {
 const char tool[] = "voidrake-breed";
 
 // ---- Options -----------------------------------------------------------------
-
-struct breed_options {
-    bool from_scratch = false;
-    std::vector<pilot_source> starts;
-    std::vector<pilot_source> against;   // empty: the default field
-    std::vector<int> behaviours;         // empty: sit and fight
-    bool open = false;
-    std::uint64_t seed = 1;
-    long jobs = 1;
-    long generations = 0;                // 0: until --minutes runs out
-    double minutes = 0;                  // 0: no time limit
-    std::string out;
-    std::string resume;
-    long population = 24;
-    long max_rules = 20;
-    long genes = 1;                      // per genome, from scratch
-    long ticks = 3000;                   // per fitness game
-    long seeds = 1;                      // fitness seeds per generation
-    long final_seeds = 8;
-    long final_ticks = 6000;
-    bool quiet = false;
-};
 
 breed_options options;
 
@@ -318,24 +297,6 @@ std::uint64_t final_seed_base()
 
 // ---- The run's state -------------------------------------------------------------
 
-struct log_row {
-    long generation;
-    double best, mean, worst;
-    double best_out_harmed;   // 0..1
-    int rules;
-    double game_seconds;
-    double wall_seconds;
-};
-
-struct breed_state {
-    long generation = 0;        // generations done
-    breed_random random;
-    std::vector<genome> population;
-    std::vector<log_row> rows;
-    double elapsed = 0;         // wall-clock seconds of the generations done
-    genome best;
-};
-
 breed_state state;
 
 // The opponents, their pools and the class rule.
@@ -372,180 +333,7 @@ bool write_file(const std::string &path, const std::string &text)
 
 std::string path_in(const std::string &name) { return options.out + "/" + name; }
 
-// Records of "key value" lines; a text goes as "key LENGTH", a line end,
-// the bytes and a line end.
-void put_text(std::string &out, const char *key, const std::string &text)
-{
-    out += key;
-    out += ' ' + std::to_string(text.size()) + "\n" + text + "\n";
-}
-
-std::string state_text()
-{
-    std::ostringstream o;
-    o << "voidrake-breed state 1\n";
-    o << "seed " << options.seed << "\n";
-    o << "open " << options.open << "\n";
-    o << "generations " << options.generations << "\n";
-    char minutes[32];
-    std::snprintf(minutes, sizeof minutes, "%.17g", options.minutes);
-    o << "minutes " << minutes << "\n";
-    o << "population " << options.population << "\n";
-    o << "rules " << options.max_rules << "\n";
-    o << "genes " << options.genes << "\n";
-    o << "ticks " << options.ticks << "\n";
-    o << "seeds " << options.seeds << "\n";
-    o << "final-seeds " << options.final_seeds << "\n";
-    o << "final-ticks " << options.final_ticks << "\n";
-    for (int b : options.behaviours)
-        o << "player " << player_behaviour_name(b) << "\n";
-    std::string out = o.str();
-    for (const pilot_source &p : field) {
-        out += "against-name " + std::to_string(p.preset) + " " + p.name + "\n";
-        put_text(out, "against-text", p.text);
-    }
-    out += "generation " + std::to_string(state.generation) + "\n";
-    out += "random " + std::to_string(state.random.state) + "\n";
-    char elapsed[32];
-    std::snprintf(elapsed, sizeof elapsed, "%.3f", state.elapsed);
-    out += std::string("elapsed ") + elapsed + "\n";
-    // In full, so that a resumed run draws its curve from the same numbers.
-    for (const log_row &r : state.rows) {
-        char row[400];
-        std::snprintf(row, sizeof row, "row %ld,%.17g,%.17g,%.17g,%.17g,%d,%.17g,%.17g\n", r.generation, r.best,
-                      r.mean, r.worst, r.best_out_harmed, r.rules, r.game_seconds, r.wall_seconds);
-        out += row;
-    }
-    put_text(out, "best", write_genome(state.best));
-    for (const genome &g : state.population)
-        put_text(out, "pilot", write_genome(g));
-    out += "end\n";
-    return out;
-}
-
-bool save_state() { return write_file(path_in("state"), state_text()); }
-
-// Reads what save_state wrote; a message on stderr and false for anything else.
-bool load_state(const std::string &dir)
-{
-    std::ifstream in(dir + "/state", std::ios::binary);
-    if (!in) {
-        std::fprintf(stderr, "%s: %s/state cannot be read: nothing to resume\n", tool, dir.c_str());
-        return false;
-    }
-    std::ostringstream all;
-    all << in.rdbuf();
-    std::string text = all.str();
-    std::size_t pos = 0;
-    auto fail = [&](const std::string &why) {
-        std::fprintf(stderr, "%s: %s/state: %s\n", tool, dir.c_str(), why.c_str());
-        return false;
-    };
-    auto next_line = [&](std::string &line) {
-        std::size_t end = text.find('\n', pos);
-        if (end == std::string::npos)
-            return false;
-        line = text.substr(pos, end - pos);
-        pos = end + 1;
-        return true;
-    };
-    auto take_text = [&](const std::string &length, std::string &to) {
-        char *end = nullptr;
-        unsigned long long n = std::strtoull(length.c_str(), &end, 10);
-        if (length.empty() || *end || n > text.size() - pos || text.size() - pos - n < 1 ||
-            text[pos + n] != '\n')
-            return false;
-        to = text.substr(pos, n);
-        pos += n + 1;
-        return true;
-    };
-    // A --generations or --minutes given with --resume replaces both of the
-    // run's own stop conditions.
-    bool stop_given = options.generations || options.minutes;
-    std::string line;
-    if (!next_line(line) || line != "voidrake-breed state 1")
-        return fail("not a breeder's state");
-    options.behaviours.clear();
-    field.clear();
-    state = breed_state();
-    bool ended = false;
-    while (!ended && next_line(line)) {
-        std::size_t space = line.find(' ');
-        std::string key = line.substr(0, space), value = space == std::string::npos ? "" : line.substr(space + 1);
-        long long v = 0;
-        auto number = [&](long long low, long long high) { return read_number(value.c_str(), low, high, &v); };
-        if (key == "end") {
-            ended = true;
-        } else if (key == "seed" && number(0, INT64_MAX)) {
-            options.seed = static_cast<std::uint64_t>(v);
-        } else if (key == "open" && number(0, 1)) {
-            options.open = v != 0;
-        } else if (key == "generations" && number(0, 1000000000)) {
-            if (!stop_given)
-                options.generations = static_cast<long>(v);
-        } else if (key == "minutes") {
-            if (!stop_given)
-                options.minutes = std::atof(value.c_str());
-        } else if (key == "population" && number(3, 100000)) {
-            options.population = static_cast<long>(v);
-        } else if (key == "rules" && number(1, MAX_RULES)) {
-            options.max_rules = static_cast<long>(v);
-        } else if (key == "genes" && number(1, GENE_SLOTS)) {
-            options.genes = static_cast<long>(v);
-        } else if (key == "ticks" && number(1, 1000000000)) {
-            options.ticks = static_cast<long>(v);
-        } else if (key == "seeds" && number(1, 100000)) {
-            options.seeds = static_cast<long>(v);
-        } else if (key == "final-seeds" && number(0, 100000)) {
-            options.final_seeds = static_cast<long>(v);
-        } else if (key == "final-ticks" && number(1, 1000000000)) {
-            options.final_ticks = static_cast<long>(v);
-        } else if (key == "player" && player_behaviour_named(value.c_str()) >= 0) {
-            options.behaviours.push_back(player_behaviour_named(value.c_str()));
-        } else if (key == "against-name") {
-            std::size_t sp = value.find(' ');
-            if (sp == std::string::npos)
-                return fail("a faulty opponent line");
-            field.push_back(pilot_source{value.substr(sp + 1), std::atoi(value.substr(0, sp).c_str()), ""});
-            if (field.back().preset < -1 || field.back().preset > 3)
-                return fail("a faulty opponent line");
-        } else if (key == "against-text") {
-            if (field.empty() || !take_text(value, field.back().text))
-                return fail("a faulty opponent text");
-        } else if (key == "generation" && number(0, 1000000000)) {
-            state.generation = static_cast<long>(v);
-        } else if (key == "random") {
-            char *end = nullptr;
-            state.random.state = std::strtoull(value.c_str(), &end, 10);
-            if (value.empty() || *end)
-                return fail("a faulty generator state");
-        } else if (key == "elapsed") {
-            state.elapsed = std::atof(value.c_str());
-        } else if (key == "row") {
-            log_row r{};
-            if (std::sscanf(value.c_str(), "%ld,%lf,%lf,%lf,%lf,%d,%lf,%lf", &r.generation, &r.best,
-                            &r.mean, &r.worst, &r.best_out_harmed, &r.rules, &r.game_seconds,
-                            &r.wall_seconds) != 8)
-                return fail("a faulty log row");
-            state.rows.push_back(r);
-        } else if (key == "best" || key == "pilot") {
-            std::string script, error;
-            genome g;
-            if (!take_text(value, script) || !read_genome(script, g, error))
-                return fail("a faulty pilot: " + error);
-            if (key == "best")
-                state.best = g;
-            else
-                state.population.push_back(g);
-        } else {
-            return fail("a faulty line: " + line.substr(0, 60));
-        }
-    }
-    if (!ended || static_cast<long>(state.population.size()) != options.population || field.empty() ||
-        options.behaviours.empty())
-        return fail("cut short");
-    return true;
-}
+bool save_state() { return write_file(path_in("state"), state_text(options, field, state)); }
 
 // ---- Outputs --------------------------------------------------------------------
 
@@ -926,18 +714,8 @@ int parse_options(int argc, char **argv)
     for (int i = 1; i < argc; i++) {
         std::string a = argv[i];
         long long v = 0;
-        auto value = [&](long long low, long long high) {
-            if (i + 1 >= argc || !read_number(argv[i + 1], low, high, &v))
-                return false;
-            i++;
-            return true;
-        };
-        auto text = [&](std::string &to) {
-            if (i + 1 >= argc)
-                return false;
-            to = argv[++i];
-            return true;
-        };
+        auto value = [&](long long low, long long high) { return option_number(argc, argv, i, low, high, v); };
+        auto text = [&](std::string &to) { return option_text(argc, argv, i, to); };
         if (options_done || a.empty() || a[0] != '-') {
             pilot_source p;
             if (!read_pilot(a, p))
@@ -1145,7 +923,7 @@ int main(int argc, char **argv)
     int status = 0;
     // A resumed run writes its log again at once, from the state: the files
     // then match the state even when a stop came between the two.
-    if (status == 0 && !options.resume.empty() && (!load_state(options.resume) || !write_log()))
+    if (status == 0 && !options.resume.empty() && (!load_state(options.resume, options, field, state) || !write_log()))
         status = 2;
     if (status == 0 && !prepare_field())
         status = 2;

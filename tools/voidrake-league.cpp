@@ -51,6 +51,9 @@
 #include "tools/arena_game.h"
 #include "tools/command_line.h"
 #include "tools/game_jobs.h"
+#include "tools/league/league_games.h"
+#include "tools/league/league_page.h"
+#include "tools/league/league_report.h"
 #include "tools/league_rating.h"
 #include "tools/pilot_options.h"
 #include "world/events.h"
@@ -60,132 +63,7 @@
 
 namespace {
 
-using json = nlohmann::ordered_json;   // keys in the order a reader expects
-
 const char tool_name[] = "voidrake-league";
-
-// ---- What one game records -------------------------------------------------
-
-// What a pilot's ships died of.
-// (A pilot's ship is destroyed by shots or by a planet; bumping into a ship
-// harms the player's ship only.)
-enum death_cause { DIED_TO_PLAYER, DIED_TO_RIVAL, DIED_TO_OWN_SIDE, DIED_ON_PLANET, DEATH_CAUSES };
-const char *const death_cause_names[DEATH_CAUSES] = {"player", "rival", "own_side", "planet"};
-
-// Harm over game time is kept in this many equal parts of a game.
-enum { TIME_PARTS = 20 };
-
-enum { TICKS_PER_MINUTE = 3000, TICKS_PER_SECOND = 50, PLAYER_LIFE = 100 };
-
-// One pilot's side of one game: the sum of its eight slots and what the
-// league adds.
-struct side_record {
-    slot_tally tally;
-    long harm = 0;                   // shots and bumps on the player's ship
-    long harm_in_time[TIME_PARTS] = {};
-    long died_of[DEATH_CAUSES] = {};
-    long player_ships = 0;           // player's ships destroyed, see league_watcher
-    long rival_kills = 0;            // rival ships destroyed by this side's shots
-    long rival_harm = 0;             // damage done to the rival's ships
-};
-
-struct game_record {
-    side_record side[2];
-};
-
-// Every number of a side, in the order of the result line.
-template <typename F>
-void each_number(side_record &s, F f)
-{
-    for (const tally_field &field : tally_fields)
-        f(s.tally.*field.count);
-    f(s.harm);
-    for (long &n : s.harm_in_time)
-        f(n);
-    for (long &n : s.died_of)
-        f(n);
-    f(s.player_ships);
-    f(s.rival_kills);
-    f(s.rival_harm);
-}
-
-std::string serialise(game_record r)
-{
-    std::ostringstream out;
-    out << "game";
-    for (side_record &s : r.side)
-        each_number(s, [&out](long n) { out << ' ' << n; });
-    return out.str();
-}
-
-bool deserialise(const std::string &line, game_record &r)
-{
-    std::istringstream in(line);
-    std::string word;
-    if (!(in >> word) || word != "game")
-        return false;
-    bool ok = true;
-    for (side_record &s : r.side)
-        each_number(s, [&](long &n) { ok = ok && static_cast<bool>(in >> n) && n >= 0; });
-    std::string more;
-    return ok && !(in >> more);
-}
-
-// ---- The league ------------------------------------------------------------
-
-struct league_pilot {
-    pilot_source source;
-    pilot_source flown;        // the script as flown, the cap written in: what a recording holds
-    bool capped = false;
-    std::string fingerprint;   // of the genes flown, to tell shards of other pilots
-};
-
-struct league_setup {
-    std::vector<league_pilot> pilots;
-    long ticks = 20000;
-    std::uint64_t seed = 1;
-    long seeds = 16;
-    std::vector<int> behaviours;
-    bool open = false;
-    long shields_cap = 0;
-};
-
-struct game_plan {
-    int a, b;        // the pilots, by their number
-    int behaviour;
-    long seed;       // 0 .. seeds - 1
-    int way;         // 0: slot k to a when k is even; 1: the other way round
-};
-
-long pair_count(const league_setup &l)
-{
-    long n = static_cast<long>(l.pilots.size());
-    return n * (n - 1) / 2;
-}
-
-long game_count(const league_setup &l)
-{
-    return pair_count(l) * static_cast<long>(l.behaviours.size()) * l.seeds * 2;
-}
-
-game_plan plan_of(const league_setup &l, long index)
-{
-    game_plan g{};
-    g.way = static_cast<int>(index % 2);
-    index /= 2;
-    g.seed = index % l.seeds;
-    index /= l.seeds;
-    long behaviours = static_cast<long>(l.behaviours.size());
-    g.behaviour = l.behaviours[static_cast<std::size_t>(index % behaviours)];
-    long pair = index / behaviours;
-    int n = static_cast<int>(l.pilots.size());
-    for (g.a = 0; pair >= n - 1 - g.a; g.a++)
-        pair -= n - 1 - g.a;
-    g.b = g.a + 1 + static_cast<int>(pair);
-    return g;
-}
-
-int side_of_slot(int slot, int way) { return (slot % 2) ^ way; }
 
 // ---- Playing one game --------------------------------------------------------
 
@@ -349,619 +227,6 @@ void show_progress(long done)
     progress.shown = true;
 }
 
-// ---- The scores ----------------------------------------------------------------
-
-struct pilot_score {
-    long games = 0;
-    side_record sum;
-    double rating = 0, low = 0, high = 0;
-    int rank = 0;
-};
-
-struct league_report {
-    std::vector<pilot_score> scores;   // by pilot number
-    std::vector<int> order;            // pilot numbers, best first
-    win_table won, met;                // won[i][j]: arenas i out-harmed j in, ties half
-};
-
-void add_side(side_record &to, side_record from)
-{
-    std::vector<long> values;
-    each_number(from, [&values](long n) { values.push_back(n); });
-    std::size_t i = 0;
-    each_number(to, [&](long &n) { n += values[i++]; });
-}
-
-int anchor_of(const league_setup &l)
-{
-    for (std::size_t p = 0; p < l.pilots.size(); p++)
-        if (l.pilots[p].source.preset == 0)
-            return static_cast<int>(p);
-    return -1;
-}
-
-enum { BOOTSTRAP_REPLICATES = 1000 };
-const std::uint64_t BOOTSTRAP_SEED = 28;
-
-league_report make_report(const league_setup &l, const std::vector<game_record> &games)
-{
-    std::size_t n = l.pilots.size();
-    league_report r;
-    r.scores.resize(n);
-    r.won.assign(n, std::vector<double>(n, 0));
-    r.met.assign(n, std::vector<double>(n, 0));
-    std::vector<win_table> by_seed(static_cast<std::size_t>(l.seeds), r.won);
-    for (std::size_t index = 0; index < games.size(); index++) {
-        game_plan g = plan_of(l, static_cast<long>(index));
-        const game_record &record = games[index];
-        int pilot[2] = {g.a, g.b};
-        for (int side = 0; side < 2; side++) {
-            pilot_score &s = r.scores[static_cast<std::size_t>(pilot[side])];
-            s.games++;
-            add_side(s.sum, record.side[side]);
-        }
-        long ha = record.side[0].harm, hb = record.side[1].harm;
-        double a_won = ha > hb ? 1 : ha == hb ? 0.5 : 0;
-        std::size_t a = static_cast<std::size_t>(g.a), b = static_cast<std::size_t>(g.b);
-        for (win_table *t : {&r.won, &by_seed[static_cast<std::size_t>(g.seed)]}) {
-            (*t)[a][b] += a_won;
-            (*t)[b][a] += 1 - a_won;
-        }
-        r.met[a][b] += 1;
-        r.met[b][a] += 1;
-    }
-    int anchor = anchor_of(l);
-    std::vector<rating_interval> ratings = rate_with_intervals(
-        by_seed, anchor, anchor >= 0 ? 1000 : 1500, BOOTSTRAP_REPLICATES, BOOTSTRAP_SEED);
-    for (std::size_t p = 0; p < n; p++) {
-        r.scores[p].rating = ratings[p].rating;
-        r.scores[p].low = ratings[p].low;
-        r.scores[p].high = ratings[p].high;
-        r.order.push_back(static_cast<int>(p));
-    }
-    std::stable_sort(r.order.begin(), r.order.end(), [&r](int x, int y) {
-        return r.scores[static_cast<std::size_t>(x)].rating > r.scores[static_cast<std::size_t>(y)].rating;
-    });
-    for (std::size_t i = 0; i < n; i++)
-        r.scores[static_cast<std::size_t>(r.order[i])].rank = static_cast<int>(i + 1);
-    return r;
-}
-
-// Whether the pilot ranked at position i (from 0) shares interval with the next.
-bool overlaps_next(const league_report &r, std::size_t i)
-{
-    if (i + 1 >= r.order.size())
-        return false;
-    const pilot_score &a = r.scores[static_cast<std::size_t>(r.order[i])];
-    const pilot_score &b = r.scores[static_cast<std::size_t>(r.order[i + 1])];
-    return overlap({a.rating, a.low, a.high}, {b.rating, b.low, b.high});
-}
-
-double minutes_of(const league_setup &l, const pilot_score &s)
-{
-    return double(s.games) * double(l.ticks) / TICKS_PER_MINUTE;
-}
-
-double per_minute(const league_setup &l, const pilot_score &s, long amount)
-{
-    double m = minutes_of(l, s);
-    return m > 0 ? double(amount) / m : 0;
-}
-
-// Seconds until the harm adds up to 100; -1 for a pilot that did none.
-double seconds_to_100(const league_setup &l, const pilot_score &s)
-{
-    return s.sum.harm ? 100.0 * double(s.games) * double(l.ticks) / TICKS_PER_SECOND / double(s.sum.harm)
-                      : -1;
-}
-
-// Harm per minute in each part of the game, over all the pilot's games.
-double harm_in_part(const league_setup &l, const pilot_score &s, int part)
-{
-    double part_minutes = double(s.games) * double(l.ticks) / TIME_PARTS / TICKS_PER_MINUTE;
-    return part_minutes > 0 ? double(s.sum.harm_in_time[part]) / part_minutes : 0;
-}
-
-double out_harmed(const league_report &r, std::size_t i, std::size_t j)
-{
-    return r.met[i][j] > 0 ? r.won[i][j] / r.met[i][j] : 0;
-}
-
-std::string behaviour_list(const league_setup &l)
-{
-    std::string out;
-    for (int b : l.behaviours)
-        out += (out.empty() ? "" : ", ") + std::string(player_behaviour_name(b));
-    return out;
-}
-
-std::string class_rule_line(const league_setup &l)
-{
-    if (l.open)
-        return "Open class: Shields as the scripts give them.";
-    bool any = false;
-    for (const league_pilot &p : l.pilots)
-        any = any || p.capped;
-    return "Class rule: Shields at most " + std::to_string(l.shields_cap) +
-           ", the highest of the presets" + (any ? "; * marks a capped pilot." : "; no pilot was capped.");
-}
-
-// A pilot's name in its printable form, marked when capped; cut to at most
-// `width` bytes between characters.
-std::string shown_name(const league_pilot &p, std::size_t width = std::string::npos)
-{
-    std::string name = printable_name(p.source.name) + (p.capped ? "*" : "");
-    return name.substr(0, printable_prefix(name, width));
-}
-
-std::string plain_name(const league_pilot &p, std::size_t width = std::string::npos)
-{
-    std::string name = printable_name(p.source.name);
-    return name.substr(0, printable_prefix(name, width));
-}
-
-// ---- Text --------------------------------------------------------------------------
-
-void print_text(const league_setup &l, const league_report &r)
-{
-    std::printf("League of %zu pilots: %ld games of %ld ticks (%ld pairs, seeds %llu..%llu, player %s, "
-                "both ways round)\n",
-                l.pilots.size(), game_count(l), l.ticks, pair_count(l),
-                static_cast<unsigned long long>(l.seed),
-                static_cast<unsigned long long>(l.seed + static_cast<std::uint64_t>(l.seeds) - 1),
-                behaviour_list(l).c_str());
-    std::printf("%s\n", class_rule_line(l).c_str());
-    std::printf("Ratings: Bradley-Terry on who out-harmed whom, %s; 95%% intervals by bootstrap over "
-                "the seeds.\n\n",
-                anchor_of(l) >= 0 ? "Novice at 1000" : "mean 1500");
-    std::printf("%4s  %-14s %6s %13s %-8s %6s %8s %7s %8s %7s %7s %8s %8s\n", "rank", "pilot", "rating",
-                "95%_interval", "vs_next", "games", "harm/min", "to_100s", "lost/min", "players",
-                "rivals", "treasure", "traded$");
-    for (std::size_t i = 0; i < r.order.size(); i++) {
-        std::size_t p = static_cast<std::size_t>(r.order[i]);
-        const pilot_score &s = r.scores[p];
-        char interval[32], to_100[16] = "never";
-        std::snprintf(interval, sizeof interval, "%.0f..%.0f", s.low, s.high);
-        if (s.sum.harm)
-            std::snprintf(to_100, sizeof to_100, "%.0f", seconds_to_100(l, s));
-        const char *next = i + 1 == r.order.size() ? "" : overlaps_next(r, i) ? "overlap" : "apart";
-        std::printf("%4d  %-14s %6.0f %13s %-8s %6ld %8.1f %7s %8.2f %7ld %7ld %8ld %8ld\n", s.rank,
-                    shown_name(l.pilots[p], 14).c_str(), s.rating, interval, next, s.games,
-                    per_minute(l, s, s.sum.harm), to_100, per_minute(l, s, s.sum.tally.lost),
-                    s.sum.player_ships, s.sum.rival_kills, s.sum.tally.treasure,
-                    s.sum.tally.trade_income);
-    }
-    std::printf("\nHow often the row's pilot out-harmed the column's in their shared arenas (a tie "
-                "counts half):\n%-14s", "");
-    for (int q : r.order)
-        std::printf(" %8s", plain_name(l.pilots[static_cast<std::size_t>(q)], 8).c_str());
-    std::printf("\n");
-    for (int p : r.order) {
-        std::printf("%-14s", plain_name(l.pilots[static_cast<std::size_t>(p)], 14).c_str());
-        for (int q : r.order) {
-            if (p == q)
-                std::printf(" %8s", "-");
-            else
-                std::printf(" %8.2f", out_harmed(r, static_cast<std::size_t>(p), static_cast<std::size_t>(q)));
-        }
-        std::printf("\n");
-    }
-    std::printf("\nShips lost per minute, by what destroyed them:\n%-14s %8s", "", "all");
-    for (const char *name : death_cause_names)
-        std::printf(" %8s", name);
-    std::printf("\n");
-    for (int p : r.order) {
-        const pilot_score &s = r.scores[static_cast<std::size_t>(p)];
-        std::printf("%-14s %8.2f", plain_name(l.pilots[static_cast<std::size_t>(p)], 14).c_str(),
-                    per_minute(l, s, s.sum.tally.lost));
-        for (long n : s.sum.died_of)
-            std::printf(" %8.2f", per_minute(l, s, n));
-        std::printf("\n");
-    }
-}
-
-// ---- CSV -----------------------------------------------------------------------------
-
-std::string csv_text(std::string text)
-{
-    std::string out = "\"";
-    for (char c : text)
-        out += c == '"' ? std::string("\"\"") : std::string(1, c);
-    return out + "\"";
-}
-
-void print_csv(const league_setup &l, const league_report &r)
-{
-    std::printf("rank,pilot,capped,rating,low,high,overlaps_next,games,harm,harm_per_minute,"
-                "seconds_to_100,lost,lost_per_minute");
-    for (const char *name : death_cause_names)
-        std::printf(",lost_to_%s", name);
-    std::printf(",player_ships_destroyed,rival_ships_destroyed,rival_harm,treasure,trade_income");
-    for (int q : r.order)
-        std::printf(",%s", csv_text("out_harmed " + plain_name(l.pilots[static_cast<std::size_t>(q)])).c_str());
-    std::printf("\n");
-    for (std::size_t i = 0; i < r.order.size(); i++) {
-        std::size_t p = static_cast<std::size_t>(r.order[i]);
-        const pilot_score &s = r.scores[p];
-        std::printf("%d,%s,%d,%.1f,%.1f,%.1f,%d,%ld,%ld,%.2f,%.1f,%ld,%.3f", s.rank,
-                    csv_text(plain_name(l.pilots[p])).c_str(), l.pilots[p].capped ? 1 : 0, s.rating,
-                    s.low, s.high, overlaps_next(r, i) ? 1 : 0, s.games, s.sum.harm,
-                    per_minute(l, s, s.sum.harm), seconds_to_100(l, s), s.sum.tally.lost,
-                    per_minute(l, s, s.sum.tally.lost));
-        for (long n : s.sum.died_of)
-            std::printf(",%ld", n);
-        std::printf(",%ld,%ld,%ld,%ld,%ld", s.sum.player_ships, s.sum.rival_kills, s.sum.rival_harm,
-                    s.sum.tally.treasure, s.sum.tally.trade_income);
-        for (int q : r.order) {
-            if (static_cast<std::size_t>(q) == p)
-                std::printf(",");
-            else
-                std::printf(",%.3f", out_harmed(r, p, static_cast<std::size_t>(q)));
-        }
-        std::printf("\n");
-    }
-}
-
-// ---- JSON ------------------------------------------------------------------------------
-
-// File names need not be UTF-8; JSON text must be, so odd bytes are replaced.
-std::string dump(const json &object)
-{
-    return object.dump(2, ' ', false, json::error_handler_t::replace);
-}
-
-json setup_json(const league_setup &l)
-{
-    json pilots = json::array();
-    for (const league_pilot &p : l.pilots)
-        pilots.push_back({{"name", p.source.name}, {"capped", p.capped}, {"fingerprint", p.fingerprint}});
-    json behaviours = json::array();
-    for (int b : l.behaviours)
-        behaviours.push_back(player_behaviour_name(b));
-    return {{"pilots", pilots}, {"ticks", l.ticks}, {"seed", l.seed}, {"seeds", l.seeds},
-            {"player", behaviours}, {"open", l.open}, {"shields_cap", l.shields_cap}};
-}
-
-json report_json(const league_setup &l, const league_report &r)
-{
-    json out;
-    out["games"] = game_count(l);
-    out["ticks"] = l.ticks;
-    out["seed"] = l.seed;
-    out["seeds"] = l.seeds;
-    json behaviours = json::array();
-    for (int b : l.behaviours)
-        behaviours.push_back(player_behaviour_name(b));
-    out["player"] = behaviours;
-    out["class_rule"] = {{"open", l.open}, {"shields_cap", l.open ? json(nullptr) : json(l.shields_cap)}};
-    out["rating_anchor"] = anchor_of(l) >= 0 ? "Novice at 1000" : "mean 1500";
-    json pilots = json::array();
-    for (std::size_t i = 0; i < r.order.size(); i++) {
-        std::size_t p = static_cast<std::size_t>(r.order[i]);
-        const pilot_score &s = r.scores[p];
-        json died = json::object();
-        for (int c = 0; c < DEATH_CAUSES; c++)
-            died[death_cause_names[c]] = s.sum.died_of[c];
-        json in_time = json::array();
-        for (int part = 0; part < TIME_PARTS; part++)
-            in_time.push_back(harm_in_part(l, s, part));
-        json versus = json::object();
-        for (int q : r.order)
-            if (static_cast<std::size_t>(q) != p)
-                versus[l.pilots[static_cast<std::size_t>(q)].source.name] =
-                    out_harmed(r, p, static_cast<std::size_t>(q));
-        pilots.push_back({{"rank", s.rank},
-                          {"pilot", l.pilots[p].source.name},
-                          {"capped", l.pilots[p].capped},
-                          {"rating", s.rating},
-                          {"low", s.low},
-                          {"high", s.high},
-                          {"overlaps_next", overlaps_next(r, i)},
-                          {"games", s.games},
-                          {"harm", s.sum.harm},
-                          {"harm_per_minute", per_minute(l, s, s.sum.harm)},
-                          {"seconds_to_100", seconds_to_100(l, s)},
-                          {"lost", s.sum.tally.lost},
-                          {"lost_per_minute", per_minute(l, s, s.sum.tally.lost)},
-                          {"lost_to", died},
-                          {"player_ships_destroyed", s.sum.player_ships},
-                          {"rival_ships_destroyed", s.sum.rival_kills},
-                          {"rival_harm", s.sum.rival_harm},
-                          {"treasure", s.sum.tally.treasure},
-                          {"trade_income", s.sum.tally.trade_income},
-                          {"harm_per_minute_in_time", in_time},
-                          {"out_harmed", versus}});
-    }
-    out["pilots"] = pilots;
-    return out;
-}
-
-// ---- HTML --------------------------------------------------------------------------------
-
-std::string escaped(const std::string &text)
-{
-    std::string out;
-    for (unsigned char c : text) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        case '\'': out += "&#39;"; break;
-        default:
-            // Names come here in their printable form, whole UTF-8; control
-            // characters are not allowed in XML.
-            if (c < 0x20 || c == 0x7f)
-                out += "?";
-            else
-                out += static_cast<char>(c);
-        }
-    }
-    return out;
-}
-
-std::string number(double v, int decimals = 1)
-{
-    char text[40];
-    std::snprintf(text, sizeof text, "%.*f", decimals, v);
-    return text;
-}
-
-const char *const pilot_colours[] = {"#d62728", "#1f77b4", "#2ca02c", "#ff7f0e",
-                                     "#9467bd", "#8c564b", "#e377c2", "#17becf"};
-const char *const cause_colours[DEATH_CAUSES] = {"#d62728", "#1f77b4", "#ff7f0e", "#2ca02c"};
-
-const char *colour_of(std::size_t rank_position)
-{
-    return pilot_colours[rank_position % (sizeof pilot_colours / sizeof *pilot_colours)];
-}
-
-std::string svg_open(const char *id, int width, int height, const std::string &title)
-{
-    return "<svg xmlns=\"http://www.w3.org/2000/svg\" id=\"" + std::string(id) + "\" width=\"" +
-           std::to_string(width) + "\" height=\"" + std::to_string(height) + "\" viewBox=\"0 0 " +
-           std::to_string(width) + " " + std::to_string(height) +
-           "\" font-family=\"sans-serif\" font-size=\"12\">\n<title>" + escaped(title) +
-           "</title>\n<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
-}
-
-std::string text_at(double x, double y, const std::string &text, const char *anchor = "start",
-                    const char *extra = "")
-{
-    return "<text x=\"" + number(x) + "\" y=\"" + number(y) + "\" text-anchor=\"" + anchor + "\"" +
-           extra + ">" + escaped(text) + "</text>\n";
-}
-
-std::string line_at(double x1, double y1, double x2, double y2, const char *colour, double width = 1)
-{
-    return "<line x1=\"" + number(x1) + "\" y1=\"" + number(y1) + "\" x2=\"" + number(x2) + "\" y2=\"" +
-           number(y2) + "\" stroke=\"" + colour + "\" stroke-width=\"" + number(width) + "\"/>\n";
-}
-
-std::string rect_at(double x, double y, double w, double h, const std::string &fill)
-{
-    return "<rect x=\"" + number(x) + "\" y=\"" + number(y) + "\" width=\"" + number(w) + "\" height=\"" +
-           number(h) + "\" fill=\"" + fill + "\"/>\n";
-}
-
-// A step of 1, 2 or 5 times a power of ten that cuts the span into about
-// `parts` parts.
-double nice_step(double span, int parts)
-{
-    if (span <= 0)
-        return 1;
-    double raw = span / parts;
-    double power = std::pow(10, std::floor(std::log10(raw)));
-    for (double m : {1.0, 2.0, 5.0})
-        if (raw <= m * power)
-            return m * power;
-    return 10 * power;
-}
-
-std::string ratings_svg(const league_setup &l, const league_report &r)
-{
-    const int left = 130, right = 30, top = 30, row = 28;
-    int n = static_cast<int>(r.order.size());
-    int width = 640, height = top + n * row + 40;
-    double lo = 1e300, hi = -1e300;
-    for (const pilot_score &s : r.scores) {
-        lo = std::min(lo, s.low);
-        hi = std::max(hi, s.high);
-    }
-    double step = nice_step(hi - lo, 6);
-    lo = std::floor(lo / step) * step - step;
-    hi = std::ceil(hi / step) * step + step;
-    auto x_of = [&](double v) { return left + (v - lo) / (hi - lo) * (width - left - right); };
-    std::string out = svg_open("ratings", width, height, "Ratings with their 95% intervals");
-    out += text_at(left, 18, "Rating with its 95% interval", "start", " font-weight=\"bold\"");
-    double axis_y = top + n * row + 5;
-    out += line_at(left, axis_y, width - right, axis_y, "#000000");
-    for (double v = lo; v <= hi + step / 2; v += step) {
-        out += line_at(x_of(v), top - 5, x_of(v), axis_y, "#dddddd");
-        out += text_at(x_of(v), axis_y + 16, number(v, 0), "middle");
-    }
-    for (int i = 0; i < n; i++) {
-        std::size_t p = static_cast<std::size_t>(r.order[static_cast<std::size_t>(i)]);
-        const pilot_score &s = r.scores[p];
-        double y = top + i * row + row / 2.0;
-        const char *colour = colour_of(static_cast<std::size_t>(i));
-        out += text_at(left - 8, y + 4, shown_name(l.pilots[p]), "end");
-        out += line_at(x_of(s.low), y, x_of(s.high), y, colour, 3);
-        out += line_at(x_of(s.low), y - 6, x_of(s.low), y + 6, colour, 2);
-        out += line_at(x_of(s.high), y - 6, x_of(s.high), y + 6, colour, 2);
-        out += "<circle cx=\"" + number(x_of(s.rating)) + "\" cy=\"" + number(y) +
-               "\" r=\"5\" fill=\"" + colour + "\"/>\n";
-    }
-    return out + "</svg>\n";
-}
-
-// White at a half, deepening to red for 1 and blue for 0.
-std::string heat_colour(double v)
-{
-    v = std::max(0.0, std::min(1.0, v));
-    int r, g, b;
-    if (v >= 0.5) {
-        double t = (v - 0.5) * 2;
-        r = 255;
-        g = b = static_cast<int>(std::lround(255 - t * 200));
-    } else {
-        double t = (0.5 - v) * 2;
-        b = 255;
-        r = g = static_cast<int>(std::lround(255 - t * 200));
-    }
-    char text[8];
-    std::snprintf(text, sizeof text, "#%02x%02x%02x", r, g, b);
-    return text;
-}
-
-std::string pairwise_svg(const league_setup &l, const league_report &r)
-{
-    const int left = 130, top = 60, cell = 56;
-    int n = static_cast<int>(r.order.size());
-    int width = std::max(420, left + n * cell + 20), height = top + n * cell + 20;
-    std::string out = svg_open("pairwise", width, height,
-                               "How often the row's pilot out-harmed the column's");
-    out += text_at(10, 18, "How often the row's pilot out-harmed the column's", "start",
-                   " font-weight=\"bold\"");
-    for (int i = 0; i < n; i++) {
-        std::size_t p = static_cast<std::size_t>(r.order[static_cast<std::size_t>(i)]);
-        out += text_at(left - 8, top + i * cell + cell / 2.0 + 4, plain_name(l.pilots[p], 16), "end");
-        out += text_at(left + i * cell + cell / 2.0, top - 8, plain_name(l.pilots[p], 8), "middle");
-        for (int j = 0; j < n; j++) {
-            std::size_t q = static_cast<std::size_t>(r.order[static_cast<std::size_t>(j)]);
-            double x = left + j * cell, y = top + i * cell;
-            if (p == q) {
-                out += rect_at(x + 1, y + 1, cell - 2, cell - 2, "#eeeeee");
-                continue;
-            }
-            double v = out_harmed(r, p, q);
-            out += rect_at(x + 1, y + 1, cell - 2, cell - 2, heat_colour(v));
-            out += text_at(x + cell / 2.0, y + cell / 2.0 + 4, number(v, 2), "middle");
-        }
-    }
-    return out + "</svg>\n";
-}
-
-std::string harm_svg(const league_setup &l, const league_report &r)
-{
-    const int left = 60, right = 150, top = 30, bottom = 40;
-    int width = 640, height = 320;
-    double top_value = 0;
-    for (const pilot_score &s : r.scores)
-        for (int part = 0; part < TIME_PARTS; part++)
-            top_value = std::max(top_value, harm_in_part(l, s, part));
-    double step = nice_step(top_value > 0 ? top_value : 1, 5);
-    top_value = std::max(step, std::ceil(top_value / step) * step);
-    double minutes = double(l.ticks) / TICKS_PER_MINUTE;
-    auto x_of = [&](double m) { return left + m / minutes * (width - left - right); };
-    auto y_of = [&](double v) { return height - bottom - v / top_value * (height - top - bottom); };
-    std::string out = svg_open("harm-over-time", width, height, "Harm to the player per minute over game time");
-    out += text_at(left, 18, "Harm to the player per minute, over game time", "start",
-                   " font-weight=\"bold\"");
-    for (double v = 0; v <= top_value + step / 2; v += step) {
-        out += line_at(left, y_of(v), width - right, y_of(v), "#dddddd");
-        out += text_at(left - 6, y_of(v) + 4, number(v, v < 10 ? 1 : 0), "end");
-    }
-    double minute_step = nice_step(minutes, 6);
-    for (double m = 0; m <= minutes + 1e-9; m += minute_step)
-        out += text_at(x_of(m), height - bottom + 16, number(m, minute_step < 1 ? 1 : 0), "middle");
-    out += text_at(left + (width - left - right) / 2.0, height - 6, "minutes of game time", "middle");
-    out += line_at(left, height - bottom, width - right, height - bottom, "#000000");
-    out += line_at(left, top, left, height - bottom, "#000000");
-    for (std::size_t i = 0; i < r.order.size(); i++) {
-        std::size_t p = static_cast<std::size_t>(r.order[i]);
-        const pilot_score &s = r.scores[p];
-        std::string points;
-        for (int part = 0; part < TIME_PARTS; part++) {
-            double middle = (part + 0.5) * minutes / TIME_PARTS;
-            points += (part ? " " : "") + number(x_of(middle)) + "," + number(y_of(harm_in_part(l, s, part)));
-        }
-        out += "<polyline fill=\"none\" stroke=\"" + std::string(colour_of(i)) +
-               "\" stroke-width=\"2.5\" points=\"" + points + "\"/>\n";
-        double y = top + 10 + i * 18.0;
-        out += line_at(width - right + 12, y - 4, width - right + 32, y - 4, colour_of(i), 2.5);
-        out += text_at(width - right + 38, y, shown_name(l.pilots[p]));
-    }
-    return out + "</svg>\n";
-}
-
-std::string deaths_svg(const league_setup &l, const league_report &r)
-{
-    const int left = 130, right = 30, top = 50, row = 28;
-    int n = static_cast<int>(r.order.size());
-    int width = 640, height = top + n * row + 40;
-    double most = 0;
-    for (const pilot_score &s : r.scores)
-        most = std::max(most, per_minute(l, s, s.sum.tally.lost));
-    double step = nice_step(most > 0 ? most : 1, 5);
-    most = std::max(step, std::ceil(most / step) * step);
-    auto x_of = [&](double v) { return left + v / most * (width - left - right); };
-    std::string out = svg_open("deaths", width, height, "What each pilot's ships died of");
-    out += text_at(left, 18, "Ships lost per minute, by what destroyed them", "start",
-                   " font-weight=\"bold\"");
-    double legend_x = left;
-    for (int c = 0; c < DEATH_CAUSES; c++) {
-        out += rect_at(legend_x, 28, 10, 10, cause_colours[c]);
-        out += text_at(legend_x + 14, 37, death_cause_names[c]);
-        legend_x += 90;
-    }
-    double axis_y = top + n * row + 5;
-    out += line_at(left, axis_y, width - right, axis_y, "#000000");
-    for (double v = 0; v <= most + step / 2; v += step)
-        out += text_at(x_of(v), axis_y + 16, number(v, step < 1 ? 2 : 0), "middle");
-    for (int i = 0; i < n; i++) {
-        std::size_t p = static_cast<std::size_t>(r.order[static_cast<std::size_t>(i)]);
-        const pilot_score &s = r.scores[p];
-        double y = top + i * row;
-        out += text_at(left - 8, y + row / 2.0 + 4, shown_name(l.pilots[p]), "end");
-        double at = 0;
-        for (int c = 0; c < DEATH_CAUSES; c++) {
-            double v = per_minute(l, s, s.sum.died_of[c]);
-            if (v > 0)
-                out += rect_at(x_of(at), y + 4, x_of(at + v) - x_of(at), row - 8, cause_colours[c]);
-            at += v;
-        }
-    }
-    return out + "</svg>\n";
-}
-
-std::string html_page(const league_setup &l, const league_report &r)
-{
-    std::string out =
-        "<!DOCTYPE html>\n<html xmlns=\"http://www.w3.org/1999/xhtml\" lang=\"en\">\n<head>\n"
-        "<meta charset=\"utf-8\"/>\n<title>voidrake league</title>\n<style>\n"
-        "body { font-family: sans-serif; margin: 2em; }\n"
-        "table { border-collapse: collapse; }\n"
-        "td, th { border: 1px solid #ccc; padding: 0.2em 0.6em; text-align: right; }\n"
-        "td:nth-child(2), th:nth-child(2) { text-align: left; }\n"
-        "svg { display: block; margin: 1.5em 0; }\n"
-        "</style>\n</head>\n<body>\n<h1>voidrake league</h1>\n";
-    char about[256];
-    std::snprintf(about, sizeof about, "%zu pilots, %ld games of %ld ticks, seeds %llu..%llu, player ",
-                  l.pilots.size(), game_count(l), l.ticks, static_cast<unsigned long long>(l.seed),
-                  static_cast<unsigned long long>(l.seed + static_cast<std::uint64_t>(l.seeds) - 1));
-    out += "<p>" + escaped(about + behaviour_list(l)) + ", both ways round.</p>\n";
-    out += "<p>" + escaped(class_rule_line(l)) + "</p>\n";
-    out += "<table>\n<tr><th>rank</th><th>pilot</th><th>rating</th><th>95% interval</th>"
-           "<th>vs next</th><th>harm/min</th><th>lost/min</th><th>player ships</th>"
-           "<th>rival ships</th></tr>\n";
-    for (std::size_t i = 0; i < r.order.size(); i++) {
-        std::size_t p = static_cast<std::size_t>(r.order[i]);
-        const pilot_score &s = r.scores[p];
-        out += "<tr><td>" + std::to_string(s.rank) + "</td><td>" + escaped(shown_name(l.pilots[p])) +
-               "</td><td>" + number(s.rating, 0) + "</td><td>" + number(s.low, 0) + ".." +
-               number(s.high, 0) + "</td><td>" +
-               (i + 1 == r.order.size() ? "" : overlaps_next(r, i) ? "overlap" : "apart") + "</td><td>" +
-               number(per_minute(l, s, s.sum.harm)) + "</td><td>" +
-               number(per_minute(l, s, s.sum.tally.lost), 2) + "</td><td>" +
-               std::to_string(s.sum.player_ships) + "</td><td>" + std::to_string(s.sum.rival_kills) +
-               "</td></tr>\n";
-    }
-    out += "</table>\n";
-    out += ratings_svg(l, r) + pairwise_svg(l, r) + harm_svg(l, r) + deaths_svg(l, r);
-    return out + "</body>\n</html>\n";
-}
-
 // ---- Options -------------------------------------------------------------------------------
 
 const char usage_text[] =
@@ -999,83 +264,10 @@ int usage(const std::string &problem) { return bad_usage(tool_name, usage_text, 
 
 const char player_choices[] = "--player needs sit, cruise, circle, flee, fight or all";
 
-int parse_options(int argc, char **argv)
+// The options that rule each other out, the defaults that depend on others,
+// and the named pilots read as presets or script files.
+int check_options()
 {
-    bool options_done = false;
-    for (int i = 1; i < argc; i++) {
-        std::string a = argv[i];
-        long long v = 0;
-        auto value = [&](long long low, long long high) {
-            if (i + 1 >= argc || !read_number(argv[i + 1], low, high, &v))
-                return false;
-            i++;
-            return true;
-        };
-        if (options_done || a.empty() || a[0] != '-' || a == "-") {
-            options.arguments.push_back(a);
-        } else if (a == "--") {
-            options_done = true;
-        } else if (a == "--ticks") {
-            if (!value(TIME_PARTS, 1000000000))
-                return usage("--ticks needs a number of ticks from " + std::to_string(TIME_PARTS));
-            league.ticks = static_cast<long>(v);
-        } else if (a == "--seed") {
-            if (!value(0, INT64_MAX / 2))
-                return usage("--seed needs a number from 0");
-            league.seed = static_cast<std::uint64_t>(v);
-        } else if (a == "--seeds") {
-            if (!value(1, 100000))
-                return usage("--seeds needs a number of seeds from 1");
-            league.seeds = static_cast<long>(v);
-        } else if (a == "--jobs") {
-            if (!value(0, 1024))
-                return usage("--jobs needs a number from 0 (one per processor)");
-            options.jobs = static_cast<long>(v);
-        } else if (a == "--player") {
-            if (i + 1 >= argc)
-                return usage(player_choices);
-            std::string name = argv[++i];
-            int b = player_behaviour_named(name.c_str());
-            if (name == "all") {
-                for (b = 0; b < PLAYER_BEHAVIOURS; b++)
-                    league.behaviours.push_back(b);
-            } else if (b >= 0) {
-                league.behaviours.push_back(b);
-            } else {
-                return usage(std::string(player_choices) + ", not " + name);
-            }
-        } else if (a == "--open") {
-            league.open = true;
-        } else if (a == "--csv") {
-            options.csv = true;
-        } else if (a == "--json") {
-            options.json_out = true;
-        } else if (a == "--html") {
-            if (i + 1 >= argc || !*argv[i + 1])
-                return usage("--html needs a file name");
-            options.html = argv[++i];
-        } else if (a == "--shard") {
-            long long k = 0, n = 0;
-            std::string text = i + 1 < argc ? argv[i + 1] : "";
-            std::size_t slash = text.find('/');
-            if (slash == std::string::npos || !read_number(text.substr(0, slash).c_str(), 1, 100000, &k) ||
-                !read_number(text.substr(slash + 1).c_str(), 1, 100000, &n) || k > n)
-                return usage("--shard needs K/N, the K-th of N parts, 1 <= K <= N");
-            i++;
-            options.shard = static_cast<long>(k);
-            options.shards = static_cast<long>(n);
-        } else if (a == "--record") {
-            if (i + 1 >= argc || !*argv[i + 1])
-                return usage("--record needs a directory");
-            options.record = argv[++i];
-        } else if (a == "--merge") {
-            options.merge = true;
-        } else if (a == "--quiet") {
-            options.quiet = true;
-        } else {
-            return usage("unknown option " + printable_name(a));
-        }
-    }
     if (options.csv && options.json_out)
         return usage("--csv or --json, not both");
     if (options.merge) {
@@ -1103,6 +295,72 @@ int parse_options(int argc, char **argv)
         league.pilots.push_back(p);
     }
     return 0;
+}
+
+int parse_options(int argc, char **argv)
+{
+    option_end end;
+    for (int i = 1; i < argc; i++) {
+        std::string a = argv[i];
+        long long v = 0;
+        if (end.ends_here(argv[i]))
+            continue;
+        auto value = [&](long long low, long long high) { return option_number(argc, argv, i, low, high, v); };
+        if (!end.is_option(argv[i])) {
+            options.arguments.push_back(a);
+        } else if (a == "--ticks") {
+            if (!value(TIME_PARTS, 1000000000))
+                return usage("--ticks needs a number of ticks from " + std::to_string(TIME_PARTS));
+            league.ticks = static_cast<long>(v);
+        } else if (a == "--seed") {
+            if (!value(0, INT64_MAX / 2))
+                return usage("--seed needs a number from 0");
+            league.seed = static_cast<std::uint64_t>(v);
+        } else if (a == "--seeds") {
+            if (!value(1, 100000))
+                return usage("--seeds needs a number of seeds from 1");
+            league.seeds = static_cast<long>(v);
+        } else if (a == "--jobs") {
+            if (!value(0, 1024))
+                return usage("--jobs needs a number from 0 (one per processor)");
+            options.jobs = static_cast<long>(v);
+        } else if (a == "--player") {
+            std::string name;
+            if (!option_text(argc, argv, i, name))
+                return usage(player_choices);
+            if (!add_player_behaviours(name, league.behaviours))
+                return usage(std::string(player_choices) + ", not " + name);
+        } else if (a == "--open") {
+            league.open = true;
+        } else if (a == "--csv") {
+            options.csv = true;
+        } else if (a == "--json") {
+            options.json_out = true;
+        } else if (a == "--html") {
+            if (!option_text(argc, argv, i, options.html) || options.html.empty())
+                return usage("--html needs a file name");
+        } else if (a == "--shard") {
+            long long k = 0, n = 0;
+            std::string text = i + 1 < argc ? argv[i + 1] : "";
+            std::size_t slash = text.find('/');
+            if (slash == std::string::npos || !read_number(text.substr(0, slash).c_str(), 1, 100000, &k) ||
+                !read_number(text.substr(slash + 1).c_str(), 1, 100000, &n) || k > n)
+                return usage("--shard needs K/N, the K-th of N parts, 1 <= K <= N");
+            i++;
+            options.shard = static_cast<long>(k);
+            options.shards = static_cast<long>(n);
+        } else if (a == "--record") {
+            if (!option_text(argc, argv, i, options.record) || options.record.empty())
+                return usage("--record needs a directory");
+        } else if (a == "--merge") {
+            options.merge = true;
+        } else if (a == "--quiet") {
+            options.quiet = true;
+        } else {
+            return usage("unknown option " + printable_name(a));
+        }
+    }
+    return check_options();
 }
 
 // ---- Pilots ----------------------------------------------------------------------------------

@@ -107,12 +107,7 @@ int parse_options(int argc, char **argv)
         if (end.ends_here(argv[i]))
             continue;
         const bool operand = !end.is_option(argv[i]);
-        auto value = [&](long long low, long long high) {
-            if (i + 1 >= argc || !read_number(argv[i + 1], low, high, &v))
-                return false;
-            i++;
-            return true;
-        };
+        auto value = [&](long long low, long long high) { return option_number(argc, argv, i, low, high, v); };
         if (operand) {
             if (!options.pilot.empty())
                 return usage("one pilot only: " + printable_name(options.pilot) + " and " + printable_name(a));
@@ -145,9 +140,8 @@ int parse_options(int argc, char **argv)
         } else if (a == "--json") {
             options.json = -1;
         } else if (a == "--record") {
-            if (i + 1 >= argc || !*argv[i + 1])
+            if (!option_text(argc, argv, i, options.record) || options.record.empty())
                 return usage("--record needs a file");
-            options.record = argv[++i];
         } else {
             return usage("unknown option " + printable_name(a));
         }

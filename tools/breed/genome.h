@@ -61,7 +61,10 @@ struct genome {
 // What the variations keep to.
 struct genome_limits {
     int max_rules = 20;      // rules per gene
-    int max_shields = 3;     // the class rule: the highest Shields of the presets
+    // The class rule's cap; the breeder sets it from preset_shields_cap()
+    // (tools/arena_game.h), or lifts it for --open. 3 is the presets' cap,
+    // for a genome used without the game's data.
+    int max_shields = 3;
 };
 
 // Reads a script as the game's parser does; false with the parser's
