@@ -331,6 +331,18 @@ void make_showing_table(const GFX_VTABLE &memory)
     wrap(&GFX_VTABLE::draw_sprite_ex, &sprite_ex_shown);
 }
 
+// Each pixel of a row of w made s wide. The doubling, the usual case, has
+// its scale fixed so that the compiler may widen many pixels at once.
+template <int fixed_scale>
+void widen(const unsigned char *__restrict source, unsigned char *__restrict to, int w, int s)
+{
+    if (fixed_scale)
+        s = fixed_scale;
+    for (int col = 0; col < w; col++)
+        for (int k = 0; k < s; k++)
+            to[col * s + k] = source[col];
+}
+
 // Each source row is widened once and then copied to the other rows of
 // its square.
 void scale_rows(const scaled_view &v, BITMAP *from, int x, int y, int w, int h, BITMAP *to)
@@ -339,10 +351,10 @@ void scale_rows(const scaled_view &v, BITMAP *from, int x, int y, int w, int h, 
     for (int row = 0; row < h; row++) {
         const unsigned char *source = from->line[y + row] + x;
         unsigned char *first = to->line[row * s];
-        unsigned char *to_pixel = first;
-        for (int col = 0; col < w; col++)
-            for (int k = 0; k < s; k++)
-                *to_pixel++ = source[col];
+        if (s == 2)
+            widen<2>(source, first, w, s);
+        else
+            widen<0>(source, first, w, s);
         for (int k = 1; k < s; k++)
             std::memcpy(to->line[row * s + k], first, w * s);
     }

@@ -138,6 +138,35 @@ TEST_F(title_flame_band, sources_grow_to_one_per_16_columns)
         ASSERT_EQ(flames.bitmap->line[0][x], 0);
 }
 
+// Each frame after the first sends only the rows that changed: the target
+// must still hold every frame whole, from a band that started dirty, while
+// the flames grow, burn high and die down again.
+TEST_F(title_flame_band, target_holds_every_frame_though_only_changes_are_sent)
+{
+    make(640);
+    auto band_matches = [&](int frame) {
+        for (int y = 0; y < BAND; y++)
+            for (int x = 0; x < 640; x++)
+                if (getpixel(target, x, 200 - BAND + y) != flames.bitmap->line[y][x]) {
+                    ADD_FAILURE() << "frame " << frame << " differs at " << x << "," << y;
+                    return false;
+                }
+        return true;
+    };
+    int highest = BAND;
+    for (int frame = 0; frame < 700; frame++) {
+        if (frame == 550)
+            flames.active = 0;   // no source burns: the band goes dark row by row
+        title_flames_step(&flames);
+        ASSERT_TRUE(band_matches(frame));
+        for (int y = 0; y < BAND && y < highest; y++)
+            for (int x = 0; x < 640; x++)
+                if (flames.bitmap->line[y][x])
+                    highest = y;
+    }
+    EXPECT_LT(highest, BAND / 2) << "the flames never rose high enough to test the rows above them";
+}
+
 TEST_F(title_flame_band, never_more_than_64_sources_on_a_wide_target)
 {
     make(2048);
