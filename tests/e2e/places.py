@@ -96,7 +96,7 @@ def at_end_screen(game):
     it again and again until it breaks up."""
     in_flight(game)
     game.turn("Left")
-    game.fly_until(["Up"], end_screen_showing(game), timeout=150, interval=0.5)
+    game.fly_until(["Up"], end_screen_showing(game), timeout=150, interval=0.5, new_course_every=25)
 
 
 def beside_shipyard(game):

@@ -237,8 +237,8 @@ class ScreenshotTest(harness.GameTestCase):
             return (max(shot.pixel(600, 400)) <= 24 and max(shot.pixel(620, 300)) <= 24
                     and shot.count(text, box=(213, 272, 253, 288), tolerance=0) > 10
                     and shot.count(text, box=(213, 304, 253, 320), tolerance=0) > 10)
-        game.hold_key("Left", 0.15)
-        game.fly_until(["Up"], end_screen, timeout=90, interval=0.3)
+        game.turn("Left")
+        game.fly_until(["Up"], end_screen, timeout=90, interval=0.3, new_course_every=25)
         shot = self.still(game, (0, 0, SCREEN_W, SCREEN_H))
         self.assertTrue(end_screen(shot))
         self.assertGreater(lit(sampled(shot, (0, 80, SCREEN_W, 240), 4)), 200, "no end picture")
