@@ -25,8 +25,11 @@ import harness  # noqa: E402
 DATA_FILE_ERROR = "Fatal error loading voidrake.dat!\n"
 SOUND_ERROR = "Error setting up sound hardware (check sound.cfg settings)\n"
 NO_SOUND_NOTE = "voidrake: no sound device could be opened; playing without sound\n"
-# Games at once, each with its own X server for its keys; fewer on a small machine.
-WORKERS = harness.table_workers()
+# Games at once, each with its own X server for its keys, also on a machine
+# of two cores: a case spends its time waiting in real time, mostly for the
+# title's fade-in, and takes a fraction of a second of processor time (under
+# the sanitizers too; measured with taskset -c 0,1).
+WORKERS = 6
 EVEN_CUTS = 24       # truncations spread over the whole file
 
 
