@@ -8,7 +8,10 @@
 //   doomed    the ship at 99% damage moving inside a planet: the first
 //             contact destroys it, and the end screen follows by itself;
 //   worn      the ship at 99% damage where it starts: the first hit
-//             destroys it.
+//             destroys it;
+//   drifting  the ship at 99% damage drifting towards a planet from a
+//             little way off: it flies for about three seconds, then
+//             the contact destroys it.
 // Anything else, or nothing: the game as it is.
 #include <allegro.h>
 
@@ -30,6 +33,10 @@ namespace {
 // touching it.
 const world_pos BESIDE_PIXELS = 28;
 const world_pos DOOMED_SPEED_PIXELS = 2;
+// Slowed by the drag, a drift of two pixels a tick covers this gap in about
+// 170 ticks and meets the planet at a pixel a tick, which still breaks up a
+// ship at 99% damage.
+const world_pos DRIFT_GAP_PIXELS = 240;
 
 const char *place = nullptr;
 int (*game_chooser)(gene_pool *) = nullptr;
@@ -58,6 +65,10 @@ void put_the_ship_in_place(world &w)
     player->y = p->y;
     if (!std::strcmp(place, "shipyard")) {
         player->x = p->x + p->half_w + BESIDE_PIXELS * PIXEL;
+    } else if (!std::strcmp(place, "drifting")) {
+        player->x = p->x + (p->radius + player->radius + DRIFT_GAP_PIXELS) * PIXEL;
+        player->vx = -DOOMED_SPEED_PIXELS * PIXEL;
+        player->damage = DESTROYED_DAMAGE - 1;
     } else if (!std::strcmp(place, "doomed")) {
         // A bump harms by the speed: two pixels a tick break it up.
         player->x = p->x;
@@ -86,7 +97,7 @@ void place_at_first_pass(int)
 int main()
 {
     place = std::getenv("VOIDRAKE_START_PLACE");
-    static const char *const known[] = {"shipyard", "doomed", "worn"};
+    static const char *const known[] = {"shipyard", "doomed", "worn", "drifting"};
     bool is_known = false;
     for (const char *name : known)
         is_known = is_known || (place && !std::strcmp(place, name));
