@@ -107,10 +107,12 @@ class FlightTest(harness.GameTestCase):
         # Up thrusts: the ship keeps flying and the stars stream past.
         game.hold_key("Up", 1.0)
         first = star_positions(game.screenshot(), stars)
-        time.sleep(0.4)
-        second = star_positions(game.screenshot(), stars)
-        moved = [c for c in first if c in second and first[c] != second[c]]
-        self.assertGreater(len(moved), len(first) // 2, "the star field did not move")
+
+        def streamed(shot):
+            second = star_positions(shot, stars)
+            moved = [c for c in first if c in second and first[c] != second[c]]
+            return len(moved) > len(first) // 2
+        game.wait_for_screen(streamed, timeout=10, interval=0.1)
 
         # Esc ends the game (a short tap: held on, it would quit from the
         # title screen too), and the title comes back.
