@@ -18,6 +18,7 @@
 #include "core/datafile_ids.h"
 #include "core/game_data.h"
 #include "core/screen_geometry.h"
+#include "shell/background_rounds.h"
 #include "shell/commands.h"
 #include "shell/display.h"
 #include "shell/game_loop.h"
@@ -418,6 +419,7 @@ void play_due(double *due_ticks, steady::time_point *last_turn)
 int open_viewer_display()
 {
     catch_stop_signals();
+    use_sleeping_background_rounds();
     if (allegro_init() != 0) {
         std::fputs("voidrake-replay: Allegro could not start: no X display could be opened "
                    "(is DISPLAY set?)\n", stderr);

@@ -13,6 +13,7 @@
 #include "cockpit/screen_update.h"
 #include "core/game_data.h"
 #include "pilots/script_parser.h"
+#include "shell/background_rounds.h"
 #include "shell/datafile_check.h"
 #include "shell/datafile_path.h"
 #include "shell/datafile_scan.h"
@@ -64,6 +65,7 @@ void console(const char *text)
 void start_allegro()
 {
     catch_stop_signals();
+    use_sleeping_background_rounds();
     // Without an X display allegro_init fails with no system driver and no
     // message, and install_timer would then crash: say why here and stop.
     if (allegro_init() != 0) {

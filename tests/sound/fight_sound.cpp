@@ -24,6 +24,7 @@
 #include "cockpit/sound_effects.h"
 #include "core/datafile_ids.h"
 #include "core/game_data.h"
+#include "shell/background_rounds.h"
 #include "shell/headless.h"
 #include "shell/replay.h"
 
@@ -168,7 +169,10 @@ int main(int argc, char **argv)
         return 2;
     }
     // Sound needs a system driver that has sound drivers: the X one, as in
-    // the game, where the headless driver's own has none.
+    // the game, where the headless driver's own has none; mixed in the
+    // game's background rounds.
+    if (!surveying)
+        use_sleeping_background_rounds();
     if (!surveying && (allegro_init() != 0 || install_timer() != 0)) {
         std::fprintf(stderr, "voidrake_fight_sound: Allegro: %s\n", allegro_error);
         return 1;
