@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""The in-game commands in the real game: docking and the shipyard, the
+"""The in-game commands in the real game: docking and the shipyard (from
+beside one, where the game built with start places puts the ship), the
 refusal far from planets, the pause, and a cheat word."""
 
 import os
@@ -8,6 +9,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import harness  # noqa: E402
+import places  # noqa: E402
 
 VIEW_W = 560
 PANEL_INK = 234          # the panel's values and owned weapons
@@ -41,9 +43,9 @@ def leftmost(shot, colour, box):
 
 class CommandsTest(harness.GameTestCase):
 
-    def start_flying(self):
+    def start_flying(self, **options):
         """Leaves the title with Space and picks the Novice pilot with "1"."""
-        game = self.start_game()
+        game = self.start_game(**options)
         game.wait_for_title()
         if game.choose_first_pilot():
             return game
@@ -75,20 +77,19 @@ class CommandsTest(harness.GameTestCase):
         return game.press_until(lambda: game.hold_key(key, 0.12), effect)
 
     def test_dock_at_a_shipyard_and_buy_missiles(self):
-        game = self.start_flying()
+        # Started at rest beside a shipyard (the game built with start
+        # places): the flight there is the screenshot test's, which docks
+        # the way a player does.
+        game = self.start_flying(executable=places.place_executable(),
+                                 env={"VOIDRAKE_START_PLACE": "shipyard"})
         missing = self.colour(game, PANEL_MISSING)
         ink = self.colour(game, PANEL_INK)
         start = game.screenshot()
         self.assertGreater(start.count(missing, box=MISSILE_ROW), 10)
         self.assertEqual(start.count(ink, box=MISSILE_ROW), 0)
 
-        # Untouchable, the ship flies straight through planets and ships on a
-        # slanting course that crosses the torus on new lines at every wrap,
-        # with Enter held, until it is in reach of a planet with a shipyard.
-        game.type_cheat("bravepilots")
-        game.turn("Right")
-        game.fly_until(["Return", "Up"], self.underline_at(game, 0), timeout=150, interval=0.1,
-                        new_course_every=25)
+        # Enter, held until the shipyard opens.
+        game.fly_until(["Return"], self.underline_at(game, 0), timeout=60, interval=0.1)
 
         # Down twice selects the missiles; B buys one.
         self.tap_until(game, "Down", self.underline_at(game, 2))

@@ -4,6 +4,7 @@ The data file must come out byte for byte the same from every build, and the
 patch set beside the executable must be what makes the tunes audible.
 """
 
+import concurrent.futures
 import filecmp
 import os
 import subprocess
@@ -40,11 +41,32 @@ class DataFileBuildTest(unittest.TestCase):
                             "voidrake.dat differs from a second generation")
 
 
+# Four seconds of what the game plays, as the harness's WAV captures it:
+# 44100 frames a second of two 16-bit channels.
+FOUR_SECONDS = 4 * 44100 * 4
+
+
+def captured(game):
+    """Bytes of sound captured so far."""
+    try:
+        return os.path.getsize(game.wav_path)
+    except FileNotFoundError:
+        return 0
+
+
 class MusicTest(harness.GameTestCase):
-    def title_sound(self, **options):
+    def title_sound(self, heard, **options):
+        """Starts the game and, once the title's flames burn, waits until
+        heard(rms of the sound so far) or until four seconds more of sound
+        have been captured; quits from the title and returns that RMS."""
         game = self.start_game(**options)
         game.wait_for_screen(burning, timeout=60)
-        time.sleep(4)
+        start = captured(game)
+        deadline = time.monotonic() + 60
+        while not heard(game.sound_rms()) and captured(game) < start + FOUR_SECONDS:
+            if time.monotonic() > deadline or not game.running():
+                self.fail("the game played no four seconds of sound on its title")
+            time.sleep(0.1)
         rms = game.sound_rms()
         game.hold_key_until("Escape", lambda: not game.running())
         self.assertEqual(game.wait_exit(), 0)
@@ -58,9 +80,14 @@ class MusicTest(harness.GameTestCase):
         with_patches = harness.copy_game(os.path.join(self.temp_dir(), "with"), data=data,
                                          extra_files=[os.path.join(build, "patches.dat")])
         without = harness.copy_game(os.path.join(self.temp_dir(), "without"), data=data)
-        self.assertGreater(self.title_sound(executable=with_patches), 300.0)
-        # Without the patch set Allegro finds no instruments, and the title is silent.
-        self.assertLess(self.title_sound(executable=without), 50.0)
+        # The two games side by side, each in its own X server.
+        with concurrent.futures.ThreadPoolExecutor(2) as pool:
+            audible = pool.submit(self.title_sound, lambda rms: rms > 300.0, executable=with_patches)
+            # Without the patch set Allegro finds no instruments, and the
+            # title is silent for all of its four seconds.
+            silent = pool.submit(self.title_sound, lambda rms: False, executable=without)
+            self.assertGreater(audible.result(), 300.0)
+            self.assertLess(silent.result(), 50.0)
 
 
 if __name__ == "__main__":

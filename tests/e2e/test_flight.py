@@ -107,10 +107,12 @@ class FlightTest(harness.GameTestCase):
         # Up thrusts: the ship keeps flying and the stars stream past.
         game.hold_key("Up", 1.0)
         first = star_positions(game.screenshot(), stars)
-        time.sleep(0.4)
-        second = star_positions(game.screenshot(), stars)
-        moved = [c for c in first if c in second and first[c] != second[c]]
-        self.assertGreater(len(moved), len(first) // 2, "the star field did not move")
+
+        def streamed(shot):
+            second = star_positions(shot, stars)
+            moved = [c for c in first if c in second and first[c] != second[c]]
+            return len(moved) > len(first) // 2
+        game.wait_for_screen(streamed, timeout=10, interval=0.1)
 
         # Esc ends the game (a short tap: held on, it would quit from the
         # title screen too), and the title comes back.
@@ -122,11 +124,13 @@ class FlightTest(harness.GameTestCase):
         self.quit_from_the_title(game)
 
     def test_shot_until_destroyed(self):
-        # Started at 99% damage (the game built with start places): the
-        # first shot that hits destroys the ship. The natural way to the end
-        # screen, a full 100 damage, is the screenshot test's.
+        # Started at 99% damage with a Guru pilot at rest beside it (the game
+        # built with start places): its first hit destroys the ship. The
+        # natural way to the end screen, a full 100 damage, is the screenshot
+        # test's; the Guru pilots finding a ship that sits still, the pilot
+        # dialog test's.
         game, title = self.start_flying("4", executable=places.place_executable(),
-                                        env={"VOIDRAKE_START_PLACE": "worn"})
+                                        env={"VOIDRAKE_START_PLACE": "targeted"})
         text = game.palette_colour(END_TEXT)
 
         def end_screen(shot):
@@ -135,9 +139,6 @@ class FlightTest(harness.GameTestCase):
                     and shot.count(text, box=(213, 272, 253, 288)) > 10
                     and shot.count(text, box=(213, 304, 253, 320)) > 10)
 
-        # The planets lie elsewhere in every run (the generator is never
-        # seeded), so no course is sure to meet one; the Guru pilots find and
-        # shoot an unshielded ship that sits still wherever it is.
         shot = game.wait_for_screen(end_screen, timeout=240, interval=0.5)
         # "Kills:" and "Money:" and their numbers, drawn over a scatter of
         # stars below the game-over picture.

@@ -16,6 +16,7 @@ listing, picking with the keys, the alert, and the way back."""
 
 import concurrent.futures
 import os
+import subprocess
 import sys
 import time
 
@@ -127,19 +128,23 @@ class Session:
     def pick(self, keys):
         """From the "Pilot" button: Tab past "Master" and "Guru" to the list,
         then `keys` (e.g. ["Down"], ["End"]), then Enter."""
-        for key in ["Tab"] * 3 + list(keys):
-            self.game.hold_key(key, 0.1)
-            time.sleep(0.15)
-        self.game.hold_key("Return", 0.1)
+        # The dialog reads them from the keyboard buffer, in order, once it
+        # reads keys at all (open_dialog saw to that).
+        for key in ["Tab"] * 3 + list(keys) + ["Return"]:
+            self.game.tap_key(key)
 
     def wait_alert(self, dialog_shot):
+        """The alert once it is drawn whole: read the same twice in a row."""
         deadline = time.monotonic() + 15
+        last = None
         while time.monotonic() < deadline:
             shot = self.game.screenshot()
-            if not self.in_game(shot) and Alert(shot).lines:
-                time.sleep(0.3)   # drawn whole
-                return Alert(self.game.screenshot())
-            time.sleep(0.2)
+            alert = None if self.in_game(shot) else Alert(shot)
+            if alert and alert.lines and last and alert.lines == last.lines \
+                    and (alert.left, alert.right) == (last.left, last.right):
+                return alert
+            last = alert
+            time.sleep(0.1)
         raise harness.HarnessError("no alert over the dialog")
 
     def in_game(self, shot):
@@ -171,7 +176,10 @@ class Session:
                 self.game.hold_key("Escape", 0.3)
             except harness.HarnessError:
                 break
-            time.sleep(0.5)
+            try:
+                self.game.process.wait(timeout=0.5)   # on as soon as it has ended
+            except subprocess.TimeoutExpired:
+                pass
         return self.game.wait_exit(20)
 
 

@@ -154,12 +154,7 @@ class PilotDialogTest(harness.GameTestCase):
         listed = [p for y in range(ly0 + 2, ly0 + 14) for x in range(lx0 + 2, lx1 - 2)
                   if (p := before.pixel(x, y)) != (0, 0, 0)]
         self.assertGreater(len(listed), 10, "the script is not listed")
-        # Tab moves the focus from "Pilot" past "Master" and "Guru" to the
-        # list; Enter picks the selected file.
-        for _ in range(3):
-            game.hold_key("Tab", 0.1)
-            time.sleep(0.2)
-        game.hold_key("Return", 0.1)
+        self.choose_from_the_list(game)
         # An alert box opens over the dialog.
         alert = game.wait_for_screen(lambda shot: self.alert_over_dialog(before, shot), timeout=10)
         alert.save(os.path.join(game.tmp, "alert.png"))
@@ -175,11 +170,11 @@ class PilotDialogTest(harness.GameTestCase):
 
     def choose_from_the_list(self, game):
         """Tab moves the focus from "Pilot" past "Master" and "Guru" to the
-        list; Enter picks the selected file."""
-        for _ in range(3):
-            game.hold_key("Tab", 0.1)
-            time.sleep(0.2)
-        game.hold_key("Return", 0.1)
+        list; Enter picks the selected file. The dialog reads them from the
+        keyboard buffer, in order, once it reads keys at all (open_dialog
+        saw to that)."""
+        for key in ("Tab", "Tab", "Tab", "Return"):
+            game.tap_key(key)
 
     def test_enter_on_the_empty_list_tries_the_empty_name(self):
         game = self.open_dialog()

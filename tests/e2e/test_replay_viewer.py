@@ -9,6 +9,7 @@ viewer goes on; the screenshot shows the game's view and the timeline.
 The screenshot is written to screenshots/viewer.png in the build directory,
 or with VOIDRAKE_UPDATE_SCREENSHOTS=1 to docs/screenshots/ (the docs show it)."""
 
+import concurrent.futures
 import glob
 import os
 import re
@@ -130,18 +131,27 @@ class ReplayViewerTest(harness.GameTestCase):
             (["--speed", "2"], [], False),
             (["--speed", "1", "--paused"], ["s", "space"], False),
         ]
-        for options, keys, audible in cases:
-            with self.subTest(options=options, keys=keys):
-                viewer = self.start_game(executable=tool(), sound="capture",
-                                         args=["--watch", path, "--start", "55", "--quit-at-end"] + options)
-                viewer.wait_for_output("at tick 2750\n")
-                for key in keys:
-                    viewer.tap_key(key)
-                self.assertEqual(viewer.wait_exit(60), 0, viewer.errors[-2000:])
-                if audible:
-                    self.assertTrue(viewer.played_sound(), viewer.sound_rms())
-                else:
-                    self.assertLess(viewer.sound_rms(), 1.0)
+
+        def watch(options, keys):
+            viewer = self.start_game(executable=tool(), sound="capture",
+                                     args=["--watch", path, "--start", "55", "--quit-at-end"] + options)
+            viewer.wait_for_output("at tick 2750\n")
+            for key in keys:
+                viewer.tap_key(key)
+            return viewer.wait_exit(60), viewer.errors[-2000:], viewer.sound_rms()
+
+        # The cases side by side, each viewer in its own X server: each
+        # plays its seconds in real time.
+        with concurrent.futures.ThreadPoolExecutor(len(cases)) as pool:
+            runs = [pool.submit(watch, options, keys) for options, keys, _ in cases]
+            for (options, keys, audible), run in zip(cases, runs):
+                with self.subTest(options=options, keys=keys):
+                    status, errors, rms = run.result()
+                    self.assertEqual(status, 0, errors)
+                    if audible:
+                        self.assertGreater(rms, 50.0)
+                    else:
+                        self.assertLess(rms, 1.0)
 
     def test_a_damaged_recording_is_refused_as_verify_refuses_it(self):
         work = self.temp_dir()

@@ -110,14 +110,10 @@ class ScreenshotTest(harness.GameTestCase):
 
     def start_pilot(self, game, key):
         """Types the pilot's key in the dialog until the game has started."""
-        playing = self.in_game(game)
-        deadline = time.monotonic() + 30
-        while time.monotonic() < deadline:
-            game.type_text(key)
-            time.sleep(0.5)
-            if playing(game.screenshot()):
-                return
-        self.fail("no game started with pilot %s\nstdout: %r" % (key, game.output))
+        try:
+            game.press_until(lambda: game.type_text(key), self.in_game(game), patience=1.0, timeout=30)
+        except harness.HarnessError:
+            self.fail("no game started with pilot %s\nstdout: %r" % (key, game.output))
 
     # --- the title, the dialog, a fight and its end -----------------------
 
@@ -158,8 +154,7 @@ class ScreenshotTest(harness.GameTestCase):
             shot = game.screenshot()
             return all(shot.count(fg, box=top) < 50 for fg, top in frames)
         game.hold_key_until("Tab", list_focused, timeout=20, seconds=0.1)
-        time.sleep(0.3)
-        shot = game.screenshot()
+        shot = self.still(game, DIALOG_BOX)
         self.assertGreater(shot.count(self.colour(game, LIST_FG), box=FIRST_ENTRY), 200)
         self.assertGreater(shot.count((0, 0, 0), box=FIRST_ENTRY), 30)
         self.assertGreater(shot.count(self.colour(game, VALUE_COLOUR), box=DIALOG_BOX), 100)
@@ -275,9 +270,7 @@ class ScreenshotTest(harness.GameTestCase):
 
     def shipyard(self):
         game = self.start_game()
-        game.wait_for_screen(
-            lambda s: lit(sampled(s, (0, FLAME_TOP, SCREEN_W, SCREEN_H), 4)) > 200, timeout=120)
-        time.sleep(1.0)
+        game.wait_for_title()
         game.open_pilot_dialog()
         self.start_pilot(game, "1")
         # Untouchable, the ship flies through planets on a slanting course

@@ -2,7 +2,6 @@
 
 import os
 import sys
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import harness  # noqa: E402
@@ -25,10 +24,10 @@ class TitleTest(harness.GameTestCase):
     def test_flame_band_moves_and_escape_quits(self):
         game = self.start_game()
         first = self.wait_for_title(game)
-        time.sleep(0.3)
-        second = game.screenshot()
-        changed = sum(1 for a, b in zip(band_pixels(first), band_pixels(second)) if a != b)
-        self.assertGreater(changed, 200, "the flames did not move")
+        # The flames move: awaited, a picture at a time.
+        def changed(shot):
+            return sum(1 for a, b in zip(band_pixels(first), band_pixels(shot)) if a != b)
+        game.wait_for_screen(lambda shot: changed(shot) > 200, timeout=10)
         # Nothing burns above the band: the title picture sits at rows 64 to 191.
         self.assertEqual(first.count((0, 0, 0), box=(0, 200, 640, BAND_TOP - 100), tolerance=0),
                          640 * (BAND_TOP - 300))

@@ -11,7 +11,10 @@
 //             destroys it;
 //   drifting  the ship at 99% damage drifting towards a planet from a
 //             little way off: it flies for about three seconds, then
-//             the contact destroys it.
+//             the contact destroys it;
+//   targeted  worn, and the first four enemies brought round it, one on
+//             each side within firing range and facing it, where the ship
+//             starts clear of every planet: their first hit destroys it.
 // Anything else, or nothing: the game as it is.
 #include <allegro.h>
 
@@ -37,6 +40,8 @@ const world_pos DOOMED_SPEED_PIXELS = 2;
 // 170 ticks and meets the planet at a pixel a tick, which still breaks up a
 // ship at 99% damage.
 const world_pos DRIFT_GAP_PIXELS = 240;
+// Within an enemy's firing range, and far enough not to touch.
+const world_pos ENEMY_BESIDE_PIXELS = 80;
 
 const char *place = nullptr;
 int (*game_chooser)(gene_pool *) = nullptr;
@@ -56,6 +61,21 @@ void put_the_ship_in_place(world &w)
     playership *player = w.player;
     if (!std::strcmp(place, "worn")) {
         player->damage = DESTROYED_DAMAGE - 1;
+        return;
+    }
+    if (!std::strcmp(place, "targeted")) {
+        player->damage = DESTROYED_DAMAGE - 1;
+        // Right, below, left and above the ship, each heading at it (a
+        // heading of 0 is up, 64 right).
+        static const struct { int dx, dy, heading; } sides[] = {
+            {1, 0, 192}, {0, 1, 0}, {-1, 0, 64}, {0, -1, 128}};
+        const object_list *enemies = w.enemy_list;
+        for (int i = 0; i < 4 && i < enemies->count; i++) {
+            spaceship *enemy = static_cast<spaceship *>(enemies->items[i]);
+            enemy->x = wrap_add(player->x, sides[i].dx * ENEMY_BESIDE_PIXELS * PIXEL);
+            enemy->y = wrap_add(player->y, sides[i].dy * ENEMY_BESIDE_PIXELS * PIXEL);
+            enemy->heading = sides[i].heading;
+        }
         return;
     }
     const item *p = planet_with_shipyard(w);
@@ -97,7 +117,7 @@ void place_at_first_pass(int)
 int main()
 {
     place = std::getenv("VOIDRAKE_START_PLACE");
-    static const char *const known[] = {"shipyard", "doomed", "worn", "drifting"};
+    static const char *const known[] = {"shipyard", "doomed", "worn", "drifting", "targeted"};
     bool is_known = false;
     for (const char *name : known)
         is_known = is_known || (place && !std::strcmp(place, name));
