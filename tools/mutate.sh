@@ -66,6 +66,10 @@ FAULTS = [
     ("shell/palette_fade.cpp", "        if (!changed)\n            break;\n        fades->answer_stops();",
      "        if (!changed)\n            break;", "unit",
      "a stop signal during the end screen's fade waits for the last-resort exit"),
+    ("shell/background_rounds.cpp", "    while (running && disabled > 0)\n        pthread_cond_wait(&woken, &lock);\n", "",
+     "unit", "Allegro's background functions run while a driver has the interrupts disabled"),
+    ("shell/background_rounds.cpp", "    sigfillset(&all);", "    sigemptyset(&all);", "unit",
+     "a stop signal may land in the background thread, not on the main flow"),
     ("shell/stop_requests.cpp", "    if (stop_signal)\n        _exit(128 + number);", "", "unit",
      "a second stop signal no longer ends the game at once"),
     ("shell/scaled_screen.cpp", "std::min({x1, x2, x3}), std::min({y1, y2, y3}), std::max({x1, x2, x3}),\n"

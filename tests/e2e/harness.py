@@ -119,6 +119,28 @@ def table_workers():
     return max(1, min(6, len(os.sched_getaffinity(0))))
 
 
+def at_once(functions):
+    """Calls each function in a thread of its own, all at the same time, and
+    returns what each returned or raised (the exception itself), in order.
+    For games that wait in real time side by side, each on an X server of
+    its own; the caller judges the outcomes in its own thread, where
+    unittest's subTest works."""
+    outcomes = [None] * len(functions)
+
+    def call(i):
+        try:
+            outcomes[i] = functions[i]()
+        except BaseException as error:   # judged by the caller
+            outcomes[i] = error
+
+    threads = [threading.Thread(target=call, args=(i,), daemon=True) for i in range(len(functions))]
+    for thread in threads:
+        thread.start()
+    for thread in threads:
+        thread.join()
+    return outcomes
+
+
 class HarnessError(AssertionError):
     """A wait that ran out of time, or a helper program that failed."""
 

@@ -56,18 +56,25 @@ class CloseButtonTest(harness.GameTestCase):
         self.assertEqual(game.wait_exit(timeout=10), 0)
         self.assertTrue(self.farewell_shown(game))
 
+    def close_at(self, place, showing):
+        game, reach = places.game_at(place, allegro_cfg=IN_A_WINDOW)
+        with game:
+            reach(game)
+            game.close_window()
+            game.wait_for_screen(showing(game), timeout=20)
+            self.assertTrue(game.running())
+            self.assertFalse(self.farewell_shown(game))
+
     def test_elsewhere_the_game_goes_back_a_step(self):
-        # One X server for the games, one after another.
-        xserver = harness.XServer().start()
-        self.addCleanup(xserver.stop)
-        for place, showing in AFTER_CLOSING.items():
-            game, reach = places.game_at(place, allegro_cfg=IN_A_WINDOW, display=xserver)
-            with self.subTest(place=place), game:
-                reach(game)
-                game.close_window()
-                game.wait_for_screen(showing(game), timeout=20)
-                self.assertTrue(game.running())
-                self.assertFalse(self.farewell_shown(game))
+        # Every place at once, each game on an X server of its own (the
+        # close message goes to every window of its display): the games
+        # mostly wait in real time.
+        outcomes = harness.at_once([lambda place=place, showing=showing: self.close_at(place, showing)
+                                    for place, showing in AFTER_CLOSING.items()])
+        for place, error in zip(AFTER_CLOSING, outcomes):
+            with self.subTest(place=place):
+                if error is not None:
+                    raise error
 
 
 if __name__ == "__main__":

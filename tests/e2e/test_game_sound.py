@@ -73,8 +73,31 @@ class Capture:
         return [(values[i] + values[i + 1]) / 2 for i in range(0, len(values), 2)]
 
     def mark(self):
-        """The number of frames written so far: a moment of the capture."""
-        return len(self.frames())
+        """The number of frames written so far: a moment of the capture
+        (from the file's size, as frames() would count them)."""
+        try:
+            with open(self.path, "rb") as f:
+                header = f.read(4096)
+                size = os.fstat(f.fileno()).st_size
+        except FileNotFoundError:
+            return 0
+        start = self._data_start(header)
+        return 0 if start is None else (size - start) // 4
+
+    def wait_until_it_holds(self, since, seconds, timeout=30.0):
+        """Waits until the capture holds `seconds` of sound after the mark
+        `since`; returns the mark then. The mixer on a loaded machine falls
+        behind the clock for moments, so the capture's own length is waited
+        for, not the time."""
+        deadline = time.monotonic() + timeout
+        while True:
+            now = self.mark()
+            if now >= since + int(seconds * RATE):
+                return now
+            if time.monotonic() > deadline:
+                raise harness.HarnessError("the capture did not grow by %s s within %s s"
+                                           % (seconds, timeout))
+            time.sleep(0.05)
 
 
 def rms(frames):
@@ -113,8 +136,7 @@ class GameSoundTest(harness.GameTestCase):
             timeout=120)
         capture = Capture(game.wav_path)
         title = capture.mark()
-        time.sleep(2.5)
-        title_end = capture.mark()
+        title_end = capture.wait_until_it_holds(title, 2.5)
         if game.choose_pilot(pilot):
             return capture, (title, title_end), capture.mark()
         self.fail("no game started\nstdout: %r\nstderr: %r" % (game.output, game.errors[-2000:]))
@@ -150,7 +172,7 @@ class GameSoundTest(harness.GameTestCase):
         self.assertMostlyPlaying(frames[title:title_end], "title theme")
         # The Novice pilots are far away and the ship sits still: what the
         # first seconds of the game hold is the game tune.
-        time.sleep(2.0)
+        capture.wait_until_it_holds(start, 2.0)
         frames = capture.frames()
         self.assertMostlyPlaying(frames[start:start + 2 * RATE], "game tune")
         game.hold_key("Escape", 0.3)
@@ -161,8 +183,7 @@ class GameSoundTest(harness.GameTestCase):
         # is silent.
         game = self.start_game(allegro_cfg="[sound]\nmidi_card = 0\n")
         capture, (title, title_end), start = self.enter_game(game, "4")
-        time.sleep(0.8)
-        calm_end = capture.mark()
+        calm_end = capture.wait_until_it_holds(start, 0.8)
         game.key_down("space")
         try:
             # From the first shot heard: a loaded machine may see the key late.

@@ -97,14 +97,9 @@ class ScaledDisplayTest(harness.GameTestCase):
         label = game.palette_colour(DIALOG_LABEL)
         game.press_until(lambda: game.hold_key("space", 0.3),
                          lambda shot: shot.count(label, box=doubled(DIALOG_BOX)) > 400, patience=5.0)
-        deadline = time.monotonic() + 30
-        while time.monotonic() < deadline:
-            game.type_text(key)
-            time.sleep(0.7)
-            shot = game.screenshot()
-            if shot.count(ink, box=doubled(PANEL_MONEY_BOX)) > 0:
-                return shot
-        self.fail("no game started\nstderr: %r" % game.errors[-2000:])
+        return game.press_until(lambda: game.type_text(key),
+                                lambda shot: shot.count(ink, box=doubled(PANEL_MONEY_BOX)) > 0,
+                                patience=1.0, timeout=30)
 
     def assert_sharp(self, shot):
         """Every 2x2 square of the picture is one colour; the borders black."""
@@ -124,11 +119,11 @@ class ScaledDisplayTest(harness.GameTestCase):
                              and shot.count(text, box=doubled((213, 304, 253, 320))) > 40)
 
     def crash_watching_for_the_flash(self, game):
-        """Sits still while the Guru pilots shoot the ship until the end
-        screen shows at its doubled place (the planets lie elsewhere in every
-        run, so no course is sure to meet one in time; the ship starts worn,
-        so the first hit ends it); True when the flash of the ship's end lit
-        the world view on the way."""
+        """Waits while the ship drifts into a planet until the end screen
+        shows at its doubled place (the game starts at a test-only place, the
+        ship worn and a few seconds' drift from the planet, so the contact
+        ends it; the Guru pilots may shoot it first); True when the flash of
+        the ship's end lit the world view on the way."""
         flashed = threading.Event()
         done = threading.Event()
 
@@ -152,7 +147,7 @@ class ScaledDisplayTest(harness.GameTestCase):
     def test_desktop_doubles_the_game_in_the_centre(self):
         game = self.start_on_desktop("display = desktop\nscale = auto\n",
                                      executable=places.place_executable(),
-                                     env={"VOIDRAKE_START_PLACE": "worn"})
+                                     env={"VOIDRAKE_START_PLACE": "drifting"})
         self.wait_for_title_at(game, LEFT, TOP, SCALE)
         shot = self.choose_pilot(game, "4")
         self.assert_sharp(shot)
@@ -162,8 +157,15 @@ class ScaledDisplayTest(harness.GameTestCase):
         self.assertEqual(shot.count(ink, box=doubled((606, 81, 640, 89))), 0)
 
         self.assertTrue(self.crash_watching_for_the_flash(game), "the flash did not light the view")
+        # Enter held until the end screen gives way (the screen reads the keys
+        # once its fade from the flash is over): the title that follows fades
+        # in for a second before it reads any.
         ended = self.end_screen(game)
-        game.press_until(lambda: game.hold_key("Return", 0.3), lambda shot: not ended(shot))
+        game.key_down("Return")
+        try:
+            game.wait_for_screen(lambda shot: not ended(shot), timeout=30, interval=0.1)
+        finally:
+            game.key_up("Return")
         self.wait_for_title_at(game, LEFT, TOP, SCALE)
         self.quit_from_title(game)
         self.assertNotIn("voidrake:", game.errors)

@@ -25,8 +25,11 @@ import harness  # noqa: E402
 DATA_FILE_ERROR = "Fatal error loading voidrake.dat!\n"
 SOUND_ERROR = "Error setting up sound hardware (check sound.cfg settings)\n"
 NO_SOUND_NOTE = "voidrake: no sound device could be opened; playing without sound\n"
-# Games at once, each with its own X server for its keys; fewer on a small machine.
-WORKERS = harness.table_workers()
+# Games at once, each with its own X server for its keys, also on a machine
+# of two cores: a case spends its time waiting in real time, mostly for the
+# title's fade-in, and takes a fraction of a second of processor time (under
+# the sanitizers too; measured with taskset -c 0,1).
+WORKERS = 6
 EVEN_CUTS = 24       # truncations spread over the whole file
 
 
@@ -334,6 +337,15 @@ class DataFileFaults(harness.GameTestCase):
 
 class StartUpFaults(harness.GameTestCase):
 
+    def each_at_once(self, cases, check):
+        """check(case) for every case at the same time (each game on an X
+        server of its own, waiting in real time), judged one by one."""
+        outcomes = harness.at_once([lambda case=case: check(case) for case in cases])
+        for case, error in zip(cases, outcomes):
+            with self.subTest(case=case):
+                if error is not None:
+                    raise error
+
     def test_no_display(self):
         game = self.start_game(display=False)
         self.assertEqual(game.wait_exit(), 1, game.errors)
@@ -344,22 +356,19 @@ class StartUpFaults(harness.GameTestCase):
         # Allegro converts file names between its UTF-8 text and the
         # locale's file name encoding; the data file beside the executable
         # must be found under a UTF-8 locale and under plain C alike.
-        xserver = harness.XServer().start()
-        self.addCleanup(xserver.stop)
         build = harness.build_dir()
-        for lang in ("C.UTF-8", "C"):
-            with self.subTest(lang=lang):
-                home = os.path.join(self.temp_dir(), "pilote-\u00e9\u00e8", "voidrake")
-                executable = harness.copy_game(home, data=os.path.join(build, "voidrake.dat"))
-                game = self.start_game(executable=executable, display=xserver, env={"LANG": lang})
-                deadline = time.monotonic() + 60
-                while game.running() and "Drawing explosions" not in game.output and \
-                        time.monotonic() < deadline:
-                    time.sleep(0.2)
-                quit_with_escape(game, deadline, 0.3)
-                status = game.wait_exit(20)
-                self.assertEqual(status, 0, "%r %r %r" % (game.output[-300:], game.messages(), game.errors[-500:]))
-                self.assertIn("Drawing explosions", game.output)
+
+        def plays(lang):
+            home = os.path.join(self.temp_dir(), "pilote-\u00e9\u00e8", "voidrake")
+            executable = harness.copy_game(home, data=os.path.join(build, "voidrake.dat"))
+            game = self.start_game(executable=executable, env={"LANG": lang})
+            deadline = time.monotonic() + 60
+            game.wait_for_output_that(lambda output: "Drawing explosions" in output, timeout=60)
+            quit_with_escape(game, deadline, 0.3)
+            status = game.wait_exit(20)
+            self.assertEqual(status, 0, "%r %r %r" % (game.output[-300:], game.messages(), game.errors[-500:]))
+            self.assertIn("Drawing explosions", game.output)
+        self.each_at_once(("C.UTF-8", "C"), plays)
 
     def sound_case(self, patches, forced_card):
         """The game under an ALSA configuration with no device at all (the
@@ -384,17 +393,17 @@ class StartUpFaults(harness.GameTestCase):
         return game
 
     def test_no_sound_device(self):
-        for patches in (False, True):
-            with self.subTest(patches=patches):
-                game = self.sound_case(patches, forced_card=False)
-                deadline = time.monotonic() + 90
-                quit_with_escape(game, deadline, 0.3)
-                status = game.wait_exit(20)
-                # Allegro falls back to its silent drivers: the game plays,
-                # and of the drivers' complaints the player reads one line.
-                self.assertEqual(status, 0, game.errors[-1000:])
-                self.assertIn("\nLoading ", game.output)
-                self.assertEqual(game.errors, NO_SOUND_NOTE)
+        def plays(patches):
+            game = self.sound_case(patches, forced_card=False)
+            deadline = time.monotonic() + 90
+            quit_with_escape(game, deadline, 0.3)
+            status = game.wait_exit(20)
+            # Allegro falls back to its silent drivers: the game plays,
+            # and of the drivers' complaints the player reads one line.
+            self.assertEqual(status, 0, game.errors[-1000:])
+            self.assertIn("\nLoading ", game.output)
+            self.assertEqual(game.errors, NO_SOUND_NOTE)
+        self.each_at_once((False, True), plays)
 
     def test_a_sound_driver_that_cannot_start(self):
         game = self.sound_case(patches=False, forced_card=True)

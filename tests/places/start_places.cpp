@@ -9,6 +9,9 @@
 //             contact destroys it, and the end screen follows by itself;
 //   worn      the ship at 99% damage where it starts: the first hit
 //             destroys it;
+//   drifting  the ship at 99% damage drifting towards a planet from a
+//             little way off: it flies for about three seconds, then
+//             the contact destroys it;
 //   targeted  worn, and the first four enemies brought round it, one on
 //             each side within firing range and facing it, where the ship
 //             starts clear of every planet: their first hit destroys it;
@@ -37,6 +40,10 @@ namespace {
 // touching it.
 const world_pos BESIDE_PIXELS = 28;
 const world_pos DOOMED_SPEED_PIXELS = 2;
+// Slowed by the drag, a drift of two pixels a tick covers this gap in about
+// 170 ticks and meets the planet at a pixel a tick, which still breaks up a
+// ship at 99% damage.
+const world_pos DRIFT_GAP_PIXELS = 240;
 // Within an enemy's firing range, and far enough not to touch.
 const world_pos ENEMY_BESIDE_PIXELS = 80;
 // Within the 500 pixels at which the Guru pilots come for the player.
@@ -101,6 +108,10 @@ void put_the_ship_in_place(world &w)
     player->y = p->y;
     if (!std::strcmp(place, "shipyard")) {
         player->x = p->x + p->half_w + BESIDE_PIXELS * PIXEL;
+    } else if (!std::strcmp(place, "drifting")) {
+        player->x = p->x + (p->radius + player->radius + DRIFT_GAP_PIXELS) * PIXEL;
+        player->vx = -DOOMED_SPEED_PIXELS * PIXEL;
+        player->damage = DESTROYED_DAMAGE - 1;
     } else if (!std::strcmp(place, "doomed")) {
         // A bump harms by the speed: two pixels a tick break it up.
         player->x = p->x;
@@ -129,7 +140,8 @@ void place_at_first_pass(int)
 int main()
 {
     place = std::getenv("VOIDRAKE_START_PLACE");
-    static const char *const known[] = {"shipyard", "doomed", "worn", "targeted", "hunted"};
+    static const char *const known[] = {"shipyard", "doomed", "worn", "drifting", "targeted",
+                                        "hunted"};
     bool is_known = false;
     for (const char *name : known)
         is_known = is_known || (place && !std::strcmp(place, name));
