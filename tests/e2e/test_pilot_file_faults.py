@@ -27,8 +27,10 @@ GOOD_SCRIPT = b"Speed=1\r\nTurnSpeed=2\r\nWeapon=1\r\nShields=2\r\nRuleCount=1\r
 PANEL_INK = 234
 DX, DY = 166, 140                                  # the dialog centred on 640x480
 LIST_BOX = (192 + DX, 76 + DY, 192 + 96 + DX, 76 + 99 + DY)
-# Games at once, each with its own X server; fewer on a small machine.
-WORKERS = harness.table_workers()
+# Games at once, each with its own X server, also on two cores: a case
+# waits in real time for the title's fade-in and the dialog, and takes a
+# fraction of a second of processor time.
+WORKERS = 6
 
 
 def list_ink(shot):

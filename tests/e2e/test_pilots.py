@@ -12,6 +12,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import harness  # noqa: E402
+import places  # noqa: E402
 
 PANEL_INK = 234
 LABEL = 160                      # "Preset level:", "Load AI from:", "Master"
@@ -33,12 +34,12 @@ GOOD_SCRIPT = b"Speed=1\r\nTurnSpeed=2\r\nWeapon=1\r\nShields=2\r\nRuleCount=1\r
 
 class PilotDialogTest(harness.GameTestCase):
 
-    def open_dialog(self, scripts=None, hold_space=None):
+    def open_dialog(self, scripts=None, hold_space=None, **options):
         """Starts the game with `scripts` (name -> bytes) in its current
         directory and leaves the title screen with Space; returns the game
         once the dialog reads keys. With `hold_space` (seconds), Space stays
         down that long after the dialog has appeared instead."""
-        game = self.start_game()
+        game = self.start_game(**options)
         for name, text in (scripts or {}).items():
             with open(os.path.join(os.fsencode(game.run_dir), os.fsencode(name)), "wb") as f:
                 f.write(text)
@@ -114,7 +115,12 @@ class PilotDialogTest(harness.GameTestCase):
         game.wait_for_screen(many_enemies(moved_from=first), timeout=60)
 
     def test_guru_shoots_a_ship_that_sits_still(self):
-        game = self.open_dialog()
+        # One Guru pilot starts near enough to come for the ship (the game
+        # built with start places), instead of the wander of all of them
+        # until one passes by; the screenshot test's fight waits for them
+        # to come the whole way.
+        game = self.open_dialog(executable=places.place_executable(),
+                                env={"VOIDRAKE_START_PLACE": "hunted"})
         self.start_pilot(game, "4")
         # "damg:N%" on the panel's row 103: a third character after the
         # colon means 10 % or more.

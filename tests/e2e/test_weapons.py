@@ -5,7 +5,6 @@ shows the planets as dots around the player's plus sign."""
 
 import os
 import sys
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import harness  # noqa: E402
@@ -40,7 +39,10 @@ class WeaponsTest(harness.GameTestCase):
         game = self.start_game()
         game.wait_for_title()
         if game.choose_first_pilot():
-            time.sleep(0.3)
+            # The radar is drawn once the game has stepped: its plus sign.
+            plus = game.palette_colour(PLAYER_RADAR)
+            game.wait_for_screen(lambda shot: shot.near(*RADAR_CENTRE, plus, tolerance=2), timeout=10,
+                                 interval=0.05)
             return game
         self.fail("no game started after choosing the first pilot\nstdout: %r\nstderr: %r"
                   % (game.output, game.errors[-2000:]))

@@ -14,10 +14,14 @@
 //             the contact destroys it;
 //   targeted  worn, and the first four enemies brought round it, one on
 //             each side within firing range and facing it, where the ship
-//             starts clear of every planet: their first hit destroys it.
+//             starts clear of every planet: their first hit destroys it;
+//   hunted    the ship as it starts, the first enemy brought 300 pixels
+//             from it: near enough for a hunting pilot to come for it
+//             rather than wander the world until it passes by.
 // Anything else, or nothing: the game as it is.
 #include <allegro.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -42,6 +46,8 @@ const world_pos DOOMED_SPEED_PIXELS = 2;
 const world_pos DRIFT_GAP_PIXELS = 240;
 // Within an enemy's firing range, and far enough not to touch.
 const world_pos ENEMY_BESIDE_PIXELS = 80;
+// Within the 500 pixels at which the Guru pilots come for the player.
+const world_pos ENEMY_NEAR_PIXELS = 300;
 
 const char *place = nullptr;
 int (*game_chooser)(gene_pool *) = nullptr;
@@ -54,6 +60,13 @@ const item *planet_with_shipyard(const world &w)
         if (cargo_price(static_cast<const planet *>(planet_list->items[i])))
             return planet_list->items[i];
     return planet_list->count ? planet_list->items[0] : nullptr;
+}
+
+// The lists are kept in x order, which the searches through them rely on.
+void keep_sorted_by_x(object_list *list)
+{
+    std::stable_sort(list->items, list->items + list->count,
+                     [](const item *a, const item *b) { return a->x < b->x; });
 }
 
 void put_the_ship_in_place(world &w)
@@ -69,13 +82,23 @@ void put_the_ship_in_place(world &w)
         // heading of 0 is up, 64 right).
         static const struct { int dx, dy, heading; } sides[] = {
             {1, 0, 192}, {0, 1, 0}, {-1, 0, 64}, {0, -1, 128}};
-        const object_list *enemies = w.enemy_list;
+        object_list *enemies = w.enemy_list;
         for (int i = 0; i < 4 && i < enemies->count; i++) {
             spaceship *enemy = static_cast<spaceship *>(enemies->items[i]);
             enemy->x = wrap_add(player->x, sides[i].dx * ENEMY_BESIDE_PIXELS * PIXEL);
             enemy->y = wrap_add(player->y, sides[i].dy * ENEMY_BESIDE_PIXELS * PIXEL);
             enemy->heading = sides[i].heading;
         }
+        keep_sorted_by_x(enemies);
+        return;
+    }
+    if (!std::strcmp(place, "hunted")) {
+        object_list *enemies = w.enemy_list;
+        if (enemies->count) {
+            enemies->items[0]->x = wrap_add(player->x, ENEMY_NEAR_PIXELS * PIXEL);
+            enemies->items[0]->y = player->y;
+        }
+        keep_sorted_by_x(enemies);
         return;
     }
     const item *p = planet_with_shipyard(w);
@@ -117,7 +140,8 @@ void place_at_first_pass(int)
 int main()
 {
     place = std::getenv("VOIDRAKE_START_PLACE");
-    static const char *const known[] = {"shipyard", "doomed", "worn", "drifting", "targeted"};
+    static const char *const known[] = {"shipyard", "doomed", "worn", "drifting", "targeted",
+                                        "hunted"};
     bool is_known = false;
     for (const char *name : known)
         is_known = is_known || (place && !std::strcmp(place, name));
