@@ -11,7 +11,7 @@
 # target crashes, breaks one of its checks or
 # cannot be built; the input that did it is left in out/fuzz/crashes/.
 #
-#   bash tools/fuzz.sh                      # about two and a half minutes in all
+#   bash tools/fuzz.sh                      # 30 s per target, as many at once as there are cores
 #   FUZZ_SECONDS=3600 bash tools/fuzz.sh    # a long run: an hour per target
 #   FUZZ_JOBS=8 FUZZ_SECONDS=3600 bash tools/fuzz.sh   # with 8 workers each
 #
@@ -60,12 +60,13 @@ if [ -n "${FUZZ_BUILD_ONLY:-}" ]; then
 fi
 
 mkdir -p "$build/crashes"
-failed=()
-for target in "${targets[@]}"; do
-    corpus="$build/corpus/$target"
+
+# One target's run. What it says for the report goes to $build/TARGET.report,
+# and its exit status to $build/TARGET.status.
+fuzz_one() {
+    local target=$1 corpus="$build/corpus/$1" time_limit=$seconds seeds args
     mkdir -p "$corpus"
     # The first directory takes the new inputs; the seeds are only read.
-    time_limit=$seconds
     if [ "$target" = fuzz_datafile ]; then
         seeds=("$root/tests/fuzz/corpus-datafile" -max_len=16384)
         time_limit=$datafile_seconds
@@ -77,11 +78,11 @@ for target in "${targets[@]}"; do
     args=("$root/$corpus" "${seeds[@]}" -timeout=10 -rss_limit_mb=2048
           -print_final_stats=1 -artifact_prefix="$root/$build/crashes/$target-")
     if [ "$time_limit" -gt 0 ]; then
-        echo "=== $target: ${time_limit} s"
+        echo "=== $target: ${time_limit} s" >"$build/$target.report"
         args+=(-max_total_time="$time_limit")
         [ -n "${FUZZ_SECONDS:-}" ] || args+=(-seed=1)
     else
-        echo "=== $target: its seeds and regressions, replayed"
+        echo "=== $target: its seeds and regressions, replayed" >"$build/$target.report"
         args+=("$root/tests/fuzz/regressions-datafile" -runs=0)
     fi
     if [ "$jobs" -gt 1 ] && [ "$time_limit" -gt 0 ]; then
@@ -90,11 +91,36 @@ for target in "${targets[@]}"; do
     # Parallel workers write fuzz-N.log into the current directory.
     mkdir -p "$build/logs/$target"
     if ! (cd "$build/logs/$target" && "$root/$build/tests/fuzz/$target" "${args[@]}") 2>"$build/$target.log"; then
-        tail -n 60 "$build/$target.log" "$build/logs/$target"/fuzz-*.log 2>/dev/null
-        failed+=("$target")
+        tail -n 60 "$build/$target.log" "$build/logs/$target"/fuzz-*.log >>"$build/$target.report" 2>/dev/null
+        echo 1 >"$build/$target.status"
     else
-        grep -E '^(#[0-9]+.*DONE|stat::number_of_executed_units|stat::peak_rss_mb)' "$build/$target.log" | tail -n 3
+        grep -E '^(#[0-9]+.*DONE|stat::number_of_executed_units|stat::peak_rss_mb)' "$build/$target.log" |
+            tail -n 3 >>"$build/$target.report"
+        echo 0 >"$build/$target.status"
     fi
+}
+
+# Each target is one process on one core for its time, so as many run side
+# by side as there are cores to run on (one at a time when each has workers
+# of its own): every target still fuzzes its full time. The reports come in
+# the targets' order, however the runs end.
+side_by_side=$(nproc)
+[ "$jobs" -gt 1 ] && side_by_side=1
+running=0
+for target in "${targets[@]}"; do
+    if [ "$running" -ge "$side_by_side" ]; then
+        wait -n
+        running=$((running - 1))
+    fi
+    rm -f "$build/$target.status"
+    fuzz_one "$target" &
+    running=$((running + 1))
+done
+wait
+failed=()
+for target in "${targets[@]}"; do
+    cat "$build/$target.report"
+    [ "$(cat "$build/$target.status" 2>/dev/null)" = 0 ] || failed+=("$target")
 done
 
 if [ ${#failed[@]} -ne 0 ]; then
