@@ -55,10 +55,16 @@ def xwd_bright_view(data):
 
 class ScaledDisplayTest(harness.GameTestCase):
 
+    @classmethod
+    def setUpClass(cls):
+        # One X server for the class's games, one after another: each test's
+        # game has ended (or been stopped) before the next starts, and its
+        # window has gone with it.
+        cls.xserver = harness.XServer(*DESKTOP).start()
+        cls.addClassCleanup(cls.xserver.stop)
+
     def start_on_desktop(self, settings, **options):
-        xserver = harness.XServer(*DESKTOP).start()
-        self.addCleanup(xserver.stop)
-        return self.start_game(display=xserver, allegro_cfg="[voidrake]\n" + settings, **options)
+        return self.start_game(display=self.xserver, allegro_cfg="[voidrake]\n" + settings, **options)
 
     def window_size(self, game):
         """The size of the game's X window (asked once the game shows its
