@@ -6,7 +6,8 @@
 # the whole game all run under ctest; then the fuzz targets run for a short,
 # bounded time (clang, out/fuzz). The sanitizer build is made while the
 # Release tests run and the fuzz targets' while the sanitizer tests run,
-# both at the lowest priority. Exits nonzero if anything fails.
+# both at the lowest priority until those tests are done. Exits nonzero if
+# anything fails.
 # Run from anywhere: bash tools/test.sh
 set -uo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
@@ -33,6 +34,15 @@ test_suite() {
     ctest --test-dir "$dir" -j"$jobs" --output-on-failure || failed+=("$dir (tests)")
 }
 
+# Every process started under process $1, its children's children too.
+descendants() {
+    local child
+    for child in $(ps -o pid= --ppid "$1"); do
+        echo "$child"
+        descendants "$child"
+    done
+}
+
 echo "=== layers"
 bash tools/check-layers.sh || failed+=("layers")
 
@@ -48,6 +58,11 @@ if build_suite out/release "${release[@]}"; then
         >out/sanitize-build.log 2>&1 &
     sanitize_build=$!
     test_suite out/release
+    # The Release tests are done: what is left of the build need not give
+    # way any more (on a shared machine other work on these cores would
+    # hold it back). Raising a priority again takes root's right; without
+    # it the build goes on as it was.
+    renice -n 0 -p "$sanitize_build" $(descendants "$sanitize_build") >/dev/null 2>&1
     wait "$sanitize_build"
     sanitize_built=$?
     echo "=== out/sanitize: build (made during the release tests)"
@@ -71,6 +86,7 @@ fi
 
 # The libFuzzer targets, for a bounded time (tools/fuzz.sh says how long).
 if [ -n "$fuzz_build" ]; then
+    renice -n 0 -p "$fuzz_build" $(descendants "$fuzz_build") >/dev/null 2>&1   # as above
     wait "$fuzz_build"
     echo "=== out/fuzz: fuzz targets (built during the sanitizer tests)"
     cat out/fuzz-build.log
