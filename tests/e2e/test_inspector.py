@@ -6,7 +6,6 @@ to the same hashes. Writes the screenshot docs/playing.md shows (see
 test_screenshots.py for where it goes)."""
 
 import os
-import re
 import subprocess
 import sys
 

@@ -8,7 +8,6 @@ file whose name is not UTF-8 still gets its JSON table."""
 
 import json
 import os
-import re
 import subprocess
 import sys
 
